@@ -1,0 +1,13 @@
+// The system's event sounds. Playing never blocks the caller.
+#pragma once
+
+#include "platform/String.h"
+
+#include <functional>
+
+// Plays the sound of a system alias ("SystemEnd": the end of a long task) in the background.
+void PlaySystemSound(const char* alias);
+
+// While a handler is set, every sound request goes to it instead; an empty function restores
+// the real sounds.
+void SetSoundHandler(std::function<void(const CString& alias)> handler);

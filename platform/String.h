@@ -1,0 +1,110 @@
+// CString: the dialog's text type. A byte string whose code page is UTF-8.
+//
+// Lengths, positions and the counts of Left, Right and Mid are in bytes. Searching, trimming,
+// case changes and comparisons step over one character at a time: a well-formed UTF-8
+// sequence is one unit, and every byte that is not part of a well-formed sequence is a unit of
+// its own that is never altered. Case mapping is Unicode-aware, one code point at a time, and
+// independent of the user's locale.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+class QString;
+
+class CString {
+public:
+    CString() = default;
+    CString(const char* psz);                 // null gives the empty text
+    CString(const char* pch, int nLength);    // exactly nLength bytes, zero bytes included
+    CString(char ch, int nRepeat = 1);
+    CString(std::string s) : m_str(std::move(s)) {}
+    CString(std::string_view s) : m_str(s) {}
+
+    // Size and access.
+    int GetLength() const { return static_cast<int>(m_str.size()); }
+    bool IsEmpty() const { return m_str.empty(); }
+    void Empty() { m_str.clear(); }
+    char GetAt(int nIndex) const { return m_str[static_cast<size_t>(nIndex)]; }
+    char operator[](int nIndex) const { return GetAt(nIndex); }
+    void SetAt(int nIndex, char ch) { m_str[static_cast<size_t>(nIndex)] = ch; }
+    const char* GetString() const { return m_str.c_str(); }
+    operator const char*() const { return m_str.c_str(); }
+    const std::string& str() const { return m_str; }
+    std::string& str() { return m_str; }
+
+    // Extraction. Counts of 0 or less give the empty text; counts past the end are clipped.
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+
+    // Searching: the byte index of the first or last occurrence that starts on a unit
+    // boundary, or -1. nStart is a byte index; a negative one counts as 0.
+    int Find(char ch, int nStart = 0) const;
+    int Find(const char* pszSub, int nStart = 0) const;
+    int ReverseFind(char ch) const;
+
+    // White space: space, tab, line feed, vertical tab, form feed, carriage return.
+    CString& TrimLeft();
+    CString& TrimRight();
+    CString& Trim() { return TrimRight().TrimLeft(); }
+
+    // Case, per code point (simple Unicode case mapping); invalid bytes stay as they are.
+    CString& MakeLower();
+    CString& MakeUpper();
+
+    // Comparisons: <0, 0, >0. Compare is exact, byte by byte. CompareNoCase compares unit
+    // by unit after lower-casing each code point; an invalid byte sorts after every code point
+    // of its lead value range, consistently, so the order is total.
+    int Compare(const char* psz) const;
+    int CompareNoCase(const char* psz) const;
+    int CompareNoCase(const CString& other) const;
+
+    // printf-style formatting (only %s, %d and the like are used by the program).
+    void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void FormatV(const char* pszFormat, va_list args);
+
+    CString& operator=(const char* psz);
+    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const char* psz);
+    CString& operator+=(char ch) { m_str += ch; return *this; }
+
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
+    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+
+    friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
+    friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
+    friend bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
+    friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+    friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
+    friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
+    friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
+
+    // Lossless bridge to Qt's UTF-16 text: well-formed UTF-8 becomes the same characters,
+    // and every byte that is not part of a well-formed sequence becomes the lone surrogate
+    // U+DC00 + byte, which FromQString turns back into that byte. So a name the file system
+    // gave us survives a trip through a widget byte for byte.
+    QString ToQString() const;
+    static CString FromQString(const QString& s);
+
+private:
+    std::string m_str;
+};
+
+namespace tolvane::text {
+
+// Length in bytes of the unit that starts at s[i] (1 for ASCII and for invalid bytes).
+int UnitLength(std::string_view s, size_t i);
+
+// Code point of the unit at s[i], or -1 for an invalid byte.
+int DecodeUnit(std::string_view s, size_t i, int* pLength);
+
+// Simple case mapping of one code point (independent of locale).
+char32_t ToLower(char32_t cp);
+char32_t ToUpper(char32_t cp);
+
+} // namespace tolvane::text
