@@ -12,6 +12,19 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using INT_PTR = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
+
+// A window is the Qt widget that shows it.
+class QWidget;
+using HWND = QWidget*;
+
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -46,6 +59,10 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT CBN_DBLCLK = 2;
 constexpr UINT EN_CHANGE = 0x0300;
+
+// Help engine commands.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
 
 // System commands.
 constexpr UINT SC_MINIMIZE = 0xF020;

@@ -1,0 +1,110 @@
+// The main dialog: every option of the renamer lives in its fields, and every user action is
+// one of its handlers. Methods live in the folder of the subsystem that owns them:
+// engine/ (data, naming rules, the rename run, list editing), settings/ (load, save, OK),
+// ui/ (start-up, message map, painting, help, interlocks, system menu), browse/ (the folder
+// browser button).
+#pragma once
+
+#include "platform/Button.h"
+#include "platform/ComboBox.h"
+#include "platform/DataExchange.h"
+#include "platform/Dialog.h"
+#include "platform/ProgressCtrl.h"
+#include "platform/String.h"
+#include "res/resource.h"
+
+struct FOLDER_ENTRY;
+
+class CRenameDlg : public CDialog {
+public:
+    enum { IDD = IDD_RENAME_DIALOG };
+
+    explicit CRenameDlg(CWnd* pParent = nullptr);
+    ~CRenameDlg() override;
+
+    // Data fields, in the order the exchange and the rest of the program rely on.
+    CComboBox m_cbExtensions;
+    CButton m_btnBrowse;
+    CProgressCtrl m_progress;
+    int m_bAutoNumber;
+    int m_bUseCurrentName;
+    CString m_strFolder;
+    CString m_strPrefix;
+    CString m_strStartNumber;
+    CString m_strSuffix;
+    int m_nFileScope;
+    int m_bNameLower;
+    int m_bNameUpper;
+    int m_bExtLower;
+    int m_bExtUpper;
+    int m_bChangeExt;
+    CString m_strNewExt;
+    CString m_strNewExtDotted;
+    CString m_strExtList;
+    HBITMAP m_hBrowseBitmap;
+    HICON m_hIcon;
+    int m_nNextNumber;
+    int m_nNumberLimit;
+    CString m_strCurrentName;
+
+    // Overrides.
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    // Naming rules.
+    int IsListedExtension(CString strExtension);
+    CString FormatNumber(int nNumber, int nLimit);
+    CString BuildNewBaseName();
+    // The rules the run applies in its own steps.
+    bool IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension);
+    static void SplitExtension(const CString& strName, CString& strExtension, int& nBaseLength);
+    CString BuildExtensionPart(const CString& strExtension);
+    CString BuildNameFormatSummary();
+    static CString DottedExtension(const CString& strNewExt);
+
+    // The rename run (the Rename button).
+    void OnRename();
+    // The number of qualifying entries of the folder, or -1 when it cannot be searched.
+    int CountQualifyingFiles(const CString& strFolder);
+
+    // The extension list.
+    void OnAddExt();
+    void OnRemoveExt();
+    void OnDblclkExtensions();
+    void UpdateExtensionSummary();
+
+    // Settings.
+    BOOL LoadSettings();
+    void SetDefaultExtensions();
+    void SaveSettings();
+
+    // The form.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnHelpButton();
+    void OnDestroy();
+
+    // Option interlocks.
+    void OnAutoNumber();
+    void OnUseCurrentName();
+    void OnChangeFolder();
+    void OnChangePrefix();
+    void OnChangeStartNumber();
+    void OnChangeSuffix();
+    void OnAllFiles();
+    void OnListedExtensions();
+    void OnNameLower();
+    void OnNameUpper();
+    void OnExtLower();
+    void OnExtUpper();
+    void OnChangeExtCheck();
+    void OnChangeNewExt();
+
+    // The folder browser.
+    void OnBrowseFolder();
+    static CString StripTrailingBackslash(const char* pszPath);
+
+    DECLARE_MESSAGE_MAP()
+};

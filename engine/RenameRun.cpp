@@ -1,0 +1,274 @@
+#include "engine/RenameDlg.h"
+
+#include "platform/FolderListing.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellRename.h"
+#include "platform/Sound.h"
+#include "platform/WaitCursor.h"
+
+#include <cctype>
+#include <climits>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kSeparator = '/';
+
+// atoi's reading of the start number (blanks, a sign, digits up to the first other character),
+// held to the range of an int instead of overflowing.
+int StartNumberValue(const CString& strText) {
+    const char* p = strText.GetString();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    long long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX) {
+            value = INT_MAX;
+        }
+        ++p;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// A folder the safety rule treats as a whole drive: a short path, as on the original
+// platform, or the root of a mounted file system.
+bool IsDrivePath(const CString& strFolder) {
+    if (strFolder.GetLength() < 4) {
+        return true;
+    }
+    struct stat self;
+    struct stat parent;
+    if (stat(strFolder.GetString(), &self) != 0 ||
+        stat((strFolder + "..").GetString(), &parent) != 0) {
+        return false;
+    }
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+// Which typed piece would put a "/" into a new name, or null.
+const char* PieceWithSeparator(const CRenameDlg& dlg) {
+    if (dlg.m_strPrefix.Find(kSeparator) >= 0) {
+        return "prefix";
+    }
+    if (dlg.m_strSuffix.Find(kSeparator) >= 0) {
+        return "suffix";
+    }
+    if (dlg.m_bChangeExt != 0 && dlg.m_strNewExt.Find(kSeparator) >= 0) {
+        return "new extension";
+    }
+    return nullptr;
+}
+
+// Our file system keeps a trailing dot that the original one drops; a file without an
+// extension must come out without one here too.
+CString WithoutTrailingDots(CString strName) {
+    int nLength = strName.GetLength();
+    while (nLength > 0 && strName[nLength - 1] == '.') {
+        --nLength;
+    }
+    return strName.Left(nLength);
+}
+
+} // namespace
+
+int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
+    CFolderListing listing;
+    if (!listing.Open(strFolder)) {
+        return -1;
+    }
+    int nCount = 0;
+    CString strExtension;
+    int nBaseLength = 0;
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        SplitExtension(entry.cFileName, strExtension, nBaseLength);
+        if (IsQualifyingEntry(entry, strExtension)) {
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
+void CRenameDlg::OnRename() {
+    // 1. Options that would leave every name as it is.
+    if (m_bChangeExt == 0 && m_strPrefix == "" && m_bUseCurrentName == 1 && m_bAutoNumber == 0 &&
+        m_strSuffix == "" && m_bNameLower == 0 && m_bNameUpper == 0 && m_bExtLower == 0 &&
+        m_bExtUpper == 0) {
+        AfxMessageBox("Checking only 'Use current file name' does no renaming!", MB_OK);
+        return;
+    }
+
+    // A typed piece must not be able to move a file into another folder.
+    if (const char* pszPiece = PieceWithSeparator(*this)) {
+        CString strMessage;
+        strMessage.Format("The %s may not contain \"/\": a file name cannot hold the folder "
+                          "separator. Nothing was renamed.",
+                          pszPiece);
+        AfxMessageBox(strMessage, MB_OK);
+        return;
+    }
+
+    // 2. The replacement extension as the run uses it.
+    if (m_bChangeExt != 0) {
+        m_strNewExtDotted = DottedExtension(m_strNewExt);
+    }
+
+    // 3. The folder, ending in its separator.
+    CString strFolder = m_strFolder;
+    if (strFolder.Right(1) != CString(kSeparator)) {
+        strFolder += kSeparator;
+    }
+
+    // 4. From here on the user waits.
+    CWaitCursor wait;
+
+    // 5. Counting pass.
+    int nCount = CountQualifyingFiles(strFolder);
+    if (nCount < 0) {
+        AfxMessageBox("Specified folder path is not valid?", MB_OK);
+        return;
+    }
+
+    // 6. Nothing to rename.
+    if (nCount < 1) {
+        AfxMessageBox(m_nFileScope == 0 ? "There are no files to rename?"
+                                        : "There are no selected files to rename?",
+                      MB_OK);
+        return;
+    }
+
+    // 7. Never all files of a whole drive.
+    if (m_nFileScope == 0 && IsDrivePath(strFolder)) {
+        AfxMessageBox(
+            "For safety you may not rename all files, only selected files, on a drive path!",
+            MB_OK);
+        m_nFileScope = 1;
+        // The form shows the scope the run now uses.
+        if (auto* pAll = static_cast<CButton*>(GetDlgItem(IDC_ALL_FILES))) {
+            pAll->SetCheck(0);
+        }
+        if (auto* pListed = static_cast<CButton*>(GetDlgItem(IDC_LISTED_EXTENSIONS))) {
+            pListed->SetCheck(1);
+        }
+        for (int nID : {IDC_EXTENSIONS, IDC_REMOVE_EXT, IDC_ADD_EXT}) {
+            if (CWnd* pControl = GetDlgItem(nID)) {
+                pControl->ShowWindow(SW_SHOW);
+            }
+        }
+        // The count of all files says nothing about the listed ones: count those.
+        nCount = CountQualifyingFiles(strFolder);
+        if (nCount < 0) {
+            AfxMessageBox("Specified folder path is not valid?", MB_OK);
+            return;
+        }
+        if (nCount < 1) {
+            AfxMessageBox("There are no selected files to rename?", MB_OK);
+            return;
+        }
+    }
+
+    // 8. Numbers.
+    m_nNextNumber = StartNumberValue(m_strStartNumber);
+    m_nNumberLimit = nCount + m_nNextNumber;
+    m_strCurrentName = "Current_Filename";
+
+    // 9. Summary.
+    CString strSummary = BuildNameFormatSummary();
+
+    // 10. Confirmation.
+    CString strMessage = "Total files to rename: ";
+    strMessage += CString(std::to_string(nCount));
+    strMessage += "    Folder: ";
+    strMessage += m_strFolder;
+    strMessage += "     New name format: ";
+    strMessage += strSummary;
+    strMessage += "\n";
+    if (m_bNameUpper != 0 || m_bNameLower != 0 || m_bExtLower != 0 || m_bExtUpper != 0) {
+        strMessage += "with case change.\n";
+    }
+    if (m_bChangeExt != 0) {
+        strMessage += "All extensions will be changed to: ' ";
+        strMessage += m_strNewExtDotted;
+        strMessage += " '\n";
+    }
+    strMessage += "       Begin renaming?";
+    if (AfxMessageBox(strMessage, MB_YESNO) == IDNO) {
+        return;
+    }
+
+    // 11. Progress bar.
+    m_progress.SetRange(0, nCount);
+    m_progress.SetPos(0);
+    if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+        pBar->ShowWindow(SW_SHOW);
+    }
+
+    // 12. Renaming pass. The listing is taken whole before the first rename, so that a file
+    // renamed here cannot come up again and another be left out. The renames are made inside
+    // the folder that was opened, whatever happens to its path meanwhile.
+    CFolderListing listing;
+    if (!listing.Open(strFolder)) {
+        if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+            pBar->ShowWindow(SW_HIDE);
+        }
+        AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
+        return;
+    }
+    int nRenamed = 0;
+    CString strExtension;
+    int nBaseLength = 0;
+    SHELL_RENAME op;
+    op.dirFd = listing.GetDirFd();
+    op.strFolder = m_strFolder;
+    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
+        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        const CString& strName = entry.cFileName;
+        if (strName == "." || strName == "..") {
+            continue;
+        }
+        SplitExtension(strName, strExtension, nBaseLength);
+        if (entry.dwFileAttributes &
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
+            continue;
+        }
+        m_progress.OffsetPos(1);
+        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
+            continue;
+        }
+        if (m_bChangeExt != 0) {
+            strExtension = m_strNewExtDotted;
+        }
+        m_strCurrentName = strName.Left(nBaseLength);
+        CString strNewName = BuildNewBaseName() + BuildExtensionPart(strExtension);
+
+        op.strFrom = strName;
+        op.strTo = WithoutTrailingDots(strNewName);
+        op.strResultName.Empty();
+        op.bRenamed = false;
+        op.bAnyOperationsAborted = false;
+        ShellRenameFile(&op);
+        // A rename that failed still uses up its number and counts toward the bound.
+        ++m_nNextNumber;
+        ++nRenamed;
+        if (op.bAnyOperationsAborted) {
+            AfxMessageBox("Aborted!", MB_OK);
+            if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+                pBar->ShowWindow(SW_HIDE);
+            }
+            return;
+        }
+    }
+
+    // 13. End.
+    if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+        pBar->ShowWindow(SW_HIDE);
+    }
+    PlaySystemSound("SystemEnd");
+}

@@ -1,0 +1,95 @@
+// The Qt widgets behind the dialog's controls. Internal to platform/: the dialog code only
+// sees them through CWnd and its control classes.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QValidator>
+#include <QWidget>
+
+#include <vector>
+
+class CDialog;
+
+// Limits an edit to a number of bytes of its UTF-8 text, as the dialog counts lengths. A text
+// put in from outside that is already longer may still be shortened, never lengthened.
+class ByteLimitValidator : public QValidator {
+public:
+    explicit ByteLimitValidator(QObject* parent) : QValidator(parent) {}
+    void setLimit(int nBytes) { m_limit = nBytes; }
+    int limit() const { return m_limit; }
+    void setCurrentLength(int nBytes) { m_current = nBytes; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int m_limit = 0; // 0: none
+    int m_current = 0;
+};
+
+// An edit field whose limit counts bytes.
+class EditWidget : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditWidget(QWidget* parent);
+    void setByteLimit(int nBytes);
+    int byteLimit() const { return m_validator->limit(); }
+
+private:
+    ByteLimitValidator* m_validator;
+};
+
+// The simple combo box: edit field above an always-open list, items sorted ignoring case.
+class ComboBoxWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ComboBoxWidget(QWidget* parent);
+
+    EditWidget* edit() const { return m_edit; }
+    QListWidget* list() const { return m_list; }
+
+    int count() const { return static_cast<int>(m_items.size()); }
+    const CString& item(int nIndex) const { return m_items[static_cast<size_t>(nIndex)]; }
+    int addItem(const CString& text);
+    bool removeItem(int nIndex);
+    void clearItems();
+    int findExact(int nStart, const CString& text) const;
+
+signals:
+    void doubleClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    EditWidget* m_edit;
+    QListWidget* m_list;
+    // The items themselves: the list widget only shows them.
+    std::vector<CString> m_items;
+};
+
+// The top-level window of a dialog.
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(CDialog* pOwner, QWidget* parent);
+    void detach() { m_pOwner = nullptr; }
+    void finish(int nResult);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+public slots:
+    void reject() override;
+    void accept() override;
+
+private:
+    CDialog* m_pOwner;
+    bool m_bFinishing = false;
+};

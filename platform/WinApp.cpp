@@ -1,0 +1,58 @@
+#include "platform/WinApp.h"
+
+#include "platform/Help.h"
+#include "res/Resources.h"
+
+#include <QApplication>
+
+namespace {
+CWinApp*& TheApp() {
+    static CWinApp* app = nullptr;
+    return app;
+}
+} // namespace
+
+CWinApp::CWinApp(const char* /*pszAppName*/) {
+    if (!TheApp()) {
+        TheApp() = this;
+    }
+}
+
+CWinApp::~CWinApp() {
+    if (TheApp() == this) {
+        TheApp() = nullptr;
+    }
+}
+
+BOOL CWinApp::InitInstance() {
+    return FALSE;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return LoadIconResource(nIDResource);
+}
+
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    WinHelpA(main, m_strHelpFile.IsEmpty() ? "tolvane" : m_strHelpFile.GetString(), nCmd, dwData);
+}
+
+void CWinApp::OnHelp() {
+    WinHelp(0, HELP_CONTEXT);
+}
+
+CWinApp* AfxGetApp() {
+    if (TheApp()) {
+        return TheApp();
+    }
+    // Tests and tools that drive a dialog without the program's application object.
+    static CWinApp fallback;
+    return &fallback;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CWinApp* pApp = AfxGetApp();
+    pApp->InitInstance();
+    return 0;
+}

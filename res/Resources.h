@@ -1,0 +1,26 @@
+// The program's images and strings.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+struct IconResource {
+    UINT id;
+    QPixmap large; // 32 x 32
+    QPixmap small; // 16 x 16
+    QIcon icon;    // both
+};
+
+struct BitmapResource {
+    const char* name;
+    QPixmap pixmap;
+};
+
+// Null when there is no such resource.
+HICON LoadIconResource(UINT nID);
+HBITMAP LoadBitmapResource(const char* pszName);
+// The empty text when there is no such string.
+CString LoadStringResource(UINT nID);

@@ -1,0 +1,117 @@
+#include "engine/RenameDlg.h"
+
+#include "platform/Help.h"
+#include "platform/Menu.h"
+#include "platform/Static.h"
+#include "res/Resources.h"
+#include "ui/AboutDlg.h"
+
+#include <QPainter>
+#include <QWidget>
+
+BEGIN_MESSAGE_MAP(CRenameDlg, CDialog)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_BROWSE, OnBrowseFolder)
+ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelpButton)
+ON_BN_CLICKED(IDC_RENAME, OnRename)
+ON_BN_CLICKED(IDC_AUTO_NUMBER, OnAutoNumber)
+ON_BN_CLICKED(IDC_USE_CURRENT_NAME, OnUseCurrentName)
+ON_EN_CHANGE(IDC_FOLDER, OnChangeFolder)
+ON_EN_CHANGE(IDC_PREFIX, OnChangePrefix)
+ON_EN_CHANGE(IDC_START_NUMBER, OnChangeStartNumber)
+ON_EN_CHANGE(IDC_SUFFIX, OnChangeSuffix)
+ON_BN_CLICKED(IDC_ALL_FILES, OnAllFiles)
+ON_BN_CLICKED(IDC_LISTED_EXTENSIONS, OnListedExtensions)
+ON_BN_CLICKED(IDC_ADD_EXT, OnAddExt)
+ON_BN_CLICKED(IDC_REMOVE_EXT, OnRemoveExt)
+ON_CBN_DBLCLK(IDC_EXTENSIONS, OnDblclkExtensions)
+ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_NAME_LOWER, OnNameLower)
+ON_BN_CLICKED(IDC_NAME_UPPER, OnNameUpper)
+ON_BN_CLICKED(IDC_EXT_LOWER, OnExtLower)
+ON_BN_CLICKED(IDC_EXT_UPPER, OnExtUpper)
+ON_BN_CLICKED(IDC_CHANGE_EXT, OnChangeExtCheck)
+ON_EN_CHANGE(IDC_NEW_EXT, OnChangeNewExt)
+END_MESSAGE_MAP()
+
+BOOL CRenameDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    // The About entry goes at the end of the window menu.
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        CString strAboutMenu = LoadStringResource(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_hBrowseBitmap = LoadBitmapResource("EXPLORER");
+    m_btnBrowse.SetBitmap(m_hBrowseBitmap);
+
+    // Our file system's root takes the place of the original "C:\".
+    m_strFolder = "/";
+    m_nFileScope = 1;
+    m_strStartNumber = "1";
+    m_bAutoNumber = 1;
+    m_bUseCurrentName = 0;
+
+    m_cbExtensions.LimitText(5);
+
+    m_bChangeExt = 0;
+    m_strNewExt = "";
+
+    if (!LoadSettings()) {
+        SetDefaultExtensions();
+        SaveSettings();
+    }
+
+    UpdateExtensionSummary();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CRenameDlg::OnPaint() {
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    // A minimised window shows its icon, centred in the client area.
+    int cxIcon = 32;
+    int cyIcon = 32;
+    RECT rect;
+    GetClientRect(&rect);
+    int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    if (m_hIcon && m_hWnd) {
+        QPainter painter(m_hWnd);
+        painter.drawPixmap(x, y, m_hIcon->large);
+    }
+}
+
+HCURSOR CRenameDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}
+
+void CRenameDlg::OnHelpButton() {
+    WinHelpA(m_hWnd, "Glenwick.hlp>cmd", HELP_CONTEXT, 3080);
+}
+
+void CRenameDlg::OnDestroy() {
+    CDialog::OnDestroy();
+    WinHelp(0, HELP_QUIT);
+}
+
+void CRenameDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
