@@ -3,7 +3,9 @@
 #include "ui/RenameApp.h"
 
 int main(int argc, char** argv) {
-    // Naming the application object keeps it in the link.
-    static_cast<void>(&theApp);
+    // The application object lives in the library; taking its address here keeps it in the
+    // link, where it registers itself before main runs.
+    CWinApp* volatile pApp = &theApp;
+    static_cast<void>(pApp);
     return AfxWinMain(argc, argv);
 }
