@@ -10,14 +10,15 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QString;
 
 class CString {
 public:
     CString() = default;
-    CString(const char* psz);                 // null gives the empty text
-    CString(const char* pch, int nLength);    // exactly nLength bytes, zero bytes included
+    CString(const char* psz);              // null gives the empty text
+    CString(const char* pch, int nLength); // exactly nLength bytes, zero bytes included
     CString(char ch, int nRepeat = 1);
     CString(std::string s) : m_str(std::move(s)) {}
     CString(std::string_view s) : m_str(s) {}
@@ -41,7 +42,10 @@ public:
     CString Mid(int nFirst, int nCount) const;
 
     // Searching: the byte index of the first or last occurrence that starts on a unit
-    // boundary, or -1. nStart is a byte index; a negative one counts as 0.
+    // boundary, or -1. An occurrence is made of whole units, so it also ends on one: a lone
+    // byte never matches half of a character. nStart is a byte index; a negative one counts
+    // as 0, one past the end finds nothing. A null pszSub finds nothing; an empty one is found
+    // at the first unit boundary from nStart on.
     int Find(char ch, int nStart = 0) const;
     int Find(const char* pszSub, int nStart = 0) const;
     int ReverseFind(char ch) const;
@@ -55,26 +59,47 @@ public:
     CString& MakeLower();
     CString& MakeUpper();
 
-    // Comparisons: <0, 0, >0. Compare is exact, byte by byte. CompareNoCase compares unit
-    // by unit after lower-casing each code point; an invalid byte sorts after every code point
-    // of its lead value range, consistently, so the order is total.
+    // Comparisons: <0, 0, >0. Compare is exact, byte by byte (as unsigned bytes). CompareNoCase
+    // compares unit by unit the code points after text::ToLower; an invalid byte b counts as
+    // 0xDC00 + b, a lone-surrogate value that no decoded character has, so it equals only
+    // itself and the order is total; a proper prefix sorts first. A null psz is the empty text.
     int Compare(const char* psz) const;
     int CompareNoCase(const char* psz) const;
     int CompareNoCase(const CString& other) const;
 
     // printf-style formatting (only %s, %d and the like are used by the program).
     void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(const char* pszFormat, va_list args);
+    void FormatV(const char* pszFormat, va_list args) __attribute__((format(printf, 2, 0)));
 
     CString& operator=(const char* psz);
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const CString& s) {
+        m_str += s.m_str;
+        return *this;
+    }
     CString& operator+=(const char* psz);
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator+=(char ch) {
+        m_str += ch;
+        return *this;
+    }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_str + b.m_str);
+    }
+    friend CString operator+(const CString& a, const char* b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const char* a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, char b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
@@ -97,13 +122,23 @@ private:
 
 namespace tolvane::text {
 
+// A unit is a well-formed UTF-8 sequence (no overlong form, no surrogate, nothing above
+// U+10FFFF) or else a single byte. i is meant to be the start of a unit; at or past the end
+// both functions report a length of 0.
+
 // Length in bytes of the unit that starts at s[i] (1 for ASCII and for invalid bytes).
 int UnitLength(std::string_view s, size_t i);
 
-// Code point of the unit at s[i], or -1 for an invalid byte.
+// Code point of the unit at s[i], or -1 for an invalid byte. pLength, when not null, gets the
+// unit's length.
 int DecodeUnit(std::string_view s, size_t i, int* pLength);
 
-// Simple case mapping of one code point (independent of locale).
+// Whether a unit starts at byte index i when s is read from its beginning (true for 0 and for
+// s.size()). Needs only the three bytes before i, since UTF-8 resynchronises.
+bool IsUnitBoundary(std::string_view s, size_t i);
+
+// Simple (one-to-one) Unicode case mapping of one code point, independent of locale. Code
+// points without a mapping, surrogates and values above U+10FFFF come back unchanged.
 char32_t ToLower(char32_t cp);
 char32_t ToUpper(char32_t cp);
 
