@@ -8,6 +8,12 @@
 
 #include <vector>
 
+// Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
+// "."; FILE_ATTRIBUTE_DIRECTORY for a directory or a link to one; FILE_ATTRIBUTE_SYSTEM for
+// anything that is neither a regular file nor a directory once a link is followed (fifos,
+// sockets, devices, links that point nowhere); FILE_ATTRIBUTE_NORMAL when none of these holds.
+// A file the user may not write is an ordinary file here: whether it can be renamed depends on
+// its folder, and the rename reports it if not.
 struct FOLDER_ENTRY {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
@@ -30,14 +36,18 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
-    const FOLDER_ENTRY& GetEntry(int nIndex) const { return m_entries[static_cast<size_t>(nIndex)]; }
+    const FOLDER_ENTRY& GetEntry(int nIndex) const {
+        return m_entries[static_cast<size_t>(nIndex)];
+    }
 
 private:
     int m_fd = -1;
     std::vector<FOLDER_ENTRY> m_entries;
 };
 
-// The natural order of the listing: runs of ASCII digits compare by their value, everything
-// else unit by unit ignoring case; names that compare equal that way are ordered by their bytes.
-// Returns <0, 0, >0.
+// The natural order of the listing: runs of ASCII digits compare by their value (leading zeros
+// do not count; a number sorts where its first digit would), everything else unit by unit
+// ignoring case, as CString::CompareNoCase does; names that compare equal that way ("a01" and
+// "a1", "A.txt" and "a.txt") are ordered by their bytes, so the order is total and 0 means the
+// very same name. Returns <0, 0, >0.
 int NaturalCompareNoCase(const CString& a, const CString& b);
