@@ -44,10 +44,28 @@ bool IsCheck(DWORD style) {
     return type == 2 || type == BS_AUTOCHECKBOX || type == 5 || type == 6;
 }
 
-// The dialog font: the template's face when the system has it, else the nearest sans-serif.
+// The dialog font: the template's face when the system has it. Otherwise the nearest
+// sans-serif that keeps every caption inside its box: with dialog units reckoned as the
+// original platform does, DejaVu Sans's unit rounds up and leaves the captions room, where
+// narrower faces such as Liberation Sans round down and clip the longest of them.
 QFont DialogFont(const DLGTEMPLATE_DESC& t) {
-    QFont font(QString::fromLatin1(t.typeface));
+    static const char* const kNearest[] = {"DejaVu Sans", "Bitstream Vera Sans", "Verdana",
+                                           "Noto Sans",   "Liberation Sans",     "Arimo"};
+    const QStringList families = QFontDatabase::families();
+    QString face = QString::fromLatin1(t.typeface);
+    if (!families.contains(face, Qt::CaseInsensitive)) {
+        face.clear();
+        for (const char* candidate : kNearest) {
+            if (families.contains(QString::fromLatin1(candidate), Qt::CaseInsensitive)) {
+                face = QString::fromLatin1(candidate);
+                break;
+            }
+        }
+    }
+    QFont font(face);
     font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
     font.setPointSize(t.pointSize > 0 ? t.pointSize : 8);
     return font;
 }
@@ -105,7 +123,13 @@ BOOL CDialog::BuildWindow() {
     m_nBaseUnitX = (alphabet / 26 + 1) / 2;
     m_nBaseUnitY = fm.height();
 
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A dialog with its own taskbar button is a window of the application's own; any other
+    // stays a dialog over its owner. Neither has a maximise box or a sizing border.
+    Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (t.style & WS_CAPTION) {
+        flags |= Qt::WindowTitleHint;
+    }
     if (t.style & WS_SYSMENU) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
@@ -131,7 +155,7 @@ BOOL CDialog::BuildWindow() {
         if (IsClass(item, "BUTTON")) {
             DWORD type = ButtonType(item.style);
             if (type == BS_GROUPBOX) {
-                auto* group = new QGroupBox(text, m_pWindow);
+                auto* group = new GroupBoxWidget(text, m_pWindow);
                 // A group box only frames its neighbours: it must neither cover them nor
                 // take their clicks.
                 group->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -148,8 +172,9 @@ BOOL CDialog::BuildWindow() {
                 w = new QCheckBox(text, m_pWindow);
             } else {
                 auto* push = new QPushButton(text, m_pWindow);
+                // Enter presses the button that has the focus, else the default button.
+                push->setAutoDefault(true);
                 push->setDefault(type == BS_DEFPUSHBUTTON);
-                push->setAutoDefault(false);
                 if (item.style & BS_BITMAP) {
                     push->setText(QString());
                 }
@@ -232,8 +257,8 @@ BOOL CDialog::BuildWindow() {
             w->setVisible(false);
         }
         wrapper->Attach(w, item.id, this);
-        m_controls.push_back({item.id, item.className, item.style, item.exStyle, w,
-                              std::move(wrapper), nullptr});
+        m_controls.push_back(
+            {item.id, item.className, item.style, item.exStyle, w, std::move(wrapper), nullptr});
     }
     // Group boxes go to the bottom of the stack, under the controls they frame.
     for (auto& slot : m_controls) {

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -106,6 +108,33 @@ int ComboBoxWidget::findExact(int nStart, const CString& text) const {
     return CB_ERR;
 }
 
+void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QFontMetrics fm(font());
+    // The frame's top line runs through the middle of the title's first line.
+    int top = fm.height() / 2 - 1;
+    int w = width();
+    int h = height();
+    // Etched: a light line below and right of a shadow line.
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(1, top + 1, w - 2, h - top - 2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(0, top, w - 2, h - top - 2);
+    QString text = title();
+    if (text.isEmpty()) {
+        return;
+    }
+    // The title sits on the line, a little way in, on the form's own background.
+    constexpr int kIndent = 7;
+    constexpr int kPad = 2;
+    int textWidth = std::min(fm.horizontalAdvance(text), std::max(0, w - 2 * kIndent - 2 * kPad));
+    painter.fillRect(kIndent, 0, textWidth + 2 * kPad, fm.height(), palette().window());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(QRect(kIndent + kPad, 0, textWidth, fm.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
 DialogWindow::DialogWindow(CDialog* pOwner, QWidget* parent) : QDialog(parent), m_pOwner(pOwner) {}
 
 void DialogWindow::finish(int nResult) {
@@ -120,7 +149,9 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
         return;
     }
     m_pOwner->TakeDefaultRequest();
+    m_bPainting = true;
     bool handled = m_pOwner->SendMessage(WM_PAINT) != 0;
+    m_bPainting = false;
     if (!handled || m_pOwner->TakeDefaultRequest()) {
         QDialog::paintEvent(event);
     }

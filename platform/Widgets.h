@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QValidator>
@@ -71,6 +72,16 @@ private:
     std::vector<CString> m_items;
 };
 
+// A group box as the original platform draws it: an etched frame whose top line runs through
+// the middle of the title, the title standing on the line.
+class GroupBoxWidget : public QGroupBox {
+public:
+    GroupBoxWidget(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The top-level window of a dialog.
 class DialogWindow : public QDialog {
     Q_OBJECT
@@ -78,6 +89,8 @@ public:
     DialogWindow(CDialog* pOwner, QWidget* parent);
     void detach() { m_pOwner = nullptr; }
     void finish(int nResult);
+    // True while the window paints itself: a paint context can draw only then.
+    bool isPainting() const { return m_bPainting; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,4 +105,5 @@ public slots:
 private:
     CDialog* m_pOwner;
     bool m_bFinishing = false;
+    bool m_bPainting = false;
 };
