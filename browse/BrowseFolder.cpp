@@ -1,3 +1,4 @@
+#include "browse/FolderBrowser.h"
 #include "engine/RenameDlg.h"
 
 CString CRenameDlg::StripTrailingBackslash(const char* pszPath) {
@@ -10,5 +11,12 @@ CString CRenameDlg::StripTrailingBackslash(const char* pszPath) {
 }
 
 void CRenameDlg::OnBrowseFolder() {
-    // The picker is not built yet.
+    // The edit's change handler keeps m_strFolder up to date, so no exchange is needed first.
+    // The root "/" comes out empty: the picker then stays at its top, which is the root.
+    CString strInitialPath = StripTrailingBackslash(m_strFolder);
+    CFolderBrowser browser(strInitialPath, BIF_RETURNONLYFSDIRS, nullptr);
+    if (browser.DoModal() == IDOK) {
+        m_strFolder = browser.GetSelectedPath();
+        UpdateData(FALSE);
+    }
 }
