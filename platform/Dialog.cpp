@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -298,7 +299,9 @@ BOOL CDialog::Create() {
     }
     m_bModal = false;
     m_nEndResult = -1;
-    OnInitDialog();
+    if (OnInitDialog()) {
+        FocusFirstTabStop();
+    }
     if (m_pWindow && (m_pTemplate->style & WS_VISIBLE) && m_nEndResult < 0) {
         m_pWindow->show();
     }
@@ -311,10 +314,25 @@ INT_PTR CDialog::DoModal() {
     }
     m_bModal = true;
     m_nEndResult = -1;
-    m_pWindow->setWindowModality(Qt::ApplicationModal);
-    OnInitDialog();
+    // A modal dialog disables its owner, and only its owner: the windows of the help engine
+    // stay usable beside it, as the help engine is a program of its own.
+    bool bOwned = m_pWindow->parentWidget() != nullptr;
+    if (bOwned) {
+        m_pWindow->setWindowModality(Qt::WindowModal);
+    }
+    if (OnInitDialog()) {
+        FocusFirstTabStop();
+    }
     if (m_pWindow && m_nEndResult < 0) {
-        m_pWindow->exec();
+        if (bOwned) {
+            m_pWindow->exec();
+        } else {
+            // QDialog::exec() would block every other window of the process.
+            QEventLoop loop;
+            QObject::connect(m_pWindow, &QDialog::finished, &loop, &QEventLoop::quit);
+            m_pWindow->show();
+            loop.exec(QEventLoop::DialogExec);
+        }
     }
     m_bModal = false;
     DestroyWindow();
@@ -355,6 +373,16 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::FocusFirstTabStop() {
+    // What the dialog manager does when OnInitDialog returns TRUE.
+    for (auto& slot : m_controls) {
+        if ((slot.style & WS_TABSTOP) && slot.hWnd->isEnabled() && !slot.hWnd->isHidden()) {
+            slot.hWnd->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 int CDialog::FindControlIndex(int nID) const {

@@ -56,7 +56,9 @@ public:
         CWnd* permanent;               // ...unless a member was bound with DDX_Control
     };
     int GetControlCount() const { return static_cast<int>(m_controls.size()); }
-    const ControlSlot& GetControlSlot(int nIndex) const { return m_controls[static_cast<size_t>(nIndex)]; }
+    const ControlSlot& GetControlSlot(int nIndex) const {
+        return m_controls[static_cast<size_t>(nIndex)];
+    }
     int FindControlIndex(int nID) const;
     void BindPermanent(int nID, CWnd* pControl);
 
@@ -75,6 +77,7 @@ protected:
 private:
     BOOL BuildWindow();
     void ReleaseWindow();
+    void FocusFirstTabStop();
 
     UINT m_nIDTemplate;
     const DLGTEMPLATE_DESC* m_pTemplate = nullptr;

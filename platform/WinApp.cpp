@@ -1,6 +1,7 @@
 #include "platform/WinApp.h"
 
 #include "platform/Help.h"
+#include "platform/MessageBox.h"
 #include "res/Resources.h"
 
 #include <QApplication>
@@ -34,7 +35,9 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    WinHelpA(main, m_strHelpFile.IsEmpty() ? "tolvane" : m_strHelpFile.GetString(), nCmd, dwData);
+    // Unless told otherwise, the application's help file is named after the program.
+    CString strHelpFile = m_strHelpFile.IsEmpty() ? AfxGetAppName() + ".hlp" : m_strHelpFile;
+    WinHelpA(main, strHelpFile, nCmd, dwData);
 }
 
 void CWinApp::OnHelp() {

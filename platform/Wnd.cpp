@@ -3,11 +3,13 @@
 #include "platform/DataExchange.h"
 #include "platform/Widgets.h"
 #include "platform/WinApp.h"
+#include "res/Resources.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace {
 // The message being dispatched, for Default().
@@ -17,6 +19,11 @@ struct CurrentMessage {
     LPARAM lParam;
 };
 thread_local CurrentMessage g_current{0, 0, 0};
+
+std::function<void(int, int, HICON)>& DrawIconObserver() {
+    static std::function<void(int, int, HICON)> observer;
+    return observer;
+}
 
 QLineEdit* EditOf(QWidget* w) {
     if (auto* combo = qobject_cast<ComboBoxWidget*>(w)) {
@@ -204,6 +211,12 @@ void CWnd::Default() {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    if (message == WM_ICONERASEBKGND && m_hWnd && wParam) {
+        // The minimised window's ground, on which its icon is drawn.
+        auto* pPainter = reinterpret_cast<QPainter*>(wParam);
+        pPainter->fillRect(m_hWnd->rect(), m_hWnd->palette().window());
+        return 1;
+    }
     if (message == WM_SYSCOMMAND && m_hWnd) {
         switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:
@@ -229,4 +242,39 @@ void CWnd::OnDestroy() {
 
 void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     AfxGetApp()->WinHelp(dwData, nCmd);
+}
+
+int GetSystemMetrics(int nIndex) {
+    switch (nIndex) {
+    case SM_CXICON:
+    case SM_CYICON:
+        // The large image of an icon, in the toolkit's device-independent pixels.
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
+    auto* window = pWnd ? qobject_cast<DialogWindow*>(pWnd->GetSafeHwnd()) : nullptr;
+    if (window && window->isPainting()) {
+        m_pPainter = std::make_unique<QPainter>(window);
+    }
+}
+
+CPaintDC::~CPaintDC() = default;
+
+BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon) {
+    if (DrawIconObserver()) {
+        DrawIconObserver()(x, y, hIcon);
+    }
+    if (!m_pPainter || !hIcon) {
+        return FALSE;
+    }
+    m_pPainter->drawPixmap(x, y, hIcon->large);
+    return TRUE;
+}
+
+void CPaintDC::SetDrawIconObserver(std::function<void(int x, int y, HICON hIcon)> observer) {
+    DrawIconObserver() = std::move(observer);
 }

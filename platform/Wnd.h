@@ -5,8 +5,20 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <functional>
+#include <memory>
+
 class CWnd;
 class CDataExchange;
+class QPainter;
+
+// A device context is the painter of the window that is painting itself.
+using HDC = QPainter*;
+
+// System metrics the dialog code asks for.
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+int GetSystemMetrics(int nIndex);
 
 class CCmdTarget {
 public:
@@ -16,9 +28,9 @@ public:
 // How a handler of a message map entry is called.
 enum AfxSig : UINT {
     AfxSig_end = 0,
-    AfxSig_vv,   // void (void): commands, WM_PAINT, WM_DESTROY
-    AfxSig_vwl,  // void (UINT, LPARAM): WM_SYSCOMMAND
-    AfxSig_hv,   // HCURSOR (void): WM_QUERYDRAGICON
+    AfxSig_vv,  // void (void): commands, WM_PAINT, WM_DESTROY
+    AfxSig_vwl, // void (UINT, LPARAM): WM_SYSCOMMAND
+    AfxSig_hv,  // HCURSOR (void): WM_QUERYDRAGICON
 };
 
 using AFX_PMSG_VV = void (CWnd::*)();
@@ -46,14 +58,16 @@ public:                                                                         
     const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP* theClass::GetMessageMap() const {                                            \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
         using ThisClass = theClass;                                                                \
         using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    {0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}                                               \
+    { 0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr }                                             \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};  \
@@ -61,21 +75,33 @@ public:                                                                         
     }
 
 #define ON_CONTROL_VV(code, id, memberFxn)                                                         \
-    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), AfxSig_vv,                        \
-     static_cast<AFX_PMSG_VV>(&ThisClass::memberFxn), nullptr, nullptr},
+    {WM_COMMAND,                                                                                   \
+     static_cast<UINT>(code),                                                                      \
+     static_cast<UINT>(id),                                                                        \
+     AfxSig_vv,                                                                                    \
+     static_cast<AFX_PMSG_VV>(&ThisClass::memberFxn),                                              \
+     nullptr,                                                                                      \
+     nullptr},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL_VV(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL_VV(EN_CHANGE, id, memberFxn)
 #define ON_CBN_DBLCLK(id, memberFxn) ON_CONTROL_VV(CBN_DBLCLK, id, memberFxn)
 #define ON_WM_PAINT()                                                                              \
     {WM_PAINT, 0, 0, AfxSig_vv, static_cast<AFX_PMSG_VV>(&ThisClass::OnPaint), nullptr, nullptr},
 #define ON_WM_DESTROY()                                                                            \
-    {WM_DESTROY, 0, 0, AfxSig_vv, static_cast<AFX_PMSG_VV>(&ThisClass::OnDestroy), nullptr,         \
-     nullptr},
+    {WM_DESTROY, 0,      0, AfxSig_vv, static_cast<AFX_PMSG_VV>(&ThisClass::OnDestroy),            \
+     nullptr,    nullptr},
 #define ON_WM_SYSCOMMAND()                                                                         \
-    {WM_SYSCOMMAND, 0, 0, AfxSig_vwl, nullptr,                                                     \
-     static_cast<AFX_PMSG_VWL>(&ThisClass::OnSysCommand), nullptr},
+    {                                                                                              \
+        WM_SYSCOMMAND, 0,       0,                                                                 \
+        AfxSig_vwl,    nullptr, static_cast<AFX_PMSG_VWL>(&ThisClass::OnSysCommand),               \
+        nullptr},
 #define ON_WM_QUERYDRAGICON()                                                                      \
-    {WM_QUERYDRAGICON, 0, 0, AfxSig_hv, nullptr, nullptr,                                          \
+    {WM_QUERYDRAGICON,                                                                             \
+     0,                                                                                            \
+     0,                                                                                            \
+     AfxSig_hv,                                                                                    \
+     nullptr,                                                                                      \
+     nullptr,                                                                                      \
      static_cast<AFX_PMSG_HV>(&ThisClass::OnQueryDragIcon)},
 
 class CWnd : public CCmdTarget {
@@ -142,4 +168,27 @@ protected:
     int m_nExchangeDepth = 0;
     bool m_bDefaultRequested = false;
     UINT m_nCurrentMessage = 0;
+};
+
+// The paint context of a window, for the time its WM_PAINT is handled: it draws on the
+// window. Made at any other time it draws nothing, as there is nothing to be painted.
+class CPaintDC {
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC();
+    CPaintDC(const CPaintDC&) = delete;
+    CPaintDC& operator=(const CPaintDC&) = delete;
+
+    // Null when the context draws nothing.
+    HDC GetSafeHdc() const { return m_pPainter.get(); }
+    // Draws the icon's large image with its top left corner at (x, y).
+    BOOL DrawIcon(int x, int y, HICON hIcon);
+
+    // While an observer is set, it is told of every icon drawn, where and which, whether or
+    // not the context can draw.
+    static void SetDrawIconObserver(std::function<void(int x, int y, HICON hIcon)> observer);
+
+private:
+    CWnd* m_pWnd;
+    std::unique_ptr<QPainter> m_pPainter;
 };

@@ -1,5 +1,6 @@
 #include "res/DialogTemplates.h"
 
+#include "res/Version.h"
 #include "res/resource.h"
 
 #include <iterator>
@@ -25,8 +26,8 @@ const DLGITEM_DESC kRenameItems[] = {
     {IDC_START_NUMBER, "EDIT", "", 171, 80, 28, 15, 0x50810080, WS_EX_RIGHT},
     {IDC_STATIC, "STATIC", "Add suffix:", 15, 106, 36, 10, 0x50020002, 0},
     {IDC_SUFFIX, "EDIT", "", 53, 103, 120, 15, 0x50810080, 0},
-    {IDC_STATIC, "BUTTON", "New name = prefix + current + Auto number + suffix  (+ ext)", 7, 34, 208,
-     91, 0x50000007, 0},
+    {IDC_STATIC, "BUTTON", "New name = prefix + current + Auto number + suffix  (+ ext)", 7, 34,
+     208, 91, 0x50000007, 0},
     {IDC_STATIC, "BUTTON", "Files to rename", 7, 126, 209, 52, 0x50000007, 0},
     {IDC_ALL_FILES, "BUTTON", "Rename all files (except hidden or system files)", 15, 164, 161, 11,
      0x50020009, 0},
@@ -50,22 +51,22 @@ const DLGITEM_DESC kRenameItems[] = {
 
 const DLGITEM_DESC kAboutItems[] = {
     {IDC_STATIC, "STATIC", "#128", 11, 17, 20, 20, kChildVisible | SS_ICON, 0},
-    {IDC_STATIC, "STATIC", "Tolvane Version 1.5", 40, 10, 100, 8,
+    {IDC_STATIC, "STATIC", TOLVANE_PRODUCT_NAME " Version " TOLVANE_VERSION_TEXT, 40, 10, 100, 8,
      kChildVisible | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0},
-    {IDC_STATIC, "STATIC", "Copyright (C) 1997-2026 Corvell Software, corvell.example", 40, 25, 91, 24,
+    {IDC_STATIC, "STATIC", TOLVANE_COPYRIGHT_LINES, 40, 25, 91, 24,
      kChildVisible | SS_LEFT | WS_GROUP, 0},
-    {IDOK, "BUTTON", "OK", 178, 7, 32, 14,
-     kChildVisible | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
-    {IDC_STATIC, "STATIC",
-     "This program is free. You may pass it on to others, but only unchanged.", 31, 58, 135, 18,
+    {IDOK, "BUTTON", "OK", 178, 7, 32, 14, kChildVisible | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+     0},
+    {IDC_STATIC, "STATIC", TOLVANE_DISTRIBUTION_TERMS, 31, 58, 135, 18,
      kChildVisible | SS_LEFT | WS_GROUP, 0},
 };
 
 const DLGTEMPLATE_DESC kTemplates[] = {
     {IDD_RENAME_DIALOG, 0x90CA00C0, WS_EX_APPWINDOW, 0, 0, 303, 263, "Tolvane", 8, "MS Sans Serif",
      kRenameItems, static_cast<int>(std::size(kRenameItems))},
-    {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 217, 86,
-     "About Tolvane", 8, "MS Sans Serif", kAboutItems, static_cast<int>(std::size(kAboutItems))},
+    {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 217,
+     86, "About Tolvane", 8, "MS Sans Serif", kAboutItems,
+     static_cast<int>(std::size(kAboutItems))},
 };
 
 } // namespace

@@ -6,9 +6,6 @@
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
 
-#include <QPainter>
-#include <QWidget>
-
 BEGIN_MESSAGE_MAP(CRenameDlg, CDialog)
 ON_WM_SYSCOMMAND()
 ON_WM_PAINT()
@@ -81,17 +78,18 @@ void CRenameDlg::OnPaint() {
         Default();
         return;
     }
-    // A minimised window shows its icon, centred in the client area.
-    int cxIcon = 32;
-    int cyIcon = 32;
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+    // The icon goes in the middle of the client area.
+    int cxIcon = GetSystemMetrics(SM_CXICON);
+    int cyIcon = GetSystemMetrics(SM_CYICON);
     RECT rect;
     GetClientRect(&rect);
     int x = (rect.right - rect.left - cxIcon + 1) / 2;
     int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    if (m_hIcon && m_hWnd) {
-        QPainter painter(m_hWnd);
-        painter.drawPixmap(x, y, m_hIcon->large);
-    }
+
+    dc.DrawIcon(x, y, m_hIcon);
 }
 
 HCURSOR CRenameDlg::OnQueryDragIcon() {
