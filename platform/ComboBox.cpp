@@ -67,9 +67,11 @@ int CComboBox::GetCurSel() const {
 
 int CComboBox::SetCurSel(int nSelect) {
     ComboBoxWidget* c = Combo(m_hWnd);
-    if (!c || nSelect >= c->count()) {
+    if (!c) {
         return CB_ERR;
     }
-    c->list()->setCurrentRow(nSelect);
-    return nSelect;
+    // Out of range clears the selection and the edit field, as -1 does.
+    bool bValid = nSelect >= 0 && nSelect < c->count();
+    c->select(bValid ? nSelect : -1);
+    return bValid ? nSelect : CB_ERR;
 }

@@ -1,7 +1,8 @@
 // A simple combo box: an edit field above a list that is always open. The list keeps its items
 // in ascending order ignoring case (CString::CompareNoCase, never the user's locale); an item
-// that equals others ignoring case goes after them. A double click on an item first puts its
-// text into the edit field, then notifies CBN_DBLCLK.
+// that equals others ignoring case goes after them. Pressing an item puts its text into the
+// edit field; a double click on an item first does that, then notifies CBN_DBLCLK. Text set by
+// the program may be longer than the edit field's limit, which only stops typing.
 #pragma once
 
 #include "platform/Wnd.h"
@@ -22,5 +23,7 @@ public:
     // The most bytes the edit field takes.
     BOOL LimitText(int nMaxBytes);
     int GetCurSel() const;
+    // Selects the item and shows its text in the edit field. Out of range (-1 among them)
+    // clears both and gives CB_ERR.
     int SetCurSel(int nSelect);
 };

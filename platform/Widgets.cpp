@@ -41,20 +41,52 @@ ComboBoxWidget::ComboBoxWidget(QWidget* parent)
     // One tab stop for the whole control: its edit field. The list is reached by the mouse.
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The order is ours (addItem); the view must not sort by its own, locale-bound rules.
+    m_list->setSortingEnabled(false);
     setFocusProxy(m_edit);
-    // Choosing an item puts its text into the edit field, as a simple combo box does.
+    // Dragging over the list moves the selection, and the edit field follows it.
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < count()) {
             m_edit->setText(item(row).ToQString());
         }
     });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
-        int row = m_list->row(it);
-        if (row >= 0 && row < count()) {
-            m_edit->setText(item(row).ToQString());
+    // Presses and double clicks are taken before the view sees them: pressing the item that
+    // is already current must still show its text, and a double click must show the text
+    // before anyone is told, whatever clicks the view saw before it.
+    m_list->viewport()->installEventFilter(this);
+}
+
+void ComboBoxWidget::select(int nIndex) {
+    if (nIndex < 0 || nIndex >= count()) {
+        QSignalBlocker block(m_list);
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+        m_edit->clear();
+        return;
+    }
+    {
+        QSignalBlocker block(m_list);
+        m_list->setCurrentRow(nIndex);
+    }
+    m_edit->setText(item(nIndex).ToQString());
+}
+
+bool ComboBoxWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                          event->type() == QEvent::MouseButtonDblClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        int row = m_list->indexAt(mouse->position().toPoint()).row();
+        if (mouse->button() == Qt::LeftButton && row >= 0 && row < count()) {
+            select(row);
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                // Only a double click on an item counts; the handler may remove that item.
+                emit doubleClicked();
+                return true;
+            }
         }
-        emit doubleClicked();
-    });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ComboBoxWidget::resizeEvent(QResizeEvent* event) {
@@ -66,10 +98,9 @@ void ComboBoxWidget::resizeEvent(QResizeEvent* event) {
 
 int ComboBoxWidget::addItem(const CString& text) {
     // After every item that is not greater, so that equal items keep the order they came in.
-    auto pos = std::upper_bound(m_items.begin(), m_items.end(), text,
-                                [](const CString& a, const CString& b) {
-                                    return a.CompareNoCase(b) < 0;
-                                });
+    auto pos =
+        std::upper_bound(m_items.begin(), m_items.end(), text,
+                         [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
     int index = static_cast<int>(pos - m_items.begin());
     m_items.insert(pos, text);
     QSignalBlocker block(m_list);

@@ -43,7 +43,9 @@ private:
     ByteLimitValidator* m_validator;
 };
 
-// The simple combo box: edit field above an always-open list, items sorted ignoring case.
+// The simple combo box: edit field above an always-open list, items sorted ignoring case by
+// CString::CompareNoCase (never the user's locale). Pressing an item puts its text into the
+// edit field; a double click on an item does that first and then emits doubleClicked.
 class ComboBoxWidget : public QWidget {
     Q_OBJECT
 public:
@@ -58,12 +60,15 @@ public:
     bool removeItem(int nIndex);
     void clearItems();
     int findExact(int nStart, const CString& text) const;
+    // Selects the item and shows its text in the edit field; -1 clears both.
+    void select(int nIndex);
 
 signals:
     void doubleClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     EditWidget* m_edit;
