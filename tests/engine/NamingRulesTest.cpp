@@ -1,0 +1,414 @@
+// The rules that pick the files of a run and build their new names, each checked on its own
+// against a table of cases. The dialog is real (the extension list lives in its combo box), but
+// the fields are set directly: these are the steps the run takes, not what a user types.
+#include "engine/RenameDlg.h"
+#include "platform/FolderListing.h"
+#include "platform/MessageBox.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+using tolvane::test::ScopedConfigHome;
+
+namespace {
+
+class NamingRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Start-up saves the default extensions; no box may stop a test.
+        SetMessageBoxHandler(
+            [](const CString&, unsigned type) { return type == MB_YESNO ? IDYES : IDOK; });
+        m_pDlg = std::make_unique<CRenameDlg>();
+        ASSERT_TRUE(m_pDlg->Create());
+    }
+    void TearDown() override {
+        m_pDlg.reset();
+        SetMessageBoxHandler({});
+    }
+
+    CRenameDlg& dlg() { return *m_pDlg; }
+
+    void SetList(const std::vector<const char*>& items) {
+        dlg().m_cbExtensions.ResetContent();
+        for (const char* item : items) {
+            dlg().m_cbExtensions.AddString(item);
+        }
+        ASSERT_EQ(dlg().m_cbExtensions.GetCount(), static_cast<int>(items.size()));
+    }
+
+    // The pieces of a new name, as the run leaves them before it builds one.
+    struct Pieces {
+        const char* prefix;
+        int useCurrentName;
+        const char* currentName;
+        int nameLower;
+        int nameUpper;
+        int autoNumber;
+        int next;
+        int limit;
+        const char* suffix;
+    };
+    void SetPieces(const Pieces& p) {
+        dlg().m_strPrefix = p.prefix;
+        dlg().m_bUseCurrentName = p.useCurrentName;
+        dlg().m_strCurrentName = p.currentName;
+        dlg().m_bNameLower = p.nameLower;
+        dlg().m_bNameUpper = p.nameUpper;
+        dlg().m_bAutoNumber = p.autoNumber;
+        dlg().m_nNextNumber = p.next;
+        dlg().m_nNumberLimit = p.limit;
+        dlg().m_strSuffix = p.suffix;
+    }
+
+private:
+    ScopedConfigHome m_home;
+    std::unique_ptr<CRenameDlg> m_pDlg;
+};
+
+TEST_F(NamingRulesTest, FormatNumberTakesItsWidthFromTheLimit) {
+    struct Case {
+        int number;
+        int limit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Start 1 with 9 files: limit 10, width 2.
+        {1, 10, "01"},
+        {9, 10, "09"},
+        // Start 1 with 8 files: limit 9, width 1.
+        {1, 9, "1"},
+        {8, 9, "8"},
+        // Start 1 with 99 files: limit 100, width 3.
+        {1, 100, "001"},
+        {99, 100, "099"},
+        // Start 5 with 20 files: limit 25.
+        {5, 25, "05"},
+        {24, 25, "24"},
+        // Start 98 with 3 files: limit 101, width 3.
+        {98, 101, "098"},
+        {99, 101, "099"},
+        {100, 101, "100"},
+        // Start 0 (or an empty start number) with 10 files: limit 10.
+        {0, 10, "00"},
+        {9, 10, "09"},
+        // Start -2 with 3 files: limit 1, width 1, the sign is cut off.
+        {-2, 1, "2"},
+        {-1, 1, "1"},
+        {0, 1, "0"},
+        // The width steps exactly past 9, 99, 999, 9999 and 99999.
+        {7, 0, "7"},
+        {7, -5, "7"},
+        {7, 9, "7"},
+        {7, 10, "07"},
+        {7, 99, "07"},
+        {7, 100, "007"},
+        {7, 999, "007"},
+        {7, 1000, "0007"},
+        {7, 9999, "0007"},
+        {7, 10000, "00007"},
+        {7, 99999, "00007"},
+        {7, 100000, "000007"},
+        {7, 1000000, "000007"},
+        {7, INT_MAX, "000007"},
+        // More digits than the width: only the last ones stay.
+        {1234567, 1000001, "234567"},
+        {123, 10, "23"},
+        {INT_MAX, 1000000, "483647"},
+        // A negative number keeps its sign when the width has room for it, zeros go in front.
+        {-123, 1000, "-123"},
+        {-5, 100, "0-5"},
+        {-123, 100, "123"},
+        {INT_MIN, 1000000, "483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "number " << c.number << ", limit " << c.limit);
+        EXPECT_EQ(dlg().FormatNumber(c.number, c.limit), c.expected);
+    }
+}
+
+TEST_F(NamingRulesTest, BuildNewBaseNameChainsThePiecesAndTrimsThem) {
+    struct Case {
+        Pieces pieces;
+        const char* expected;
+        // The fields afterwards: prefix and suffix trimmed, the current name case-changed.
+        const char* prefixAfter;
+        const char* suffixAfter;
+        const char* currentAfter;
+    };
+    const Case cases[] = {
+        // Prefix and suffix are trimmed, and stay trimmed in their fields.
+        {{"  A ", 1, "x", 0, 0, 1, 1, 2, " B"}, "Ax1B", "A", "B", "x"},
+        {{"\t\r\nA\v\f", 0, "x", 0, 0, 1, 1, 2, "\n B \t"}, "A1B", "A", "B", "x"},
+        // A prefix or suffix of blanks only is no piece at all.
+        {{"   ", 1, "x", 0, 0, 0, 1, 2, " \t "}, "x", "", "", "x"},
+        // Each piece on its own.
+        {{"Trip", 0, "x", 0, 0, 0, 1, 2, ""}, "Trip", "Trip", "", "x"},
+        {{"", 1, "IMG_2", 0, 0, 0, 1, 2, ""}, "IMG_2", "", "", "IMG_2"},
+        {{"", 0, "x", 0, 0, 1, 7, 10, ""}, "07", "", "", "x"},
+        {{"", 0, "x", 0, 0, 0, 1, 2, "_a"}, "_a", "", "_a", "x"},
+        {{"", 0, "x", 0, 0, 0, 1, 2, ""}, "", "", "", "x"},
+        // All of them, in their order.
+        {{"Trip", 1, "Beach", 0, 0, 1, 3, 13, "_a"}, "TripBeach03_a", "Trip", "_a", "Beach"},
+        // Case options act on the current name only, and change its field in place.
+        {{"Ab", 1, "MiXeD", 1, 0, 1, 1, 2, "Ef"}, "Abmixed1Ef", "Ab", "Ef", "mixed"},
+        {{"Ab", 1, "MiXeD", 0, 1, 1, 1, 2, "Ef"}, "AbMIXED1Ef", "Ab", "Ef", "MIXED"},
+        // Both set: lower first, then upper, so upper wins.
+        {{"Ab", 1, "MiXeD", 1, 1, 0, 1, 2, "Ef"}, "AbMIXEDEf", "Ab", "Ef", "MIXED"},
+        // Without the current name the case options change nothing.
+        {{"Ab", 0, "MiXeD", 1, 0, 1, 1, 2, "Ef"}, "Ab1Ef", "Ab", "Ef", "MiXeD"},
+        {{"Ab", 0, "MiXeD", 0, 1, 1, 1, 2, "Ef"}, "Ab1Ef", "Ab", "Ef", "MiXeD"},
+        // Letters beyond ASCII change case; bytes that are not UTF-8 are kept as they are.
+        {{"", 1,
+          "\xc3\x89"
+          "cole",
+          1, 0, 0, 1, 2, ""},
+         "\xc3\xa9"
+         "cole",
+         "",
+         "",
+         "\xc3\xa9"
+         "cole"},
+        {{"", 1, "caf\xe9", 0, 1, 0, 1, 2, ""}, "CAF\xe9", "", "", "CAF\xe9"},
+        // A backslash is an ordinary character of a name here.
+        {{"a\\b", 1, "x", 0, 0, 0, 1, 2, ""}, "a\\bx", "a\\b", "", "x"},
+        // A number of the run's width, also a negative one cut to it.
+        {{"P", 0, "x", 0, 0, 1, 98, 101, ""}, "P098", "P", "", "x"},
+        {{"P", 0, "x", 0, 0, 1, -2, 1, ""}, "P2", "P", "", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "expected " << c.expected);
+        SetPieces(c.pieces);
+        EXPECT_EQ(dlg().BuildNewBaseName(), c.expected);
+        EXPECT_EQ(dlg().m_strPrefix, c.prefixAfter);
+        EXPECT_EQ(dlg().m_strSuffix, c.suffixAfter);
+        EXPECT_EQ(dlg().m_strCurrentName, c.currentAfter);
+    }
+}
+
+TEST_F(NamingRulesTest, SummaryShowsThePiecesAsTyped) {
+    struct Case {
+        Pieces pieces;
+        const char* expected;
+    };
+    // The run sets the current name to "Current_Filename" before it builds the summary.
+    const Case cases[] = {
+        // Prefix "Trip", current name, numbering from 1, 12 files, no suffix.
+        {{"Trip", 1, "Current_Filename", 0, 0, 1, 1, 13, ""}, "Trip + Current_Filename + 01"},
+        // Numbering only from 7, 3 files (limit 10), suffix "_a".
+        {{"", 0, "Current_Filename", 0, 0, 1, 7, 10, "_a"}, "07 + _a"},
+        // Prefix and suffix are shown untrimmed.
+        {{"  A ", 1, "Current_Filename", 0, 0, 1, 1, 2, " B"}, "  A  + Current_Filename + 1 +  B"},
+        // No case change is shown.
+        {{"", 1, "Current_Filename", 1, 0, 0, 1, 2, ""}, "Current_Filename"},
+        {{"P", 0, "Current_Filename", 0, 0, 0, 1, 2, ""}, "P"},
+        {{"", 0, "Current_Filename", 0, 0, 0, 1, 2, "S"}, "S"},
+        {{"", 0, "Current_Filename", 0, 0, 1, 98, 101, ""}, "098"},
+        {{"", 0, "Current_Filename", 0, 0, 0, 1, 2, ""}, ""},
+        {{"   ", 1, "Current_Filename", 0, 0, 0, 1, 2, ""}, "    + Current_Filename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "expected \"" << c.expected << "\"");
+        SetPieces(c.pieces);
+        EXPECT_EQ(dlg().BuildNameFormatSummary(), c.expected);
+        // The summary leaves the fields as they were.
+        EXPECT_EQ(dlg().m_strPrefix, c.pieces.prefix);
+        EXPECT_EQ(dlg().m_strSuffix, c.pieces.suffix);
+        EXPECT_EQ(dlg().m_strCurrentName, "Current_Filename");
+    }
+}
+
+TEST_F(NamingRulesTest, SummaryBuiltBeforeTheFirstFileStillShowsTheBlanks) {
+    // The order of a run: summary first, then the new name of "x.txt".
+    SetPieces({"  A ", 1, "Current_Filename", 0, 0, 1, 1, 2, " B"});
+    EXPECT_EQ(dlg().BuildNameFormatSummary(), "  A  + Current_Filename + 1 +  B");
+    dlg().m_strCurrentName = "x";
+    EXPECT_EQ(dlg().BuildNewBaseName(), "Ax1B");
+    EXPECT_EQ(dlg().m_strPrefix, "A");
+    EXPECT_EQ(dlg().m_strSuffix, "B");
+}
+
+TEST_F(NamingRulesTest, IsListedExtensionIgnoresCaseAndOneLeadingDot) {
+    struct Case {
+        std::vector<const char*> list;
+        const char* extension;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"jpg"}, "jpg", 1},
+        {{"jpg"}, "JPG", 1},
+        {{"JPG"}, "jpg", 1},
+        {{"jPg"}, "JpG", 1},
+        {{".jpg"}, "jpg", 1},
+        {{".jpg"}, "JPG", 1},
+        // Only one dot is dropped.
+        {{"..jpg"}, "jpg", 0},
+        {{"..jpg"}, ".jpg", 1},
+        // The item "." stands for files without an extension.
+        {{"."}, "", 1},
+        {{"."}, "jpg", 0},
+        {{"jpg"}, "", 0},
+        // Whole items only.
+        {{"jpeg"}, "jpg", 0},
+        {{"jp"}, "jpg", 0},
+        {{"jpg"}, "jp", 0},
+        {{"jpg"}, "jpg ", 0},
+        {{}, "jpg", 0},
+        {{}, "", 0},
+        // Any item of the list, the last one too.
+        {{"jpg", "bmp", "gif", "tga", "tif", "png"}, "Png", 1},
+        {{"jpg", "bmp", "gif", "tga", "tif", "png"}, "tif", 1},
+        {{"jpg", "bmp", "gif", "tga", "tif", "png"}, "txt", 0},
+        // Case beyond ASCII.
+        {{"\xc3\xa9t\xc3\xa9"}, "\xc3\x89T\xc3\x89", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "extension \"" << c.extension << "\", " << c.list.size() << " items");
+        SetList(c.list);
+        EXPECT_EQ(dlg().IsListedExtension(c.extension), c.expected);
+    }
+    // Nothing is cached: the list is read anew on each call.
+    SetList({"jpg"});
+    EXPECT_EQ(dlg().IsListedExtension("png"), 0);
+    dlg().m_cbExtensions.AddString("png");
+    EXPECT_EQ(dlg().IsListedExtension("png"), 1);
+    // ... and left as it was.
+    EXPECT_EQ(dlg().m_cbExtensions.GetCount(), 2);
+}
+
+TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
+    struct Case {
+        const char* name;
+        DWORD attributes;
+        int scope;
+        bool expected;
+    };
+    const Case cases[] = {
+        {".", FILE_ATTRIBUTE_DIRECTORY, 0, false},
+        {"..", FILE_ATTRIBUTE_DIRECTORY, 0, false},
+        // The names alone already rule "." and ".." out.
+        {".", FILE_ATTRIBUTE_NORMAL, 0, false},
+        {"..", FILE_ATTRIBUTE_NORMAL, 0, false},
+        {"a.jpg", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.txt", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.jpg", FILE_ATTRIBUTE_READONLY, 0, true},
+        {"a.jpg", FILE_ATTRIBUTE_DIRECTORY, 0, false},
+        {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 0, false},
+        {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 0, false},
+        {"a.jpg", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, 0, false},
+        // Under the listed scope the extension decides.
+        {"a.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
+        {"a.JPG", FILE_ATTRIBUTE_NORMAL, 1, true},
+        {"a.txt", FILE_ATTRIBUTE_NORMAL, 1, false},
+        {"a.jpg", FILE_ATTRIBUTE_READONLY, 1, true},
+        {"a.jpg", FILE_ATTRIBUTE_DIRECTORY, 1, false},
+        {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 1, false},
+        {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 1, false},
+    };
+    SetList({"jpg"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", attributes " << c.attributes << ", scope " << c.scope);
+        dlg().m_nFileScope = c.scope;
+        CString strExtension;
+        int nBaseLength = 0;
+        CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
+        EXPECT_EQ(dlg().IsQualifyingEntry(FOLDER_ENTRY{c.name, c.attributes}, strExtension),
+                  c.expected);
+    }
+}
+
+TEST_F(NamingRulesTest, SplitExtensionCutsAtTheLastDot) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        int baseLength;
+    };
+    const Case cases[] = {
+        {"photo.jpg", "jpg", 5},
+        {"archive.tar.gz", "gz", 11},
+        {".profile", "profile", 0},
+        {"README", "", 6},
+        {"a.", "", 1},
+        {"a..", "", 2},
+        {"..jpg", "jpg", 1},
+        {"", "", 0},
+        {"IMG_0001.JPG", "JPG", 8},
+        // Lengths are bytes: "é" counts two.
+        {"caf\xc3\xa9.jpg", "jpg", 5},
+        {"\xc3\xa9t\xc3\xa9", "", 5},
+        {"caf\xe9.t\xe9t", "t\xe9t", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString strExtension = "left over";
+        int nBaseLength = -7;
+        CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
+        EXPECT_EQ(strExtension, c.extension);
+        EXPECT_EQ(nBaseLength, c.baseLength);
+    }
+}
+
+TEST_F(NamingRulesTest, DottedExtensionTrimsAndPutsOneDotInFront) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"jpg", ".jpg"}, {" jpg ", ".jpg"}, {".jpg", ".jpg"},    {"", ""},         {"   ", ""},
+        {".", "."},      {"..x", "..x"},    {"\tJPG\n", ".JPG"}, {" .gz ", ".gz"}, {"a b", ".a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\"");
+        EXPECT_EQ(CRenameDlg::DottedExtension(c.typed), c.expected);
+    }
+}
+
+TEST_F(NamingRulesTest, ExtensionPartKeepsOrReplacesTheExtension) {
+    struct Case {
+        int changeExt;
+        int extLower;
+        int extUpper;
+        // The file's own extension, or the dotted replacement when extensions are changed.
+        const char* extension;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "jpg", ".jpg"},
+        {0, 0, 0, "JpG", ".JpG"},
+        {0, 1, 0, "JPG", ".jpg"},
+        {0, 0, 1, "jpg", ".JPG"},
+        // Both set: upper wins.
+        {0, 1, 1, "Jpg", ".JPG"},
+        // No extension of its own: a bare dot, which the rename drops.
+        {0, 0, 0, "", "."},
+        {0, 0, 1, "", "."},
+        // A replacement brings its own dot, and takes the case options too.
+        {1, 0, 0, ".jpg", ".jpg"},
+        {1, 1, 0, ".JPG", ".jpg"},
+        {1, 0, 1, ".jpg", ".JPG"},
+        {1, 1, 1, ".Jpg", ".JPG"},
+        {1, 0, 0, "", ""},
+        {1, 0, 0, ".", "."},
+        {1, 0, 0, "..x", "..x"},
+        {0, 1, 0, "T\xc3\x89T", ".t\xc3\xa9t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "change " << c.changeExt << ", lower " << c.extLower << ", upper "
+                     << c.extUpper << ", \"" << c.extension << "\"");
+        dlg().m_bChangeExt = c.changeExt;
+        dlg().m_bExtLower = c.extLower;
+        dlg().m_bExtUpper = c.extUpper;
+        dlg().m_strNewExtDotted = ".kept";
+        EXPECT_EQ(dlg().BuildExtensionPart(c.extension), c.expected);
+        // The replacement itself is never case-changed.
+        EXPECT_EQ(dlg().m_strNewExtDotted, ".kept");
+    }
+}
+
+} // namespace
