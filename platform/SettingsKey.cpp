@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -24,25 +25,25 @@ namespace tolvane::store {
 // name, and parses the file again only when its size or its time of change (to the
 // millisecond) differ: a file replaced within the same millisecond at the same size would be
 // served from memory, and so would values that failed to be written. Every reading therefore
-// goes through a name of its own, a symbolic link in the temporary folder that no reading of
+// goes through a name of its own, a symbolic link in a private temporary folder that no reading of
 // this process has used before; when no such link can be made, the file is read by its name.
 class FreshName {
 public:
     explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
 #ifndef _WIN32
         static std::atomic<unsigned long> s_nNext{0};
-        QString strAlias = QStringLiteral("%1/tolvane-settings-%2-%3.conf")
-                               .arg(QDir::tempPath())
-                               .arg(::getpid())
+        // A folder of this process's own (mode 0700), so that no other user can put a name
+        // in the way of ours.
+        static QTemporaryDir s_linkFolder(QDir::tempPath() + QStringLiteral("/tolvane-XXXXXX"));
+        if (!s_linkFolder.isValid()) {
+            return;
+        }
+        QString strAlias = QStringLiteral("%1/settings-%2.conf")
+                               .arg(s_linkFolder.path())
                                .arg(s_nNext++);
         QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
         QByteArray alias = QFile::encodeName(strAlias);
         bool bMade = ::symlink(target.constData(), alias.constData()) == 0;
-        if (!bMade && errno == EEXIST) {
-            // Left behind by an earlier process that had our process number.
-            ::unlink(alias.constData());
-            bMade = ::symlink(target.constData(), alias.constData()) == 0;
-        }
         if (bMade) {
             m_alias = alias;
             m_strPath = strAlias;
