@@ -11,7 +11,6 @@
 #include "res/DialogTemplates.h"
 #include "res/Resources.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <cstring>
 #include <map>
@@ -141,15 +139,10 @@ BOOL CDialog::BuildWindow() {
     m_pWindow->setWindowTitle(QString::fromUtf8(t.caption));
     m_pWindow->setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
 
-    std::map<int, QButtonGroup*> radioGroups;
-    int groupIndex = 0;
     m_controls.clear();
     m_controls.reserve(static_cast<size_t>(t.itemCount));
     for (int i = 0; i < t.itemCount; ++i) {
         const DLGITEM_DESC& item = t.items[i];
-        if (item.style & WS_GROUP) {
-            ++groupIndex;
-        }
         QString text = QString::fromUtf8(item.text);
         QWidget* w = nullptr;
         std::unique_ptr<CWnd> wrapper;
@@ -162,13 +155,7 @@ BOOL CDialog::BuildWindow() {
                 group->setAttribute(Qt::WA_TransparentForMouseEvents);
                 w = group;
             } else if (IsRadio(item.style)) {
-                auto* radio = new QRadioButton(text, m_pWindow);
-                QButtonGroup*& group = radioGroups[groupIndex];
-                if (!group) {
-                    group = new QButtonGroup(m_pWindow);
-                }
-                group->addButton(radio);
-                w = radio;
+                w = new RadioButtonWidget(text, m_pWindow, type == BS_AUTORADIOBUTTON);
             } else if (IsCheck(item.style)) {
                 w = new QCheckBox(text, m_pWindow);
             } else {
@@ -182,7 +169,16 @@ BOOL CDialog::BuildWindow() {
                 w = push;
             }
             wrapper = std::make_unique<CButton>();
-            if (type != BS_GROUPBOX) {
+            if (type == BS_AUTORADIOBUTTON) {
+                // The button has checked itself; the rest of its group goes clear before the
+                // dialog hears of the click.
+                int id = item.id;
+                QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
+                                 m_pWindow, [this, i, id] {
+                                     ClearRestOfRadioGroup(i);
+                                     OnChildNotify(id, BN_CLICKED);
+                                 });
+            } else if (type != BS_GROUPBOX) {
                 int id = item.id;
                 QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
                                  m_pWindow, [this, id] { OnChildNotify(id, BN_CLICKED); });
@@ -373,6 +369,26 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::ClearRestOfRadioGroup(int nIndex) {
+    // The group runs from the control that starts it, in template order, up to the next one
+    // that starts a group.
+    int first = nIndex;
+    while (first > 0 && !(m_controls[static_cast<size_t>(first)].style & WS_GROUP)) {
+        --first;
+    }
+    for (int i = first; i < GetControlCount(); ++i) {
+        const ControlSlot& slot = m_controls[static_cast<size_t>(i)];
+        if (i > first && (slot.style & WS_GROUP)) {
+            break;
+        }
+        if (i != nIndex && std::strcmp(slot.className, "BUTTON") == 0 && IsRadio(slot.style)) {
+            if (auto* radio = qobject_cast<QAbstractButton*>(slot.hWnd)) {
+                radio->setChecked(false);
+            }
+        }
+    }
 }
 
 void CDialog::FocusFirstTabStop() {

@@ -78,6 +78,7 @@ private:
     BOOL BuildWindow();
     void ReleaseWindow();
     void FocusFirstTabStop();
+    void ClearRestOfRadioGroup(int nIndex);
 
     UINT m_nIDTemplate;
     const DLGTEMPLATE_DESC* m_pTemplate = nullptr;

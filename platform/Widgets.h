@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QValidator>
 #include <QWidget>
 
@@ -85,6 +86,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A radio button as the original platform has it: a click on an automatic one checks it and
+// never unchecks it, and the dialog clears the rest of its group. Qt's own exclusive groups are
+// not used: they would give the checked button a tab stop that the template does not give it.
+class RadioButtonWidget : public QRadioButton {
+public:
+    RadioButtonWidget(const QString& text, QWidget* parent, bool bAuto)
+        : QRadioButton(text, parent), m_bAuto(bAuto) {
+        setAutoExclusive(false);
+    }
+
+protected:
+    void nextCheckState() override {
+        if (m_bAuto) {
+            setChecked(true);
+        }
+    }
+
+private:
+    bool m_bAuto;
 };
 
 // The top-level window of a dialog.

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
+#include "platform/WinApp.h"
 #include "support/Fixtures.h"
 
 #include <QAbstractButton>
@@ -42,7 +43,18 @@ protected:
             helpCalls.push_back({file.str(), command, data});
         });
         SetSoundHandler([this](const CString& alias) { sounds.push_back(alias.str()); });
+        restart();
+    }
+
+    // A fresh dialog in place of the one there is, started as the program starts it, active.
+    void restart() {
+        AfxGetApp()->m_pMainWnd = nullptr;
+        if (dlg) {
+            dlg->DestroyWindow();
+        }
         dlg = std::make_unique<CRenameDlg>();
+        // The dialog is the application's main window, as when the program runs it.
+        AfxGetApp()->m_pMainWnd = dlg.get();
         ASSERT_TRUE(dlg->Create());
         QWidget* window = dlg->GetSafeHwnd();
         ASSERT_NE(window, nullptr);
@@ -51,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        AfxGetApp()->m_pMainWnd = nullptr;
         if (dlg) {
             dlg->DestroyWindow();
             dlg.reset();
@@ -58,6 +71,14 @@ protected:
         SetMessageBoxHandler({});
         SetHelpHandler({});
         SetSoundHandler({});
+    }
+
+    // Runs another main dialog modally, as the application object runs it.
+    INT_PTR runAsMainWindow(CRenameDlg& other) {
+        AfxGetApp()->m_pMainWnd = &other;
+        INT_PTR result = other.DoModal();
+        AfxGetApp()->m_pMainWnd = dlg.get();
+        return result;
     }
 
     QWidget* widget(int nID) const {

@@ -294,9 +294,7 @@ TEST_F(InterlocksTest, Rules) {
     for (const InterlockCase& c : kCases) {
         SCOPED_TRACE(c.name);
         // Every case starts from a fresh form.
-        dlg->DestroyWindow();
-        dlg = std::make_unique<CRenameDlg>();
-        ASSERT_TRUE(dlg->Create());
+        restart();
         run(c.actions);
         expectControls(c.controls);
         for (const IntField& f : c.ints) {
@@ -318,9 +316,7 @@ TEST_F(InterlocksTest, Rules) {
 TEST_F(InterlocksTest, EditChangePullsEveryControl) {
     for (int nEdit : {IDC_FOLDER, IDC_PREFIX, IDC_START_NUMBER, IDC_SUFFIX, IDC_NEW_EXT}) {
         SCOPED_TRACE(nEdit);
-        dlg->DestroyWindow();
-        dlg = std::make_unique<CRenameDlg>();
-        ASSERT_TRUE(dlg->Create());
+        restart();
         dlg->GetDlgItem(IDC_NEW_EXT)->EnableWindow(TRUE);
         // Set behind the dialog's back: no click reaches a handler.
         static_cast<CButton*>(dlg->GetDlgItem(IDC_EXT_UPPER))->SetCheck(1);

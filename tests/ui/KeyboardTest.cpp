@@ -1,0 +1,176 @@
+// The keyboard on the form: the Tab key's round through the controls, Enter as OK from every
+// edit field, Esc and the close box as Cancel.
+#include "ui/FormFixture.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+#include <fstream>
+
+using tolvane::test::FormTest;
+using tolvane::test::ScopedConfigHome;
+
+namespace {
+
+class KeyboardTest : public FormTest {
+protected:
+    // The control that has the focus, by its number (the extension list for its edit field).
+    int focusedControl() const {
+        QWidget* focus = QApplication::focusWidget();
+        for (int i = 0; i < dlg->GetControlCount(); ++i) {
+            const CDialog::ControlSlot& slot = dlg->GetControlSlot(i);
+            if (focus && (slot.hWnd == focus || slot.hWnd->isAncestorOf(focus))) {
+                return slot.id;
+            }
+        }
+        return 0;
+    }
+
+    // The controls the key visits from OK until it comes back to OK.
+    std::vector<int> round(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        widget(IDOK)->setFocus(Qt::OtherFocusReason);
+        std::vector<int> visited;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) {
+                ADD_FAILURE() << "nothing has the focus";
+                break;
+            }
+            QTest::keyClick(focus, key, modifiers);
+            int id = focusedControl();
+            if (id == IDOK) {
+                break;
+            }
+            visited.push_back(id);
+        }
+        return visited;
+    }
+
+    // A value as the settings file holds it. The file is read as text: the toolkit's own
+    // reader keeps what it read of a file by name and may not see a rewrite.
+    std::string stored(const std::string& key) const {
+        std::ifstream in(home.settingsFile());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(key + "=", 0) == 0) {
+                return line.substr(key.size() + 1);
+            }
+        }
+        return "(none)";
+    }
+    std::string storedFolder() const { return stored("FolderPath"); }
+    std::string settingsText() const {
+        std::ifstream in(home.settingsFile());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+struct TabCase {
+    const char* name;
+    std::vector<int> clicks;
+    std::vector<int> order; // after OK, back to OK
+};
+
+const std::vector<TabCase> kTabCases = {
+    {"at start",
+     {},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1007, 1008, 1009,
+      1010, 1011}},
+    {"with the new extension enabled",
+     {IDC_CHANGE_EXT},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1007, 1008, 1009,
+      1010, 1011, 1439}},
+    {"with all files, the list hidden",
+     {IDC_ALL_FILES},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1007, 1008, 1009, 1010, 1011}},
+    {"with numbering off, the start number hidden",
+     {IDC_AUTO_NUMBER},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1436, 1003, 1004, 1005, 1007, 1008, 1009, 1010,
+      1011}},
+    {"with the name case boxes disabled",
+     {IDC_USE_CURRENT_NAME, IDC_USE_CURRENT_NAME},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1009, 1010, 1011}},
+};
+
+TEST_F(KeyboardTest, TabVisitsTheControlsInTemplateOrder) {
+    EXPECT_EQ(focusedControl(), IDOK);
+    for (const TabCase& c : kTabCases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (int id : c.clicks) {
+            click(id);
+        }
+        EXPECT_EQ(round(Qt::Key_Tab), c.order);
+        std::vector<int> backwards(c.order.rbegin(), c.order.rend());
+        EXPECT_EQ(round(Qt::Key_Backtab, Qt::ShiftModifier), backwards);
+    }
+}
+
+// Enter in any edit field is OK: the settings are kept and the dialog ends; the extension list's
+// field does not add what it holds.
+TEST_F(KeyboardTest, EnterInAnyEditIsOk) {
+    for (int nEdit :
+         {IDC_FOLDER, IDC_PREFIX, IDC_START_NUMBER, IDC_SUFFIX, IDC_NEW_EXT, IDC_EXTENSIONS}) {
+        SCOPED_TRACE(nEdit);
+        QFile::remove(QString::fromStdString(home.settingsFile()));
+        restart();
+        type(IDC_FOLDER, "/tmp/typed");
+        click(IDC_CHANGE_EXT);
+        type(nEdit, nEdit == IDC_FOLDER ? "/tmp/typed" : "zz");
+        QTest::keyClick(edit(nEdit), Qt::Key_Return);
+        EXPECT_EQ(dlg->GetEndResult(), IDOK);
+        EXPECT_FALSE(dlg->GetSafeHwnd()->isVisible());
+        EXPECT_EQ(storedFolder(), "/tmp/typed");
+        EXPECT_EQ(dlg->m_cbExtensions.FindStringExact(-1, "zz"), CB_ERR);
+        EXPECT_EQ(dlg->m_cbExtensions.GetCount(), 6);
+    }
+    // The keypad's Enter is the same key.
+    restart();
+    QTest::keyClick(edit(IDC_PREFIX), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dlg->GetEndResult(), IDOK);
+}
+
+// Enter on a focused push button presses that button, as on the original platform.
+TEST_F(KeyboardTest, EnterOnAFocusedButtonPressesIt) {
+    widget(IDC_HELP_BUTTON)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget(IDC_HELP_BUTTON), Qt::Key_Return);
+    EXPECT_EQ(dlg->GetEndResult(), -1);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].data, 3080u);
+}
+
+TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
+    const std::vector<std::pair<const char*, std::function<void(CRenameDlg&)>>> ways = {
+        {"Esc in an edit",
+         [](CRenameDlg& d) {
+             QTest::keyClick(static_cast<QLineEdit*>(d.GetDlgItem(IDC_PREFIX)->GetSafeHwnd()),
+                             Qt::Key_Escape);
+         }},
+        {"Esc in the extension list",
+         [](CRenameDlg& d) {
+             auto* combo =
+                 qobject_cast<ComboBoxWidget*>(d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
+             QTest::keyClick(combo->edit(), Qt::Key_Escape);
+         }},
+        {"the Cancel button",
+         [](CRenameDlg& d) {
+             QTest::mouseClick(d.GetDlgItem(IDCANCEL)->GetSafeHwnd(), Qt::LeftButton);
+         }},
+        {"the close box", [](CRenameDlg& d) { d.GetSafeHwnd()->close(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        restart();
+        ASSERT_EQ(storedFolder(), "/"); // the first start stored the defaults
+        const std::string before = settingsText();
+        type(IDC_FOLDER, "/tmp/not-kept");
+        type(IDC_EXTENSIONS, "raw");
+        click(IDC_ADD_EXT);
+        close(*dlg);
+        EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
+        EXPECT_FALSE(dlg->GetSafeHwnd()->isVisible());
+        EXPECT_EQ(settingsText(), before);
+    }
+}
+
+} // namespace
