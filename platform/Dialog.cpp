@@ -20,8 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -139,6 +139,10 @@ BOOL CDialog::BuildWindow() {
     m_pWindow->setWindowTitle(QString::fromUtf8(t.caption));
     m_pWindow->setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
 
+    // 13 pixels, the original box, at the usual 8-point font; larger with a larger font.
+    auto* controlStyle =
+        new DialogControlStyle(std::max(10, m_nBaseUnitY), std::max(3, DluToPixelsX(2)), m_pWindow);
+
     m_controls.clear();
     m_controls.reserve(static_cast<size_t>(t.itemCount));
     for (int i = 0; i < t.itemCount; ++i) {
@@ -156,8 +160,10 @@ BOOL CDialog::BuildWindow() {
                 w = group;
             } else if (IsRadio(item.style)) {
                 w = new RadioButtonWidget(text, m_pWindow, type == BS_AUTORADIOBUTTON);
+                w->setStyle(controlStyle);
             } else if (IsCheck(item.style)) {
                 w = new QCheckBox(text, m_pWindow);
+                w->setStyle(controlStyle);
             } else {
                 auto* push = new QPushButton(text, m_pWindow);
                 // Enter presses the button that has the focus, else the default button.

@@ -166,6 +166,27 @@ void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
+DialogControlStyle::DialogControlStyle(int nIndicator, int nSpacing, QObject* parent)
+    : m_nIndicator(nIndicator), m_nSpacing(nSpacing) {
+    setParent(parent);
+}
+
+int DialogControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                    const QWidget* widget) const {
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        return m_nIndicator;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+        return m_nSpacing;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
 DialogWindow::DialogWindow(CDialog* pOwner, QWidget* parent) : QDialog(parent), m_pOwner(pOwner) {}
 
 void DialogWindow::finish(int nResult) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QValidator>
 #include <QWidget>
@@ -107,6 +108,20 @@ protected:
 
 private:
     bool m_bAuto;
+};
+
+// The look of a dialog's check boxes and radio buttons: their box and circle as high as a line
+// of the dialog's font, and a small gap before the caption, as on the original platform, so
+// that captions measured for it keep their room and a box never outgrows its control.
+class DialogControlStyle : public QProxyStyle {
+public:
+    DialogControlStyle(int nIndicator, int nSpacing, QObject* parent);
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override;
+
+private:
+    int m_nIndicator;
+    int m_nSpacing;
 };
 
 // The top-level window of a dialog.

@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
 # Takes screenshots of the dialog on a virtual display: the start state, the form after each
 # option interlock, the confirmation box, the window menu, the About box and the help window.
-# They go to screenshots/out/ (or the folder given as the first argument).
+# They go to screenshots/out/ (or the folder given as the first argument). A window manager
+# (openbox, a small Debian package) draws the frames when it is there; without one the pictures
+# show the windows without their frames.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/screenshots/out}"
 build="${TOLVANE_SCREENSHOTS_BUILD_DIR:-$root/build-screenshots}"
 
+if [ "${TOLVANE_SCREENSHOTS_ON_DISPLAY:-}" = 1 ]; then
+    # Inside the virtual display.
+    wm=""
+    if command -v openbox >/dev/null; then
+        openbox >/dev/null 2>&1 &
+        wm=$!
+        sleep 1
+    fi
+    status=0
+    "$build/bin/tolvane" "$out" "$TOLVANE_SCREENSHOTS_SAMPLE" || status=$?
+    if [ -n "$wm" ]; then
+        kill "$wm" 2>/dev/null || true
+    fi
+    exit $status
+fi
+
 "$root/scripts/setup.sh"
+if ! command -v openbox >/dev/null && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends openbox \
+        >/dev/null 2>&1 || echo "No window manager: the pictures show the windows without frames."
+fi
 cmake -S "$root/scripts/screenshots" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tolvane_screenshots
@@ -20,12 +42,13 @@ mkdir -p "$work/Trips" "$work/config"
 for name in IMG_2.JPG IMG_10.JPG beach.png notes.txt; do
     echo "$name" >"$work/Trips/$name"
 done
-rm -f "$out"/*.png
 mkdir -p "$out"
+rm -f "$out"/*.png
 
 export XDG_CONFIG_HOME="$work/config"
 export CANBERRA_DRIVER=null
+export TOLVANE_SCREENSHOTS_ON_DISPLAY=1
+export TOLVANE_SCREENSHOTS_SAMPLE="$work/Trips"
 unset QT_QPA_PLATFORM
-timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-    "$build/tolvane_screenshots" "$out" "$work/Trips"
+timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$out"
 echo "Screenshots in $out"
