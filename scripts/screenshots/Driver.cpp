@@ -156,6 +156,7 @@ void BuildSteps() {
     Add([] { Click(IDC_ALL_FILES); });
     Add([] { Shot("all-files-hides-list"); });
     Add([] { Click(IDC_LISTED_EXTENSIONS); });
+    Add([] { Shot("listed-extensions-shows-list"); });
     Add([] { Click(IDC_CHANGE_EXT); });
     Add([] { TypeInto(IDC_NEW_EXT, "jpeg"); });
     Add([] { Shot("change-extension-on"); });
