@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -113,6 +114,40 @@ bool SameEntry(int fd, const std::string& a, const std::string& b) {
     return ::fstatat(fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
            ::fstatat(fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+// Whether a wanted name is taken only because the file system ignores case: it differs from
+// the current name in case alone, and no entry of the folder is spelt exactly like it. Some
+// case-insensitive file systems (FAT or exFAT through FUSE, network shares) give each spelling
+// an inode number of its own, so that comparing inodes cannot tell. A wrong guess costs nothing:
+// the case change looks again once the file is out of the way.
+bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to) {
+    if (CString(from).CompareNoCase(CString(to)) != 0) {
+        return false;
+    }
+    int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
+    if (!pDir) {
+        if (readFd >= 0) {
+            ::close(readFd);
+        }
+        return false;
+    }
+    bool bSpeltLikeIt = false;
+    for (;;) {
+        errno = 0;
+        const dirent* pEntry = ::readdir(pDir);
+        if (!pEntry) {
+            bSpeltLikeIt = errno != 0; // unsure: as good as taken
+            break;
+        }
+        if (to == pEntry->d_name) {
+            bSpeltLikeIt = true;
+            break;
+        }
+    }
+    ::closedir(pDir);
+    return !bSpeltLikeIt;
 }
 
 bool IsPlainName(const std::string& name) {
@@ -304,7 +339,7 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
         return Fail(pOp, err);
     }
 
-    if (SameEntry(fd, from, to)) {
+    if (SameEntry(fd, from, to) || TakenOnlyThroughCase(fd, from, to)) {
         std::string stranded;
         err = ChangeCaseOnly(fd, from, to, &stranded);
         if (err == 0) {

@@ -10,8 +10,9 @@ packages=(
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core
 )
-# Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images.
-optional=(clang libclang-rt-14-dev dosfstools e2fsprogs)
+# Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
+# (fusefat mounts a FAT image where the kernel has no vfat).
+optional=(clang libclang-rt-14-dev dosfstools e2fsprogs fusefat)
 
 missing=()
 for p in "${packages[@]}" "${optional[@]}"; do

@@ -1,0 +1,597 @@
+// Runs that meet trouble: a file that cannot be renamed, a name too long for the file system, a
+// read-only file system, a folder that changes under the run, a file system that ignores case,
+// and a very large folder. Whatever happens, every file is still there, and the user is told of
+// every file that kept its old name against the options.
+#include "ReliabilitySupport.h"
+
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tolvane::reliability;
+using tolvane::test::ScopedConfigHome;
+using tolvane::test::TempFolder;
+
+namespace {
+
+// Faults injected, for the closing figures.
+int g_nFaults = 0;
+
+bool WriteFile(const std::string& path, const std::string& content) {
+    FILE* pFile = fopen(path.c_str(), "wb");
+    if (!pFile) {
+        return false;
+    }
+    bool bOk = fwrite(content.data(), 1, content.size(), pFile) == content.size();
+    return fclose(pFile) == 0 && bOk;
+}
+
+// Files IMG_1.JPG ... IMG_n.JPG, each holding its own name.
+void MakePhotos(const std::string& folder, int n) {
+    for (int i = 1; i <= n; ++i) {
+        std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        ASSERT_TRUE(WriteFile(folder + "/" + name, "photo " + name)) << folder << "/" << name;
+    }
+}
+
+// Prefix "Trip", numbering from 1, every file: IMG_3.JPG becomes Trip3.JPG, or, with the
+// current name, TripIMG_33.JPG.
+Options TripOptions(const std::string& folder, bool bCurrentName = false) {
+    Options o;
+    o.folder = folder;
+    o.prefix = "Trip";
+    o.useCurrentName = bCurrentName;
+    o.scope = 0;
+    return o;
+}
+
+// Runs the dialog once on these options with these answers.
+void RunDialog(const Options& options, BoxAnswerer& boxes) {
+    CRenameDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ApplyOptions(dlg, options);
+    boxes.clear();
+    PressRename(dlg);
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_PROGRESS)->IsWindowVisible());
+}
+
+// The folder as it should be: the photos renamed (photo, number) and the photos kept.
+std::map<std::string, std::string> Photos(std::initializer_list<std::pair<int, int>> renamed,
+                                          std::initializer_list<int> kept,
+                                          bool bCurrentName = false) {
+    std::map<std::string, std::string> files;
+    for (auto [from, to] : renamed) {
+        std::string current = bCurrentName ? "IMG_" + std::to_string(from) : "";
+        files["Trip" + current + std::to_string(to) + ".JPG"] =
+            "photo IMG_" + std::to_string(from) + ".JPG";
+    }
+    for (int i : kept) {
+        files["IMG_" + std::to_string(i) + ".JPG"] = "photo IMG_" + std::to_string(i) + ".JPG";
+    }
+    return files;
+}
+
+// A name of 251 bytes that sorts where IMG_<n>.JPG would: with "Trip", the current name and a
+// number in front of its extension it comes to 256 bytes, one more than a name may have.
+std::string LongName(int n) {
+    return "IMG_" + std::to_string(n) + std::string(242, 'x') + ".JPG";
+}
+
+// Takes the immutable flag off again whatever the test's end, or the folder could not go.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::string& path)
+        : m_path(path), m_bSet(SetImmutable(path, true)) {}
+    ~ImmutableFile() {
+        if (m_bSet) {
+            SetImmutable(m_path, false);
+        }
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool set() const { return m_bSet; }
+
+private:
+    std::string m_path;
+    bool m_bSet;
+};
+
+class FaultTest : public ::testing::Test {
+protected:
+    // A folder where chattr +i works: the temp folder, or else an ext4 image. Empty when the
+    // machine allows neither; why says what was refused.
+    std::string ImmutableCapableFolder(std::string* pWhy) {
+        std::string probe = m_root.file("probe");
+        if (WriteFile(probe, "x") && SetImmutable(probe, true)) {
+            SetImmutable(probe, false);
+            unlink(probe.c_str());
+            return m_root.file("work");
+        }
+        unlink(probe.c_str());
+        m_pScratch = std::make_unique<ScratchFileSystem>(ScratchFileSystem::Kind::Ext4, 16);
+        if (!m_pScratch->mounted()) {
+            *pWhy = "the temp folder's file system refuses chattr +i, and " + m_pScratch->why();
+            return {};
+        }
+        return m_pScratch->path() + "/work";
+    }
+
+    ScopedConfigHome m_home;
+    TempFolder m_root;
+    std::unique_ptr<ScratchFileSystem> m_pScratch;
+};
+
+// ---- A file that cannot be renamed, answered with OK and with Cancel. ----
+
+struct FailingFileCase {
+    const char* title;
+    bool bImmutable; // IMG_3.JPG made immutable; otherwise a file whose new name is too long
+    int nAnswer;     // to the error box
+};
+
+void PrintTo(const FailingFileCase& c, std::ostream* pOut) {
+    *pOut << c.title;
+}
+
+class FailingFile : public FaultTest, public ::testing::WithParamInterface<FailingFileCase> {};
+
+TEST_P(FailingFile, IsReportedAndTheRunGoesOnOrStops) {
+    const FailingFileCase& c = GetParam();
+    std::string why;
+    std::string work = c.bImmutable ? ImmutableCapableFolder(&why) : m_root.file("work");
+    if (work.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 5);
+    std::string failing = "IMG_3.JPG";
+    std::string reason;
+    std::unique_ptr<ImmutableFile> pLock;
+    if (c.bImmutable) {
+        pLock = std::make_unique<ImmutableFile>(work + "/" + failing);
+        ASSERT_TRUE(pLock->set());
+        reason = "Operation not permitted.";
+    } else {
+        failing = LongName(3);
+        ASSERT_EQ(rename((work + "/IMG_3.JPG").c_str(), (work + "/" + failing).c_str()), 0);
+        reason = "File name too long.";
+    }
+    ++g_nFaults;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        return type == MB_YESNO ? IDYES : type == MB_OKCANCEL ? c.nAnswer : IDOK;
+    });
+    const bool bCurrent = !c.bImmutable;
+    RunDialog(TripOptions(work, bCurrent), boxes);
+
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(ErrorPrefixFor(failing), 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(work + ":\n" + reason), std::string::npos) << errors[0];
+    auto files = FilesIn(work);
+    EXPECT_EQ(files.count(failing), 1u) << "the file that failed keeps its name";
+    files.erase(failing);
+    if (c.nAnswer == IDOK) {
+        // The failed file used up number 3; the run went on.
+        EXPECT_EQ(files, Photos({{1, 1}, {2, 2}, {4, 4}, {5, 5}}, {}, bCurrent));
+        EXPECT_FALSE(boxes.aborted());
+        EXPECT_EQ(boxes.sounds(), std::vector<std::string>{"SystemEnd"});
+    } else {
+        EXPECT_EQ(files, Photos({{1, 1}, {2, 2}}, {4, 5}, bCurrent));
+        EXPECT_TRUE(boxes.aborted());
+        EXPECT_TRUE(boxes.sounds().empty());
+    }
+}
+
+const FailingFileCase kFailingFiles[] = {
+    {"ImmutableOk", true, IDOK},
+    {"ImmutableCancel", true, IDCANCEL},
+    {"NameTooLongOk", false, IDOK},
+    {"NameTooLongCancel", false, IDCANCEL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailingFile, ::testing::ValuesIn(kFailingFiles),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// ---- A read-only file system. ----
+
+class ReadOnlyFileSystem : public FaultTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReadOnlyFileSystem, EveryFileKeepsItsNameAndEachFailureIsShown) {
+    const int nAnswer = GetParam();
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Ext4, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no read-only file system to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 4);
+    if (!fs.remount(true)) {
+        GTEST_SKIP() << "the ext4 image could not be mounted again read-only";
+    }
+    ++g_nFaults;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        return type == MB_YESNO ? IDYES : type == MB_OKCANCEL ? nAnswer : IDOK;
+    });
+    RunDialog(TripOptions(work), boxes);
+
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), nAnswer == IDOK ? 4u : 1u);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        std::string name = "IMG_" + std::to_string(i + 1) + ".JPG";
+        EXPECT_EQ(errors[i].rfind(ErrorPrefixFor(name), 0), 0u) << errors[i];
+        EXPECT_NE(errors[i].find("Read-only file system."), std::string::npos) << errors[i];
+    }
+    EXPECT_EQ(boxes.aborted(), nAnswer == IDCANCEL);
+    EXPECT_EQ(FilesIn(work), Photos({}, {1, 2, 3, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyFileSystem, ::testing::Values(IDOK, IDCANCEL),
+                         [](const auto& info) { return info.param == IDOK ? "Ok" : "Cancel"; });
+
+// ---- Files that come and go between the counting and the renaming. ----
+
+TEST_F(FaultTest, FileDeletedAndFileAddedAtTheConfirmation) {
+    const std::string work = m_root.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 5);
+    g_nFaults += 2;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        if (type == MB_YESNO) {
+            // Another program works in the folder while the user reads the question.
+            EXPECT_EQ(unlink((work + "/IMG_2.JPG").c_str()), 0);
+            EXPECT_TRUE(WriteFile(work + "/IMG_6.JPG", "photo IMG_6.JPG"));
+            return IDYES;
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work), boxes);
+    // The renaming pass sees the folder as it then stands: five files, numbered in order.
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(FilesIn(work), Photos({{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}}, {}));
+}
+
+TEST_F(FaultTest, MoreFilesAddedThanCountedLeavesTheRestAsTheyWere) {
+    const std::string work = m_root.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 3);
+    g_nFaults += 2;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        if (type == MB_YESNO) {
+            EXPECT_TRUE(WriteFile(work + "/IMG_4.JPG", "photo IMG_4.JPG"));
+            EXPECT_TRUE(WriteFile(work + "/IMG_5.JPG", "photo IMG_5.JPG"));
+            return IDYES;
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work), boxes);
+    // The user agreed to three renames; three are made, the newcomers are left alone.
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(FilesIn(work), Photos({{1, 1}, {2, 2}, {3, 3}}, {4, 5}));
+}
+
+// A second program deletes a file while the run is busy (here: while the user reads the error
+// box of the file before it).
+TEST_F(FaultTest, FileDeletedDuringThePassIsReported) {
+    const std::string work = m_root.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 4);
+    const std::string longName = LongName(2);
+    ASSERT_EQ(rename((work + "/IMG_2.JPG").c_str(), (work + "/" + longName).c_str()), 0);
+    g_nFaults += 2;
+    BoxAnswerer boxes([&](const std::string& text, unsigned type) {
+        if (type == MB_YESNO) {
+            return IDYES;
+        }
+        if (text.rfind(ErrorPrefixFor(longName), 0) == 0) {
+            EXPECT_EQ(unlink((work + "/IMG_3.JPG").c_str()), 0);
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work, true), boxes);
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind(ErrorPrefixFor(longName), 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind(ErrorPrefixFor("IMG_3.JPG"), 0), 0u) << errors[1];
+    EXPECT_NE(errors[1].find("No such file or directory."), std::string::npos) << errors[1];
+    auto files = FilesIn(work);
+    EXPECT_EQ(files.count(longName), 1u);
+    files.erase(longName);
+    EXPECT_EQ(files, Photos({{1, 1}, {4, 4}}, {}, true));
+}
+
+// ---- The folder itself renamed, replaced or removed while the run works. ----
+
+TEST_F(FaultTest, FolderRenamedAtTheConfirmation) {
+    const std::string work = m_root.file("work");
+    const std::string moved = m_root.file("moved");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 3);
+    ++g_nFaults;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        if (type == MB_YESNO) {
+            EXPECT_EQ(rename(work.c_str(), moved.c_str()), 0);
+            return IDYES;
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work), boxes);
+    // The run cannot find the folder again: it says so and renames nothing.
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "The folder can no longer be read. No file was renamed.");
+    EXPECT_EQ(FilesIn(moved), Photos({}, {1, 2, 3}));
+    EXPECT_EQ(m_root.names(), (std::vector<std::string>{"moved"}));
+}
+
+// Each pass lists the folder as it then stands: a folder put in the place of the one counted is
+// the one renamed, within the count the user agreed to, and no file crosses from one to the other.
+TEST_F(FaultTest, FolderReplacedAtTheConfirmation) {
+    const std::string work = m_root.file("work");
+    const std::string moved = m_root.file("moved");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 3);
+    ++g_nFaults;
+    BoxAnswerer boxes([&](const std::string&, unsigned type) {
+        if (type == MB_YESNO) {
+            EXPECT_EQ(rename(work.c_str(), moved.c_str()), 0);
+            EXPECT_EQ(mkdir(work.c_str(), 0755), 0);
+            MakePhotos(work, 4);
+            return IDYES;
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work), boxes);
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(FilesIn(moved), Photos({}, {1, 2, 3}));
+    EXPECT_EQ(FilesIn(work), Photos({{1, 1}, {2, 2}, {3, 3}}, {4}));
+}
+
+struct MidRunCase {
+    const char* title;
+    char what; // 'r' renamed away and an empty folder put in its place, 'l' replaced by a link
+               // to a decoy folder, 'd' removed (its files taken elsewhere first)
+};
+
+void PrintTo(const MidRunCase& c, std::ostream* pOut) {
+    *pOut << c.title;
+}
+
+class FolderChangesMidRun : public FaultTest, public ::testing::WithParamInterface<MidRunCase> {};
+
+// The first file fails (its new name is too long); from its error box the folder is changed.
+TEST_P(FolderChangesMidRun, FilesStayInTheFolderThatWasOpened) {
+    const MidRunCase& c = GetParam();
+    const std::string work = m_root.file("work");
+    const std::string moved = m_root.file("moved");
+    const std::string decoy = m_root.file("decoy");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 4);
+    const std::string first = LongName(0);
+    ASSERT_TRUE(WriteFile(work + "/" + first, "photo first"));
+    ASSERT_EQ(mkdir(decoy.c_str(), 0755), 0);
+    MakePhotos(decoy, 4);
+    const auto decoyBefore = Photograph(decoy);
+    g_nFaults += 2;
+
+    BoxAnswerer boxes([&](const std::string& text, unsigned type) {
+        if (type == MB_YESNO) {
+            return IDYES;
+        }
+        if (text.rfind(ErrorPrefixFor(first), 0) == 0) {
+            EXPECT_EQ(rename(work.c_str(), moved.c_str()), 0);
+            if (c.what == 'r') {
+                EXPECT_EQ(mkdir(work.c_str(), 0755), 0);
+            } else if (c.what == 'l') {
+                EXPECT_EQ(symlink("decoy", work.c_str()), 0);
+            } else {
+                // Every file is taken out of reach, then the folder goes.
+                EXPECT_EQ(mkdir(work.c_str(), 0755), 0);
+                for (const auto& [name, content] : FilesIn(moved)) {
+                    EXPECT_EQ(rename((moved + "/" + name).c_str(), (work + "/" + name).c_str()), 0);
+                }
+                EXPECT_EQ(rmdir(moved.c_str()), 0);
+            }
+        }
+        return IDOK;
+    });
+    RunDialog(TripOptions(work, true), boxes);
+
+    EXPECT_EQ(Photograph(decoy), decoyBefore) << "the decoy folder was touched";
+    std::vector<std::string> errors = boxes.errors();
+    if (c.what == 'd') {
+        // The opened folder is gone: each of the four renames fails, and says so.
+        ASSERT_EQ(errors.size(), 5u);
+        for (size_t i = 1; i < errors.size(); ++i) {
+            EXPECT_NE(errors[i].find("No such file or directory."), std::string::npos) << errors[i];
+        }
+        auto files = FilesIn(work);
+        EXPECT_EQ(files.count(first), 1u);
+        files.erase(first);
+        EXPECT_EQ(files, Photos({}, {1, 2, 3, 4}));
+        EXPECT_EQ(m_root.names(), (std::vector<std::string>{"decoy", "work"}));
+        return;
+    }
+    // The run goes on in the folder it opened, now called "moved".
+    ASSERT_EQ(errors.size(), 1u);
+    auto files = FilesIn(moved);
+    EXPECT_EQ(files.count(first), 1u);
+    files.erase(first);
+    EXPECT_EQ(files, Photos({{1, 2}, {2, 3}, {3, 4}, {4, 5}}, {}, true));
+    if (c.what == 'r') {
+        EXPECT_TRUE(FilesIn(work).empty()) << "a file went into the new folder of that name";
+    }
+    EXPECT_EQ(boxes.sounds(), std::vector<std::string>{"SystemEnd"});
+}
+
+const MidRunCase kMidRun[] = {
+    {"RenamedAndReplaced", 'r'},
+    {"ReplacedByALink", 'l'},
+    {"Removed", 'd'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FolderChangesMidRun, ::testing::ValuesIn(kMidRun),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// ---- A file system that ignores case. ----
+
+struct CaseCase {
+    const char* title;
+    bool bNameLower;
+    bool bExtLower;
+    bool bExtUpper;
+    std::vector<std::string> files;
+    std::vector<std::string> expected; // in the order of files
+};
+
+void PrintTo(const CaseCase& c, std::ostream* pOut) {
+    *pOut << c.title;
+}
+
+class CaseInsensitive : public FaultTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(CaseInsensitive, CaseOnlyRenamesWorkAndLoseNothing) {
+    const CaseCase& c = GetParam();
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    for (const std::string& name : c.files) {
+        ASSERT_TRUE(WriteFile(work + "/" + name, "was " + name));
+    }
+    // The file system must really ignore case, or the test proves nothing.
+    struct stat st;
+    ASSERT_EQ(stat((work + "/" + c.files[0]).c_str(), &st), 0);
+    CString strOther(c.files[0]);
+    strOther.MakeUpper();
+    if (strOther.str() == c.files[0]) {
+        strOther.MakeLower();
+    }
+    ASSERT_EQ(stat((work + "/" + strOther.str()).c_str(), &st), 0)
+        << fs.driver() << " does not ignore case";
+    g_nFaults += static_cast<int>(c.files.size());
+
+    Options o;
+    o.folder = work;
+    o.useCurrentName = true;
+    o.autoNumber = false;
+    o.nameLower = c.bNameLower;
+    o.extLower = c.bExtLower;
+    o.extUpper = c.bExtUpper;
+    o.scope = 0;
+    BoxAnswerer boxes;
+    RunDialog(o, boxes);
+    EXPECT_TRUE(boxes.errors().empty()) << boxes.errors()[0];
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < c.files.size(); ++i) {
+        expected[c.expected[i]] = "was " + c.files[i];
+    }
+    EXPECT_EQ(FilesIn(work), expected) << "on " << fs.driver();
+}
+
+const CaseCase kCaseCases[] = {
+    {"ExtensionToLowercase",
+     false,
+     true,
+     false,
+     {"a.JPG", "B.JPG", "c.Jpg", "d.txt", "E.JPEG", "Trip (2).JPG"},
+     {"a.jpg", "B.jpg", "c.jpg", "d.txt", "E.jpeg", "Trip (2).jpg"}},
+    {"NameToLowerExtensionToUppercase",
+     true,
+     false,
+     true,
+     {"PHOTO.jpg", "Mixed.Case.Png", "x.JPG", "IMG 2.jpeg"},
+     {"photo.JPG", "mixed.case.PNG", "x.JPG", "img 2.JPEG"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, CaseInsensitive, ::testing::ValuesIn(kCaseCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// ---- A very large folder. ----
+
+// Inode numbers of the regular files of a folder, by name, from the listing alone: a file is
+// known by its inode, so that 100,000 of them can be traced without opening one.
+std::map<std::string, ino_t> InodesIn(const std::string& folder) {
+    std::map<std::string, ino_t> inodes;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return inodes;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        if (pEntry->d_name[0] != '.') {
+            inodes[pEntry->d_name] = pEntry->d_ino;
+        }
+    }
+    closedir(pDir);
+    return inodes;
+}
+
+TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
+    constexpr int kFiles = 100000;
+    const std::string work = m_root.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    char name[64];
+    for (int i = 1; i <= kFiles; ++i) {
+        snprintf(name, sizeof name, "IMG_%d.JPG", i);
+        int fd = openat(dirFd, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        close(fd);
+    }
+    const auto before = InodesIn(work);
+    ASSERT_EQ(before.size(), static_cast<size_t>(kFiles));
+
+    Options o = TripOptions(work);
+    o.prefix = "Trip_";
+    BoxAnswerer boxes;
+    RunDialog(o, boxes);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.boxes().back().text;
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 100000    Folder: ", 0), 0u);
+
+    // Natural order: IMG_2 before IMG_10, so file i gets number i, six digits wide.
+    auto after = InodesIn(work);
+    EXPECT_EQ(after.size(), static_cast<size_t>(kFiles));
+    int nRight = 0;
+    for (int i = 1; i <= kFiles; ++i) {
+        snprintf(name, sizeof name, "IMG_%d.JPG", i);
+        ino_t inode = before.at(name);
+        snprintf(name, sizeof name, "Trip_%06d.JPG", i);
+        auto it = after.find(name);
+        if (it != after.end() && it->second == inode) {
+            ++nRight;
+        } else if (i - nRight <= 10) {
+            ADD_FAILURE() << name << " is missing or is another file";
+        }
+    }
+    EXPECT_EQ(nRight, kFiles);
+    std::printf("[ figures  ] %d files renamed, %d lost\n", nRight, kFiles - nRight);
+    // Cheaper than the fixture's careful clean-up, file by file.
+    for (const auto& entry : after) {
+        unlinkat(dirFd, entry.first.c_str(), 0);
+    }
+    close(dirFd);
+}
+
+class FaultFigures : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (g_nFaults > 0) {
+            std::printf("[ figures  ] faults injected: %d\n", g_nFaults);
+        }
+    }
+};
+
+const auto* const g_pFigures = ::testing::AddGlobalTestEnvironment(new FaultFigures);
+
+} // namespace

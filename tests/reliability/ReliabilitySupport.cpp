@@ -1,0 +1,528 @@
+#include "ReliabilitySupport.h"
+
+#include "platform/Button.h"
+#include "platform/ComboBox.h"
+#include "platform/MessageBox.h"
+#include "platform/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <linux/fs.h>
+#include <ostream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tolvane::reliability {
+
+namespace {
+
+CButton* ButtonOf(CRenameDlg& dlg, int nID) {
+    return static_cast<CButton*>(dlg.GetDlgItem(nID));
+}
+
+// Clicks a check box until it shows the wanted state; one click at most, as a user would.
+void CheckBox(CRenameDlg& dlg, int nID, bool bOn) {
+    CButton* pBox = ButtonOf(dlg, nID);
+    ASSERT_NE(pBox, nullptr) << "no control " << nID;
+    if ((pBox->GetCheck() != 0) != bOn) {
+        pBox->Click();
+    }
+}
+
+void Type(CRenameDlg& dlg, int nID, const std::string& text) {
+    CWnd* pEdit = dlg.GetDlgItem(nID);
+    ASSERT_NE(pEdit, nullptr) << "no control " << nID;
+    pEdit->SetWindowText(CString(text));
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void PhotographInto(const std::string& root, const std::string& relative,
+                    std::map<std::string, Node>& nodes) {
+    std::string folder = relative.empty() ? root : root + "/" + relative;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
+            names.emplace_back(pEntry->d_name);
+        }
+    }
+    closedir(pDir);
+    for (const std::string& name : names) {
+        std::string rel = relative.empty() ? name : relative + "/" + name;
+        std::string full = root + "/" + rel;
+        struct stat st;
+        if (lstat(full.c_str(), &st) != 0) {
+            continue;
+        }
+        if (S_ISREG(st.st_mode)) {
+            nodes[rel] = Node{'f', ReadWhole(full)};
+        } else if (S_ISLNK(st.st_mode)) {
+            std::string target(4096, '\0');
+            ssize_t n = readlink(full.c_str(), target.data(), target.size());
+            target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+            nodes[rel] = Node{'l', target};
+        } else if (S_ISDIR(st.st_mode)) {
+            nodes[rel] = Node{'d', {}};
+            PhotographInto(root, rel, nodes);
+        } else {
+            nodes[rel] = Node{'o', {}};
+        }
+    }
+}
+
+} // namespace
+
+void ApplyOptions(CRenameDlg& dlg, const Options& options) {
+    ASSERT_FALSE(!options.useCurrentName && !options.autoNumber)
+        << "the form never lets both the current name and the number be off";
+    // The texts first: the start number can be typed while numbering is on, as it is at start.
+    Type(dlg, IDC_FOLDER, options.folder);
+    Type(dlg, IDC_PREFIX, options.prefix);
+    Type(dlg, IDC_SUFFIX, options.suffix);
+    ASSERT_TRUE(dlg.GetDlgItem(IDC_START_NUMBER)->IsWindowVisible());
+    Type(dlg, IDC_START_NUMBER, options.startNumber);
+    // Turn on what is wanted first, so that the interlocks never have to step in.
+    if (options.useCurrentName) {
+        CheckBox(dlg, IDC_USE_CURRENT_NAME, true);
+    }
+    if (options.autoNumber) {
+        CheckBox(dlg, IDC_AUTO_NUMBER, true);
+    }
+    CheckBox(dlg, IDC_USE_CURRENT_NAME, options.useCurrentName);
+    CheckBox(dlg, IDC_AUTO_NUMBER, options.autoNumber);
+    // The name case boxes can only be clicked while the current name is used.
+    if (options.useCurrentName) {
+        CheckBox(dlg, options.nameLower ? IDC_NAME_UPPER : IDC_NAME_LOWER, false);
+        CheckBox(dlg, IDC_NAME_LOWER, options.nameLower);
+        CheckBox(dlg, IDC_NAME_UPPER, options.nameUpper);
+    }
+    CheckBox(dlg, options.extLower ? IDC_EXT_UPPER : IDC_EXT_LOWER, false);
+    CheckBox(dlg, IDC_EXT_LOWER, options.extLower);
+    CheckBox(dlg, IDC_EXT_UPPER, options.extUpper);
+    CheckBox(dlg, IDC_CHANGE_EXT, options.changeExt);
+    if (options.changeExt) {
+        Type(dlg, IDC_NEW_EXT, options.newExt);
+    }
+    ButtonOf(dlg, options.scope == 0 ? IDC_ALL_FILES : IDC_LISTED_EXTENSIONS)->Click();
+
+    // The extension list: remove every item, then add the wanted ones, through the buttons.
+    CComboBox& list = dlg.m_cbExtensions;
+    while (list.GetCount() > 0) {
+        CString strItem;
+        list.GetLBText(0, strItem);
+        int nBefore = list.GetCount();
+        list.SetWindowText(strItem);
+        ButtonOf(dlg, IDC_REMOVE_EXT)->Click();
+        if (list.GetCount() == nBefore) {
+            // An item with blanks around it cannot be removed by typing it; start afresh.
+            list.ResetContent();
+        }
+    }
+    for (const std::string& ext : options.extensions) {
+        list.SetWindowText(CString(ext));
+        ButtonOf(dlg, IDC_ADD_EXT)->Click();
+    }
+    list.SetWindowText("");
+
+    // The run reads the fields; they must hold what the user set.
+    EXPECT_EQ(dlg.m_strFolder.str(), options.folder);
+    EXPECT_EQ(dlg.m_strPrefix.str(), options.prefix);
+    EXPECT_EQ(dlg.m_strSuffix.str(), options.suffix);
+    EXPECT_EQ(dlg.m_strStartNumber.str(), options.startNumber);
+    EXPECT_EQ(dlg.m_bUseCurrentName, options.useCurrentName ? 1 : 0);
+    EXPECT_EQ(dlg.m_bAutoNumber, options.autoNumber ? 1 : 0);
+    EXPECT_EQ(dlg.m_bNameLower, options.useCurrentName && options.nameLower ? 1 : 0);
+    EXPECT_EQ(dlg.m_bNameUpper, options.useCurrentName && options.nameUpper ? 1 : 0);
+    EXPECT_EQ(dlg.m_bExtLower, options.extLower ? 1 : 0);
+    EXPECT_EQ(dlg.m_bExtUpper, options.extUpper ? 1 : 0);
+    EXPECT_EQ(dlg.m_bChangeExt, options.changeExt ? 1 : 0);
+    if (options.changeExt) {
+        EXPECT_EQ(dlg.m_strNewExt.str(), options.newExt);
+    }
+    EXPECT_EQ(dlg.m_nFileScope, options.scope);
+}
+
+void PressRename(CRenameDlg& dlg) {
+    ButtonOf(dlg, IDC_RENAME)->Click();
+}
+
+BoxAnswerer::BoxAnswerer()
+    : BoxAnswerer(
+          [](const std::string&, unsigned type) { return type == MB_YESNO ? IDYES : IDOK; }) {}
+
+BoxAnswerer::BoxAnswerer(Answer answer) : m_answer(std::move(answer)) {
+    SetMessageBoxHandler([this](const CString& text, unsigned type) {
+        int nAnswer = m_answer(text.str(), type);
+        m_boxes.push_back(Box{text.str(), type, nAnswer});
+        return nAnswer;
+    });
+    SetSoundHandler([this](const CString& alias) { m_sounds.push_back(alias.str()); });
+}
+
+BoxAnswerer::~BoxAnswerer() {
+    SetMessageBoxHandler({});
+    SetSoundHandler({});
+}
+
+void BoxAnswerer::clear() {
+    m_boxes.clear();
+    m_sounds.clear();
+}
+
+std::vector<std::string> BoxAnswerer::texts(unsigned type) const {
+    std::vector<std::string> result;
+    for (const Box& box : m_boxes) {
+        if (box.type == type) {
+            result.push_back(box.text);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> BoxAnswerer::errors() const {
+    std::vector<std::string> result;
+    for (const Box& box : m_boxes) {
+        if (box.text.rfind("Cannot rename \"", 0) == 0) {
+            result.push_back(box.text);
+        }
+    }
+    return result;
+}
+
+bool BoxAnswerer::shown(const std::string& text) const {
+    for (const Box& box : m_boxes) {
+        if (box.text == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ErrorPrefixFor(const std::string& name) {
+    return "Cannot rename \"" + name + "\" to \"";
+}
+
+void PrintTo(const Node& node, std::ostream* pOut) {
+    *pOut << node.kind;
+    if (!node.data.empty()) {
+        *pOut << ":\"" << node.data.substr(0, 40) << (node.data.size() > 40 ? "...\"" : "\"");
+    }
+}
+
+std::map<std::string, Node> Photograph(const std::string& root) {
+    std::map<std::string, Node> nodes;
+    PhotographInto(root, {}, nodes);
+    return nodes;
+}
+
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return files;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        std::string full = folder + "/" + pEntry->d_name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            files[pEntry->d_name] = ReadWhole(full);
+        }
+    }
+    closedir(pDir);
+    return files;
+}
+
+bool IsCollisionNameOf(const std::string& name, const std::string& wanted) {
+    if (name == wanted) {
+        return true;
+    }
+    size_t dot = wanted.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        dot = wanted.size();
+    }
+    const std::string base = wanted.substr(0, dot);
+    const std::string ext = wanted.substr(dot);
+    if (name.size() < ext.size() + 4 || name.compare(name.size() - ext.size(), ext.size(), ext)) {
+        return false;
+    }
+    std::string head = name.substr(0, name.size() - ext.size()); // "base (n)"
+    if (head.back() != ')') {
+        return false;
+    }
+    size_t open = head.rfind(" (");
+    if (open == std::string::npos || open == 0) {
+        return false;
+    }
+    std::string digits = head.substr(open + 2, head.size() - open - 3);
+    if (digits.empty() || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != digits.npos ||
+        (digits.size() == 1 && digits[0] == '1')) {
+        return false;
+    }
+    std::string cut = head.substr(0, open);
+    return base.compare(0, cut.size(), cut) == 0 && text::IsUnitBoundary(base, cut.size());
+}
+
+std::string ExpectedNumber(int n, int limit) {
+    int width = 1;
+    for (int bound = 9; width < 6 && limit > bound; bound = bound * 10 + 9) {
+        ++width;
+    }
+    std::string digits = "000000" + std::to_string(n);
+    return digits.substr(digits.size() - static_cast<size_t>(width));
+}
+
+bool SetImmutable(const std::string& path, bool bOn) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (bOk) {
+        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return bOk;
+}
+
+DriverProcess::~DriverProcess() {
+    if (m_pid > 0) {
+        Kill();
+        Wait();
+    }
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+}
+
+std::string DriverProcess::Path() {
+#ifdef TOLVANE_RENAME_DRIVER
+    return TOLVANE_RENAME_DRIVER;
+#else
+    return {};
+#endif
+}
+
+bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
+                          bool bUseCurrentName, const std::string& configHome, long nUser) {
+    const std::string path = Path();
+    if (path.empty()) {
+        return false;
+    }
+    // Everything the child needs is made before the fork: after it, only system calls.
+    std::vector<std::string> args = {path, folder, prefix, bUseCurrentName ? "1" : "0"};
+    std::vector<std::string> env;
+    for (char** p = environ; *p; ++p) {
+        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0) {
+            env.emplace_back(*p);
+        }
+    }
+    env.push_back("XDG_CONFIG_HOME=" + configHome);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& var : env) {
+        envp.push_back(var.data());
+    }
+    envp.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        if (nUser >= 0) {
+            auto id = static_cast<uid_t>(nUser);
+            if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 ||
+                setresuid(id, id, id) != 0) {
+                _exit(126);
+            }
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    m_pid = pid;
+    m_fd = fds[0];
+    return true;
+}
+
+bool DriverProcess::ReadLine(std::string* pLine, int timeoutMs) {
+    for (;;) {
+        size_t end = m_buffer.find('\n');
+        if (end != std::string::npos) {
+            *pLine = m_buffer.substr(0, end);
+            m_buffer.erase(0, end + 1);
+            return true;
+        }
+        if (m_fd < 0) {
+            return false;
+        }
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (poll(&pfd, 1, timeoutMs) <= 0) {
+            return false;
+        }
+        char chunk[4096];
+        ssize_t n = read(m_fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            close(m_fd);
+            m_fd = -1;
+            continue;
+        }
+        m_buffer.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+void DriverProcess::Kill() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+    }
+}
+
+int DriverProcess::Wait() {
+    int status = 0;
+    if (m_pid > 0) {
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+    return status;
+}
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& path) {
+    std::string quoted = "'";
+    for (char c : path) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+long EnvNumber(const char* name, long fallback) {
+    const char* psz = std::getenv(name);
+    if (!psz || !*psz) {
+        return fallback;
+    }
+    char* pEnd = nullptr;
+    long value = std::strtol(psz, &pEnd, 10);
+    return (pEnd && *pEnd == '\0') ? value : fallback;
+}
+
+ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
+    m_image = m_home.file("image");
+    m_mountPoint = m_home.file("mnt");
+    if (geteuid() != 0) {
+        m_why = "mounting an image needs root";
+        return;
+    }
+    const char* mkfs = kind == Kind::Ext4 ? "mkfs.ext4" : "mkfs.vfat";
+    if (!Shell(std::string("command -v ") + mkfs)) {
+        m_why = std::string(mkfs) + " is not installed";
+        return;
+    }
+    int fd = open(m_image.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    bool bSized = fd >= 0 && ftruncate(fd, static_cast<off_t>(nMegabytes) << 20) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!bSized || mkdir(m_mountPoint.c_str(), 0755) != 0) {
+        m_why = "could not make the image file";
+        return;
+    }
+    std::string format =
+        kind == Kind::Ext4 ? "mkfs.ext4 -q -F " + Quoted(m_image) : "mkfs.vfat " + Quoted(m_image);
+    if (!Shell(format)) {
+        m_why = std::string(mkfs) + " failed";
+        return;
+    }
+    std::string fsType = kind == Kind::Ext4 ? "ext4" : "vfat";
+    if (Shell("mount -t " + fsType + " -o loop " + Quoted(m_image) + " " + Quoted(m_mountPoint))) {
+        m_bMounted = true;
+        m_driver = fsType + " (kernel)";
+        return;
+    }
+    m_why = "the kernel refused a loop mount of " + fsType;
+    if (kind == Kind::Fat) {
+        if (!Shell("command -v fusefat")) {
+            m_why += ", and fusefat (the FUSE driver for FAT images) is not installed";
+            return;
+        }
+        // Without the kernel's name cache: through FUSE it would keep, for a second, the
+        // spelling a case change has just given up, where the kernel's vfat knows better.
+        if (!Shell("fusefat -o rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0 " +
+                   Quoted(m_image) + " " + Quoted(m_mountPoint))) {
+            m_why += ", and fusefat could not mount the image (no /dev/fuse?)";
+            return;
+        }
+        m_bMounted = true;
+        m_bFuse = true;
+        m_driver = "vfat (fusefat)";
+    }
+}
+
+ScratchFileSystem::~ScratchFileSystem() {
+    unmount();
+}
+
+void ScratchFileSystem::unmount() {
+    if (!m_bMounted) {
+        return;
+    }
+    if (m_bFuse) {
+        if (!Shell("fusermount -u " + Quoted(m_mountPoint))) {
+            umount2(m_mountPoint.c_str(), MNT_DETACH);
+        }
+    } else if (umount2(m_mountPoint.c_str(), 0) != 0) {
+        umount2(m_mountPoint.c_str(), MNT_DETACH);
+    }
+    m_bMounted = false;
+}
+
+bool ScratchFileSystem::remount(bool bReadOnly) {
+    if (!m_bMounted || m_bFuse) {
+        return false;
+    }
+    return Shell(std::string("mount -o remount,") + (bReadOnly ? "ro " : "rw ") +
+                 Quoted(m_mountPoint));
+}
+
+} // namespace tolvane::reliability

@@ -1,0 +1,179 @@
+// What the reliability suites share: driving the real dialog as a user would, answering its
+// boxes, photographing folders to prove that nothing was lost, and scratch file systems made
+// from loop images for the faults a plain temp folder cannot show.
+#pragma once
+
+#include "engine/RenameDlg.h"
+#include "support/Fixtures.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvane::reliability {
+
+// Every option of the form, as the user sets it.
+struct Options {
+    std::string folder;
+    std::string prefix;
+    std::string suffix;
+    std::string startNumber = "1";
+    bool useCurrentName = false;
+    bool autoNumber = true;
+    bool nameLower = false;
+    bool nameUpper = false;
+    bool extLower = false;
+    bool extUpper = false;
+    bool changeExt = false;
+    std::string newExt;
+    int scope = 1; // 0 all files, 1 listed extensions
+    std::vector<std::string> extensions{"bmp", "gif", "jpg", "png", "tga", "tif"};
+};
+
+// Sets the controls of a freshly created form to the options the way a user does it: typing
+// into the edits,
+// clicking the boxes and radio buttons (so that the interlocks run) and editing the extension
+// list with its Add and Remove buttons. Fails the test when the fields do not end up holding
+// what was set, since a run on other options would prove nothing.
+void ApplyOptions(CRenameDlg& dlg, const Options& options);
+
+// Presses Rename.
+void PressRename(CRenameDlg& dlg);
+
+struct Box {
+    std::string text;
+    unsigned type;
+    int answer;
+};
+
+// Answers every message box and records it; a sound is recorded as well. Restores real boxes
+// and sounds when it goes.
+class BoxAnswerer {
+public:
+    using Answer = std::function<int(const std::string& text, unsigned type)>;
+    // By default: Yes to the question, OK to everything else.
+    BoxAnswerer();
+    explicit BoxAnswerer(Answer answer);
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+    const std::vector<Box>& boxes() const { return m_boxes; }
+    const std::vector<std::string>& sounds() const { return m_sounds; }
+    void clear();
+
+    // The boxes of one type, their texts in order.
+    std::vector<std::string> texts(unsigned type) const;
+    // The rename error boxes ("Cannot rename ...").
+    std::vector<std::string> errors() const;
+    bool shown(const std::string& text) const;
+    bool aborted() const { return shown("Aborted!"); }
+
+private:
+    Answer m_answer;
+    std::vector<Box> m_boxes;
+    std::vector<std::string> m_sounds;
+};
+
+// The start of the error box for a file, as the rename shows it.
+std::string ErrorPrefixFor(const std::string& name);
+
+// One entry of a photographed tree: a file with its content, a link with its target, a folder,
+// or something else (a fifo).
+struct Node {
+    char kind; // 'f', 'l', 'd', 'o'
+    std::string data;
+    bool operator==(const Node&) const = default;
+};
+void PrintTo(const Node& node, std::ostream* pOut);
+// Every entry under root, by its path relative to root, links not followed.
+std::map<std::string, Node> Photograph(const std::string& root);
+
+// Regular files directly in a folder: name -> content.
+std::map<std::string, std::string> FilesIn(const std::string& folder);
+
+// Whether a name is the wanted name or one that the rename gives on a collision: the wanted
+// name's base (before its last ".", unless that is the first byte), cut on a character
+// boundary or whole, then " (n)" with n of 2 or more, then the wanted name's extension.
+bool IsCollisionNameOf(const std::string& name, const std::string& wanted);
+
+// The running number as the run writes it: the decimal text, padded with zeros to the width
+// that the limit (start number + count) needs, 1 to 6 digits, and cut to that width.
+std::string ExpectedNumber(int n, int limit);
+
+// The flags of chattr +i; false when the file system refuses them.
+bool SetImmutable(const std::string& path, bool bOn);
+
+// A file system of its own, made from an image file and mounted on a folder, for the faults
+// that need one: a read-only or a case-insensitive file system, or a place where chattr works.
+// Needs root and the file system's tools; when the machine refuses, mounted() is false and
+// why() says what was missing. The image and the mount go with the object.
+class ScratchFileSystem {
+public:
+    enum class Kind {
+        Ext4, // kernel mount of an ext4 image
+        Fat,  // FAT: the kernel's vfat, else the FUSE driver fusefat
+    };
+    ScratchFileSystem(Kind kind, int nMegabytes);
+    ~ScratchFileSystem();
+    ScratchFileSystem(const ScratchFileSystem&) = delete;
+    ScratchFileSystem& operator=(const ScratchFileSystem&) = delete;
+
+    bool mounted() const { return m_bMounted; }
+    const std::string& why() const { return m_why; }
+    const std::string& path() const { return m_mountPoint; }
+    const std::string& driver() const { return m_driver; }
+    // Mounts it again read-only (or writable). False when that fails.
+    bool remount(bool bReadOnly);
+
+private:
+    void unmount();
+    test::TempFolder m_home;
+    std::string m_image;
+    std::string m_mountPoint;
+    std::string m_why;
+    std::string m_driver;
+    bool m_bMounted = false;
+    bool m_bFuse = false;
+};
+
+// The rename driver (tests/reliability/driver) in a child process, its standard output read
+// line by line. The driver answers every box with Yes or OK and writes "BOX <type> <text>",
+// "SOUND <alias>" and, at its end, "DONE".
+class DriverProcess {
+public:
+    DriverProcess() = default;
+    ~DriverProcess();
+    DriverProcess(const DriverProcess&) = delete;
+    DriverProcess& operator=(const DriverProcess&) = delete;
+
+    // Where the driver is; empty when this build has none.
+    static std::string Path();
+    // Starts it on the folder with the settings store under configHome; with a user id, as
+    // that user (and its group of the same number) without supplementary groups.
+    bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
+               const std::string& configHome, long nUser = -1);
+    // The next line, without its line feed; false at the end of the output or after timeoutMs.
+    bool ReadLine(std::string* pLine, int timeoutMs);
+    void Kill();
+    // Waits for the end and returns the wait status.
+    int Wait();
+
+private:
+    int m_pid = -1;
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+// Runs a shell command quietly; true when it exited with 0.
+bool Shell(const std::string& command);
+std::string Quoted(const std::string& path);
+
+// A whole number from the environment, or fallback.
+long EnvNumber(const char* name, long fallback);
+
+} // namespace tolvane::reliability

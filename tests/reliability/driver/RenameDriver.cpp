@@ -1,0 +1,69 @@
+// Runs one real rename run on a folder, for the suites that need the run in a process of its
+// own: one to kill in the middle, or one with the rights of another user.
+//
+//   tolvane_rename_driver FOLDER PREFIX USE_CURRENT_NAME
+//
+// sets the form as a user would (the folder, the prefix, "Use current file name" when
+// USE_CURRENT_NAME is 1, numbering from 1, all files), presses Rename and answers every box with
+// Yes or OK. It writes one line per event to its standard output, flushed at once:
+// "BOX <type> <text>" (line feeds in the text written as \n) and "SOUND <alias>".
+#include "engine/RenameDlg.h"
+#include "platform/Button.h"
+#include "platform/MessageBox.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Say(const std::string& line) {
+    std::string escaped;
+    for (char c : line) {
+        escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    std::fputs((escaped + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void Click(CRenameDlg& dlg, int nID, bool bOn) {
+    auto* pButton = static_cast<CButton*>(dlg.GetDlgItem(nID));
+    if ((pButton->GetCheck() != 0) != bOn) {
+        pButton->Click();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s FOLDER PREFIX USE_CURRENT_NAME\n", argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("CANBERRA_DRIVER", "null", 0);
+    QApplication app(argc, argv);
+    SetMessageBoxHandler([](const CString& text, unsigned type) {
+        Say("BOX " + std::to_string(type) + " " + text.str());
+        return type == MB_YESNO ? IDYES : IDOK;
+    });
+    SetSoundHandler([](const CString& alias) { Say("SOUND " + alias.str()); });
+
+    CRenameDlg dlg;
+    if (!dlg.Create()) {
+        return 1;
+    }
+    dlg.GetDlgItem(IDC_FOLDER)->SetWindowText(argv[1]);
+    dlg.GetDlgItem(IDC_PREFIX)->SetWindowText(argv[2]);
+    dlg.GetDlgItem(IDC_START_NUMBER)->SetWindowText("1");
+    Click(dlg, IDC_USE_CURRENT_NAME, std::strcmp(argv[3], "1") == 0);
+    Click(dlg, IDC_AUTO_NUMBER, true);
+    static_cast<CButton*>(dlg.GetDlgItem(IDC_ALL_FILES))->Click();
+    static_cast<CButton*>(dlg.GetDlgItem(IDC_RENAME))->Click();
+    Say("DONE");
+    return 0;
+}
