@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +52,17 @@ CRenameDlg* g_pDlg = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CANBERRA_DRIVER", "null", 0);
+    // The form reads and writes its settings at start: in a folder of its own, not the user's.
+    const char* pszTemp = getenv("TMPDIR");
+    std::string templ =
+        std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/tolvane-fuzz-XXXXXX";
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back('\0');
+    char* home = mkdtemp(buffer.data());
+    if (!home) {
+        std::abort();
+    }
+    setenv("XDG_CONFIG_HOME", home, 1);
     // A box from the form (a text too long for its edit) is answered at once.
     SetMessageBoxHandler([](const CString&, unsigned) { return IDOK; });
     g_pApp = new QApplication(*pArgc, *pArgv);
@@ -58,6 +70,10 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv) {
     if (!g_pDlg->Create()) {
         std::abort();
     }
+    std::string settings = std::string(home) + "/Corvell Software";
+    std::remove((settings + "/Hexmoor.conf").c_str());
+    rmdir(settings.c_str());
+    rmdir(home);
     return 0;
 }
 
