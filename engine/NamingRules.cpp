@@ -2,7 +2,8 @@
 
 #include "platform/FolderListing.h"
 
-#include <string>
+#include <charconv>
+#include <cstring>
 
 int CRenameDlg::IsListedExtension(CString strExtension) {
     int nCount = m_cbExtensions.GetCount();
@@ -35,8 +36,14 @@ CString CRenameDlg::FormatNumber(int nNumber, int nLimit) {
     } else {
         nWidth = 1;
     }
-    CString strNumber = CString("000000") + CString(std::to_string(nNumber));
-    return strNumber.Right(nWidth);
+    // Six zeros, then the number, of which the last nWidth characters: written in place, since
+    // a run makes one per file.
+    char szNumber[6 + 12];
+    std::memcpy(szNumber, "000000", 6);
+    char* pEnd = std::to_chars(szNumber + 6, szNumber + sizeof szNumber, nNumber).ptr;
+    int nLength = static_cast<int>(pEnd - szNumber);
+    int nTake = nWidth < nLength ? nWidth : nLength;
+    return CString(pEnd - nTake, nTake);
 }
 
 CString CRenameDlg::BuildNewBaseName() {

@@ -67,6 +67,9 @@ public:
     void OnRename();
     // The number of qualifying entries of the folder, or -1 when it cannot be searched.
     int CountQualifyingFiles(const CString& strFolder);
+    // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
+    // ended the run itself (the folder could not be read, or the user cancelled).
+    bool RenameQualifyingFiles(const CString& strFolder, int nCount);
 
     // The extension list.
     void OnAddExt();

@@ -68,19 +68,19 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
 
 // Our file system keeps a trailing dot that the original one drops; a file without an
 // extension must come out without one here too.
-CString WithoutTrailingDots(CString strName) {
-    int nLength = strName.GetLength();
-    while (nLength > 0 && strName[nLength - 1] == '.') {
-        --nLength;
+void DropTrailingDots(CString& strName) {
+    std::string& name = strName.str();
+    while (!name.empty() && name.back() == '.') {
+        name.pop_back();
     }
-    return strName.Left(nLength);
 }
 
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
+    // Counting needs no order, and sorting a large folder costs more than reading it.
     CFolderListing listing;
-    if (!listing.Open(strFolder)) {
+    if (!listing.Open(strFolder, ListingOrder::AsStored)) {
         return -1;
     }
     int nCount = 0;
@@ -94,6 +94,65 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
         }
     }
     return nCount;
+}
+
+bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
+    // The listing is taken whole before the first rename, so that a file renamed here cannot
+    // come up again and another be left out. The renames are made inside the folder that was
+    // opened, whatever happens to its path meanwhile.
+    CFolderListing listing;
+    if (!listing.Open(strFolder)) {
+        if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+            pBar->ShowWindow(SW_HIDE);
+        }
+        AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
+        return false;
+    }
+    int nRenamed = 0;
+    CString strExtension;
+    int nBaseLength = 0;
+    SHELL_RENAME op;
+    op.dirFd = listing.GetDirFd();
+    op.strFolder = m_strFolder;
+    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
+        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        const CString& strName = entry.cFileName;
+        if (strName == "." || strName == "..") {
+            continue;
+        }
+        SplitExtension(strName, strExtension, nBaseLength);
+        if (entry.dwFileAttributes &
+            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
+            continue;
+        }
+        m_progress.OffsetPos(1);
+        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
+            continue;
+        }
+        if (m_bChangeExt != 0) {
+            strExtension = m_strNewExtDotted;
+        }
+        m_strCurrentName = strName.Left(nBaseLength);
+        op.strTo = BuildNewBaseName();
+        op.strTo += BuildExtensionPart(strExtension);
+        DropTrailingDots(op.strTo);
+        op.strFrom = strName;
+        op.strResultName.Empty();
+        op.bRenamed = false;
+        op.bAnyOperationsAborted = false;
+        ShellRenameFile(&op);
+        // A rename that failed still uses up its number and counts toward the bound.
+        ++m_nNextNumber;
+        ++nRenamed;
+        if (op.bAnyOperationsAborted) {
+            AfxMessageBox("Aborted!", MB_OK);
+            if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+                pBar->ShowWindow(SW_HIDE);
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 void CRenameDlg::OnRename() {
@@ -210,60 +269,9 @@ void CRenameDlg::OnRename() {
         pBar->ShowWindow(SW_SHOW);
     }
 
-    // 12. Renaming pass. The listing is taken whole before the first rename, so that a file
-    // renamed here cannot come up again and another be left out. The renames are made inside
-    // the folder that was opened, whatever happens to its path meanwhile.
-    CFolderListing listing;
-    if (!listing.Open(strFolder)) {
-        if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-            pBar->ShowWindow(SW_HIDE);
-        }
-        AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
+    // 12. Renaming pass.
+    if (!RenameQualifyingFiles(strFolder, nCount)) {
         return;
-    }
-    int nRenamed = 0;
-    CString strExtension;
-    int nBaseLength = 0;
-    SHELL_RENAME op;
-    op.dirFd = listing.GetDirFd();
-    op.strFolder = m_strFolder;
-    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
-        const CString& strName = entry.cFileName;
-        if (strName == "." || strName == "..") {
-            continue;
-        }
-        SplitExtension(strName, strExtension, nBaseLength);
-        if (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
-            continue;
-        }
-        m_progress.OffsetPos(1);
-        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
-            continue;
-        }
-        if (m_bChangeExt != 0) {
-            strExtension = m_strNewExtDotted;
-        }
-        m_strCurrentName = strName.Left(nBaseLength);
-        CString strNewName = BuildNewBaseName() + BuildExtensionPart(strExtension);
-
-        op.strFrom = strName;
-        op.strTo = WithoutTrailingDots(strNewName);
-        op.strResultName.Empty();
-        op.bRenamed = false;
-        op.bAnyOperationsAborted = false;
-        ShellRenameFile(&op);
-        // A rename that failed still uses up its number and counts toward the bound.
-        ++m_nNextNumber;
-        ++nRenamed;
-        if (op.bAnyOperationsAborted) {
-            AfxMessageBox("Aborted!", MB_OK);
-            if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-                pBar->ShowWindow(SW_HIDE);
-            }
-            return;
-        }
     }
 
     // 13. End.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <numeric>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +42,8 @@ std::uint32_t UnitWeight(std::string_view s, size_t i, size_t* pLength) {
 }
 
 // Hands out the weights of one name one at a time, so that a single comparison needs no
-// memory and the listing's precomputed keys are, by construction, the same weights.
+// memory. The listing's sort writes the same weights in one go (WriteKey); the tests hold the
+// two to the same order.
 class KeyReader {
 public:
     explicit KeyReader(std::string_view s) : m_s(s) {}
@@ -128,6 +129,144 @@ DWORD AttributesOf(int fd, const dirent* pEntry) {
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// Writes one weight the way UTF-8 writes a code point, which keeps both the order of the
+// values and the end of each one; returns the byte after it.
+unsigned char* PutWeight(std::uint32_t w, unsigned char* p) {
+    if (w < 0x80) {
+        *p++ = static_cast<unsigned char>(w);
+    } else if (w < 0x800) {
+        *p++ = static_cast<unsigned char>(0xC0 | (w >> 6));
+        *p++ = static_cast<unsigned char>(0x80 | (w & 0x3F));
+    } else if (w < 0x10000) {
+        *p++ = static_cast<unsigned char>(0xE0 | (w >> 12));
+        *p++ = static_cast<unsigned char>(0x80 | ((w >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (w & 0x3F));
+    } else {
+        *p++ = static_cast<unsigned char>(0xF0 | (w >> 18));
+        *p++ = static_cast<unsigned char>(0x80 | ((w >> 12) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | ((w >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (w & 0x3F));
+    }
+    return p;
+}
+
+// The weights of a name (the same that KeyReader hands out) written as bytes, so that comparing
+// two keys byte by byte, a proper prefix first, orders them as comparing their weights does.
+// pOut has room for MaxKeyLength(name.size()) bytes; returns the byte after the key.
+unsigned char* WriteKey(std::string_view name, unsigned char* pOut) {
+    const size_t n = name.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (IsDigit(c)) {
+            size_t end = i;
+            while (end < n && IsDigit(static_cast<unsigned char>(name[end]))) {
+                ++end;
+            }
+            while (i < end && name[i] == '0') {
+                ++i;
+            }
+            pOut = PutWeight(kDigitRun, pOut);
+            pOut = PutWeight(static_cast<std::uint32_t>(end - i), pOut);
+            for (; i < end; ++i) {
+                *pOut++ = static_cast<unsigned char>(name[i] - '0');
+            }
+        } else if (c < 0x80) {
+            *pOut++ = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+            ++i;
+        } else {
+            size_t nLength = 1;
+            pOut = PutWeight(UnitWeight(name, i, &nLength), pOut);
+            i += nLength;
+        }
+    }
+    return pOut;
+}
+
+// A unit gives at most four bytes, and a digit run at most four more than its digits; runs are
+// kept apart by other units, so there are at most half as many as bytes, rounded up.
+size_t MaxKeyLength(size_t nNameLength) {
+    return 4 * nNameLength + 4 * ((nNameLength + 1) / 2);
+}
+
+// One entry to sort: the first bytes of its key held in place, so that most comparisons of a
+// large folder touch no other memory, and where the rest of the key lies.
+struct SortItem {
+    std::uint64_t head[2]; // key bytes 0-15, big-endian, zero after the end of the key
+    std::uint32_t offset;  // of the key in the shared buffer
+    std::uint32_t length;  // of the key
+    std::uint32_t index;   // of the entry
+};
+
+constexpr std::uint32_t kHeadBytes = sizeof(SortItem::head);
+
+std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
+    std::uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        word <<= 8;
+        if (i < length) {
+            word |= static_cast<unsigned char>(keys[offset + i]);
+        }
+    }
+    return word;
+}
+
+// Sorts in natural order: the key of every name is made once, so that a folder of 100,000
+// names costs one pass of decoding instead of one per comparison. Kept out of line, so that a
+// profile of a run (bench/profile.sh) shows the sort on a line of its own.
+[[gnu::noinline]] void SortNaturally(std::vector<FOLDER_ENTRY>& entries) {
+    std::string keys;
+    size_t nTotal = 0;
+    for (const FOLDER_ENTRY& entry : entries) {
+        nTotal += entry.cFileName.str().size() + 2;
+    }
+    keys.reserve(nTotal);
+    std::vector<unsigned char> scratch;
+    std::vector<SortItem> items(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].cFileName.str();
+        scratch.resize(std::max(scratch.size(), MaxKeyLength(name.size())));
+        const unsigned char* pEnd = WriteKey(name, scratch.data());
+        size_t offset = keys.size();
+        size_t length = static_cast<size_t>(pEnd - scratch.data());
+        keys.append(reinterpret_cast<const char*>(scratch.data()), length);
+        SortItem& item = items[i];
+        item.head[0] = HeadWord(keys, offset, length);
+        item.head[1] = length > 8 ? HeadWord(keys, offset + 8, length - 8) : 0;
+        item.offset = static_cast<std::uint32_t>(offset);
+        item.length = static_cast<std::uint32_t>(length);
+        item.index = static_cast<std::uint32_t>(i);
+    }
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
+        }
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
+        }
+        // Equal heads: the first min(length, 16) bytes agree (the zero padding stands for
+        // bytes only where both keys end early, and then the lengths decide).
+        std::uint32_t nCommon = std::min(a.length, b.length);
+        if (nCommon > kHeadBytes) {
+            int c = std::memcmp(keys.data() + a.offset + kHeadBytes,
+                                keys.data() + b.offset + kHeadBytes, nCommon - kHeadBytes);
+            if (c != 0) {
+                return c < 0;
+            }
+        }
+        if (a.length != b.length) {
+            return a.length < b.length;
+        }
+        return entries[a.index].cFileName.str() < entries[b.index].cFileName.str();
+    });
+    std::vector<FOLDER_ENTRY> sorted;
+    sorted.reserve(entries.size());
+    for (const SortItem& item : items) {
+        sorted.push_back(std::move(entries[item.index]));
+    }
+    entries = std::move(sorted);
+}
+
 } // namespace
 
 int NaturalCompareNoCase(const CString& a, const CString& b) {
@@ -163,7 +302,7 @@ void CFolderListing::Close() {
     m_entries.clear();
 }
 
-bool CFolderListing::Open(const CString& strFolder) {
+bool CFolderListing::Open(const CString& strFolder, ListingOrder order) {
     Close();
     const char* pszPath = strFolder.IsEmpty() ? "." : strFolder.GetString();
     // The descriptor is kept: the run renames relative to it, so that a folder renamed or
@@ -199,50 +338,10 @@ bool CFolderListing::Open(const CString& strFolder) {
         ::close(fd);
         return false;
     }
-
-    // Weigh every name once, then sort on the weights: a folder of 100,000 names costs one
-    // pass of decoding instead of one per comparison.
-    std::vector<std::uint32_t> weights;
-    std::vector<std::pair<size_t, size_t>> keys; // offset and count in weights
-    keys.reserve(entries.size());
-    size_t nTotal = 0;
-    for (const FOLDER_ENTRY& entry : entries) {
-        nTotal += entry.cFileName.str().size() + 2;
+    if (order == ListingOrder::Natural) {
+        SortNaturally(entries);
     }
-    weights.reserve(nTotal);
-    for (const FOLDER_ENTRY& entry : entries) {
-        size_t nStart = weights.size();
-        KeyReader reader(entry.cFileName.str());
-        std::uint32_t w = 0;
-        while (reader.Next(&w)) {
-            weights.push_back(w);
-        }
-        keys.emplace_back(nStart, weights.size() - nStart);
-    }
-
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const std::uint32_t* pa = weights.data() + keys[a].first;
-        const std::uint32_t* pb = weights.data() + keys[b].first;
-        size_t na = keys[a].second;
-        size_t nb = keys[b].second;
-        size_t n = std::min(na, nb);
-        for (size_t i = 0; i < n; ++i) {
-            if (pa[i] != pb[i]) {
-                return pa[i] < pb[i];
-            }
-        }
-        if (na != nb) {
-            return na < nb;
-        }
-        return entries[a].cFileName.str() < entries[b].cFileName.str();
-    });
-
-    m_entries.reserve(entries.size());
-    for (size_t i : order) {
-        m_entries.push_back(std::move(entries[i]));
-    }
+    m_entries = std::move(entries);
     m_fd = fd;
     return true;
 }

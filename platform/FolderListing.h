@@ -19,6 +19,10 @@ struct FOLDER_ENTRY {
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
 };
 
+// The order of the entries. AsStored is the order the file system hands them out in, for a
+// caller that only counts or tests entries and has no use for sorting them.
+enum class ListingOrder { Natural, AsStored };
+
 class CFolderListing {
 public:
     CFolderListing() = default;
@@ -27,10 +31,11 @@ public:
     CFolderListing& operator=(const CFolderListing&) = delete;
 
     // Opens the folder (a path with or without its trailing "/"; the empty text is the current
-    // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
-    // false, with nothing listed, when the folder cannot be opened or read. The folder stays
-    // open until Close() or destruction, so that renames can be made relative to it.
-    bool Open(const CString& strFolder);
+    // folder) and reads all of its entries, "." and ".." included, then sorts them unless told
+    // to keep them as stored. Returns false, with nothing listed, when the folder cannot be
+    // opened or read. The folder stays open until Close() or destruction, so that renames can
+    // be made relative to it.
+    bool Open(const CString& strFolder, ListingOrder order = ListingOrder::Natural);
     void Close();
 
     bool IsOpen() const { return m_fd >= 0; }

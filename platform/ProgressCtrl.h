@@ -1,5 +1,6 @@
 // A progress bar. The run updates it from a tight loop on the interface thread, so the bar
-// repaints itself (and lets the window system draw it) at most every few tens of milliseconds.
+// takes in its new position (and lets the window system draw it) only every few tens of
+// milliseconds; GetPos always tells the position reached.
 #pragma once
 
 #include "platform/Wnd.h"
@@ -11,4 +12,14 @@ public:
     int SetPos(int nPos);
     int GetPos() const;
     int OffsetPos(int nPos);
+
+private:
+    // What OffsetPos needs on every step, so that a step costs no call into the widget: the
+    // range last set, and the position reached while the bar still shows an earlier one. Both
+    // belong to the widget they were taken from.
+    HWND m_hStateWnd = nullptr;
+    int m_nLower = 0;
+    int m_nUpper = 0;
+    int m_nPendingPos = 0;
+    bool m_bPosPending = false;
 };

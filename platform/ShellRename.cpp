@@ -238,7 +238,7 @@ int Fail(SHELL_RENAME* pOp, int err) {
 }
 
 int Done(SHELL_RENAME* pOp, const std::string& name) {
-    pOp->strResultName = CString(name);
+    pOp->strResultName.str() = name; // into the text's own buffer, which a run reuses
     pOp->bRenamed = true;
     return 0;
 }
@@ -312,7 +312,11 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
     pOp->bAnyOperationsAborted = false;
 
     const std::string& from = pOp->strFrom.str();
-    const std::string to = StoredForm(pOp->strTo.str());
+    // Most wanted names have no dot to lose, and then need no copy.
+    const std::string& wanted = pOp->strTo.str();
+    std::string stored;
+    const std::string& to =
+        !wanted.empty() && wanted.back() == '.' ? (stored = StoredForm(wanted)) : wanted;
     if (!IsPlainName(from) || !IsPlainName(to)) {
         return Fail(pOp, EINVAL,
                     "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");

@@ -365,6 +365,33 @@ TEST_F(FolderListingTest, TakenWholeAndKeepsTheFolderOpen) {
     EXPECT_EQ(fcntl(dirFd, F_GETFD), -1) << "the folder's descriptor stays open after Close()";
 }
 
+TEST_F(FolderListingTest, AsStoredHoldsTheSameEntriesAsTheSortedListing) {
+    for (const char* name : {"IMG_10.JPG", "IMG_2.JPG", "img_1.jpg", ".hidden", "b", "A"}) {
+        m_folder.write(name);
+    }
+    m_folder.mkdir("dir");
+    m_folder.symlink("nowhere", "dangling");
+    auto entries = [](const CFolderListing& listing) {
+        std::vector<std::pair<std::string, DWORD>> all;
+        for (int i = 0; i < listing.GetCount(); ++i) {
+            all.emplace_back(listing.GetEntry(i).cFileName.str(),
+                             listing.GetEntry(i).dwFileAttributes);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+    auto sorted = entries(m_listing);
+    CFolderListing asStored;
+    ASSERT_TRUE(asStored.Open(m_folder.cpath(), ListingOrder::AsStored));
+    EXPECT_TRUE(asStored.IsOpen());
+    EXPECT_EQ(entries(asStored), sorted);
+    EXPECT_EQ(sorted.size(), 10u); // eight entries and the dots
+
+    EXPECT_FALSE(asStored.Open(CString(m_folder.file("no such folder")), ListingOrder::AsStored));
+    EXPECT_EQ(asStored.GetCount(), 0);
+}
+
 TEST_F(FolderListingTest, EmptyFolderHoldsOnlyTheDots) {
     ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
     EXPECT_EQ(Names(m_listing, true), (std::vector<std::string>{".", ".."}));
