@@ -66,15 +66,6 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
     return nullptr;
 }
 
-// Our file system keeps a trailing dot that the original one drops; a file without an
-// extension must come out without one here too.
-void DropTrailingDots(CString& strName) {
-    std::string& name = strName.str();
-    while (!name.empty() && name.back() == '.') {
-        name.pop_back();
-    }
-}
-
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
@@ -135,7 +126,6 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         m_strCurrentName = strName.Left(nBaseLength);
         op.strTo = BuildNewBaseName();
         op.strTo += BuildExtensionPart(strExtension);
-        DropTrailingDots(op.strTo);
         op.strFrom = strName;
         op.strResultName.Empty();
         op.bRenamed = false;
