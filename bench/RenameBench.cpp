@@ -9,10 +9,11 @@
 //           difference to "dialog" is what the repaint path costs;
 //   limit   one readdir of the folder and one renameat2(RENAME_NOREPLACE) per photo, to the
 //           same new names, in the order the folder lists them: what the file system needs;
-//   ordered the same in the order of the names, the order the dialog renames in (on ext4 a
-//           large folder renames more slowly that way than in its own order);
-//   rename  Debian's rename (the Perl file-rename), timed as a whole process;
-//   mmv     mmv, timed as a whole process;
+//   ordered the same in the order of the names, which is the order the dialog renames in;
+//   rename  Debian's rename (the Perl file-rename) with a running number, the names given on
+//           its standard input in name order, timed as a whole process;
+//   mmv     mmv with one pattern (it cannot count; the photo numbers are padded so that the
+//           number it copies is the dialog's number), timed as a whole process;
 //
 // and prints the medians and their ratios in one table, with the dialog's peak resident growth
 // per file and how often the progress bar repainted while the files were being renamed.
@@ -88,6 +89,7 @@ struct Options {
                  "  --large      add 300000 to the counts\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
                  "  --only LIST  contestants to run: dialog, hidden, limit, ordered, rename, mmv\n"
+                 "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
     std::exit(status);
 }
@@ -642,20 +644,37 @@ std::string Cell(const Row& row, const std::string& name) {
     return buf;
 }
 
-std::string Ratio(const Row& row, const std::string& a, const std::string& b) {
+// The median of a's time over b's time run by run: the contestants of one run follow each other
+// closely, so that the ratio of one run is spared most of what the machine does meanwhile.
+// Without failures both lists hold one time per run, in the order of the runs.
+std::optional<double> PairedRatio(const Row& row, const std::string& a, const std::string& b) {
     auto ia = row.seconds.find(a);
     auto ib = row.seconds.find(b);
     if (ia == row.seconds.end() || ib == row.seconds.end() || ia->second.empty() ||
-        ib->second.empty() || row.failures.count(a) != 0 || row.failures.count(b) != 0) {
+        ia->second.size() != ib->second.size() || row.failures.count(a) != 0 ||
+        row.failures.count(b) != 0) {
+        return std::nullopt;
+    }
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ia->second.size(); ++i) {
+        ratios.push_back(ia->second[i] / ib->second[i]);
+    }
+    return Median(ratios);
+}
+
+std::string Ratio(const Row& row, const std::string& a, const std::string& b) {
+    std::optional<double> ratio = PairedRatio(row, a, b);
+    if (!ratio) {
         return "-";
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", Median(ia->second) / Median(ib->second));
+    std::snprintf(buf, sizeof buf, "%.3f", *ratio);
     return buf;
 }
 
 void PrintTable(const std::vector<Row>& rows, int nRuns) {
-    std::printf("\nmedian seconds of %d runs; dialog/x below 1 means the dialog is faster\n",
+    std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
+                "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat =
         "%7s %-5s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s\n";
@@ -663,12 +682,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                 "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap");
     for (const Row& row : rows) {
         char buf[5][32] = {"-", "-", "-", "-", "-"};
-        auto shown = row.seconds.find("dialog");
-        auto hidden = row.seconds.find("hidden");
-        if (shown != row.seconds.end() && hidden != row.seconds.end() && !hidden->second.empty() &&
-            !shown->second.empty()) {
-            double cost = Median(shown->second) / Median(hidden->second) - 1;
-            std::snprintf(buf[0], sizeof buf[0], "%+.1f%%", cost * 100);
+        if (std::optional<double> ratio = PairedRatio(row, "dialog", "hidden")) {
+            std::snprintf(buf[0], sizeof buf[0], "%+.1f%%", (*ratio - 1) * 100);
         }
         if (row.maxGrowthBytes >= 0) {
             std::snprintf(buf[1], sizeof buf[1], "%.0f",

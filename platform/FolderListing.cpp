@@ -237,7 +237,10 @@ std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
         item.length = static_cast<std::uint32_t>(length);
         item.index = static_cast<std::uint32_t>(i);
     }
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    // A merge sort: folders are often listed in or against the order of their names (a tmpfs
+    // hands out the newest entry first), runs on which a quicksort does poorly; the order is
+    // total, so stability changes nothing.
+    std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
         if (a.head[0] != b.head[0]) {
             return a.head[0] < b.head[0];
         }
