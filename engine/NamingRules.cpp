@@ -74,7 +74,7 @@ CString CRenameDlg::BuildNewBaseName() {
 }
 
 bool CRenameDlg::IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension) {
-    if (entry.cFileName == "." || entry.cFileName == "..") {
+    if (IsDotEntry(entry)) {
         return false;
     }
     if (entry.dwFileAttributes &
@@ -104,7 +104,9 @@ CString CRenameDlg::BuildExtensionPart(const CString& strExtension) {
         strExt.MakeUpper();
     }
     if (m_bChangeExt == 0) {
-        return CString(".") + strExt;
+        CString strPart('.');
+        strPart += strExt;
+        return strPart;
     }
     return strExt;
 }

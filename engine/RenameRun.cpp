@@ -69,22 +69,17 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
-    // Counting needs no order, and sorting a large folder costs more than reading it.
-    CFolderListing listing;
-    if (!listing.Open(strFolder, ListingOrder::AsStored)) {
-        return -1;
-    }
+    // Counting needs no order and no list: the entries are tested as they are read.
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
-    for (int i = 0; i < listing.GetCount(); ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+    bool bRead = CFolderListing::ForEachEntry(strFolder, [&](const FOLDER_ENTRY& entry) {
         SplitExtension(entry.cFileName, strExtension, nBaseLength);
         if (IsQualifyingEntry(entry, strExtension)) {
             ++nCount;
         }
-    }
-    return nCount;
+    });
+    return bRead ? nCount : -1;
 }
 
 bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
@@ -108,7 +103,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
         const FOLDER_ENTRY& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
-        if (strName == "." || strName == "..") {
+        if (IsDotEntry(entry)) {
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);
@@ -123,7 +118,8 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         if (m_bChangeExt != 0) {
             strExtension = m_strNewExtDotted;
         }
-        m_strCurrentName = strName.Left(nBaseLength);
+        // Left(nBaseLength), written into the field's own buffer.
+        m_strCurrentName.str().assign(strName.str(), 0, static_cast<size_t>(nBaseLength));
         op.strTo = BuildNewBaseName();
         op.strTo += BuildExtensionPart(strExtension);
         op.strFrom = strName;

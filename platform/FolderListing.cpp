@@ -305,16 +305,17 @@ void CFolderListing::Close() {
     m_entries.clear();
 }
 
-bool CFolderListing::Open(const CString& strFolder, ListingOrder order) {
-    Close();
+namespace {
+
+// Opens a folder for reading: the descriptor of the folder, which the caller keeps or closes,
+// and a stream of its entries read through a duplicate of it (fdopendir takes over the
+// descriptor it is given). Null, with nothing left open, when either fails.
+DIR* OpenFolder(const CString& strFolder, int* pFd) {
     const char* pszPath = strFolder.IsEmpty() ? "." : strFolder.GetString();
-    // The descriptor is kept: the run renames relative to it, so that a folder renamed or
-    // replaced during the run cannot send files elsewhere.
     int fd = ::open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return nullptr;
     }
-    // fdopendir takes over the descriptor it is given, so it reads through a duplicate.
     int readFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
     if (!pDir) {
@@ -322,29 +323,65 @@ bool CFolderListing::Open(const CString& strFolder, ListingOrder order) {
             ::close(readFd);
         }
         ::close(fd);
-        return false;
+        return nullptr;
     }
+    *pFd = fd;
+    return pDir;
+}
 
-    std::vector<FOLDER_ENTRY> entries;
-    bool bFailed = false;
+// Gives every entry to take, as readdir hands them out; false when reading fails on the way.
+template <class Take> bool ReadEntries(DIR* pDir, int fd, Take take) {
     for (;;) {
         errno = 0;
         const dirent* pEntry = ::readdir(pDir);
         if (!pEntry) {
-            bFailed = errno != 0;
-            break;
+            return errno == 0;
         }
-        entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), AttributesOf(fd, pEntry)});
+        take(pEntry, AttributesOf(fd, pEntry));
     }
+}
+
+} // namespace
+
+bool CFolderListing::Open(const CString& strFolder) {
+    Close();
+    // The descriptor is kept: the run renames relative to it, so that a folder renamed or
+    // replaced during the run cannot send files elsewhere.
+    int fd = -1;
+    DIR* pDir = OpenFolder(strFolder, &fd);
+    if (!pDir) {
+        return false;
+    }
+    std::vector<FOLDER_ENTRY> entries;
+    bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
+        entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), attributes});
+    });
     ::closedir(pDir);
-    if (bFailed) {
+    if (!bRead) {
         ::close(fd);
         return false;
     }
-    if (order == ListingOrder::Natural) {
-        SortNaturally(entries);
-    }
+    SortNaturally(entries);
     m_entries = std::move(entries);
     m_fd = fd;
     return true;
+}
+
+bool CFolderListing::ForEachEntry(const CString& strFolder,
+                                  const std::function<void(const FOLDER_ENTRY&)>& visit) {
+    int fd = -1;
+    DIR* pDir = OpenFolder(strFolder, &fd);
+    if (!pDir) {
+        return false;
+    }
+    // One entry, its name's buffer reused from entry to entry.
+    FOLDER_ENTRY entry{CString(), 0};
+    bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
+        entry.cFileName.str().assign(pEntry->d_name);
+        entry.dwFileAttributes = attributes;
+        visit(entry);
+    });
+    ::closedir(pDir);
+    ::close(fd);
+    return bRead;
 }

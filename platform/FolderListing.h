@@ -6,6 +6,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <functional>
 #include <vector>
 
 // Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
@@ -19,9 +20,13 @@ struct FOLDER_ENTRY {
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
 };
 
-// The order of the entries. AsStored is the order the file system hands them out in, for a
-// caller that only counts or tests entries and has no use for sorting them.
-enum class ListingOrder { Natural, AsStored };
+// Whether the entry is "." or "..", the folder itself or its parent: a test every entry of a
+// run goes through, so it looks at the length first.
+inline bool IsDotEntry(const FOLDER_ENTRY& entry) {
+    const std::string& name = entry.cFileName.str();
+    return (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
+           (name.size() == 1 || name[1] == '.');
+}
 
 class CFolderListing {
 public:
@@ -31,12 +36,18 @@ public:
     CFolderListing& operator=(const CFolderListing&) = delete;
 
     // Opens the folder (a path with or without its trailing "/"; the empty text is the current
-    // folder) and reads all of its entries, "." and ".." included, then sorts them unless told
-    // to keep them as stored. Returns false, with nothing listed, when the folder cannot be
-    // opened or read. The folder stays open until Close() or destruction, so that renames can
-    // be made relative to it.
-    bool Open(const CString& strFolder, ListingOrder order = ListingOrder::Natural);
+    // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
+    // false, with nothing listed, when the folder cannot be opened or read. The folder stays
+    // open until Close() or destruction, so that renames can be made relative to it.
+    bool Open(const CString& strFolder);
     void Close();
+
+    // Reads the same entries one at a time, in the order the file system hands them out, and
+    // gives each to visit without keeping any: for a caller that only counts or tests entries,
+    // and needs neither their order nor the memory of a whole listing. False when the folder
+    // cannot be opened, or cannot be read to its end (visit has then seen some entries).
+    static bool ForEachEntry(const CString& strFolder,
+                             const std::function<void(const FOLDER_ENTRY&)>& visit);
 
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }

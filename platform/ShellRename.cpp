@@ -151,7 +151,9 @@ bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to
 }
 
 bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+    bool bDots = (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
+                 (name.size() == 1 || name[1] == '.');
+    return !name.empty() && !bDots && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 

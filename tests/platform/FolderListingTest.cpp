@@ -365,31 +365,44 @@ TEST_F(FolderListingTest, TakenWholeAndKeepsTheFolderOpen) {
     EXPECT_EQ(fcntl(dirFd, F_GETFD), -1) << "the folder's descriptor stays open after Close()";
 }
 
-TEST_F(FolderListingTest, AsStoredHoldsTheSameEntriesAsTheSortedListing) {
+TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
     for (const char* name : {"IMG_10.JPG", "IMG_2.JPG", "img_1.jpg", ".hidden", "b", "A"}) {
         m_folder.write(name);
     }
     m_folder.mkdir("dir");
     m_folder.symlink("nowhere", "dangling");
-    auto entries = [](const CFolderListing& listing) {
-        std::vector<std::pair<std::string, DWORD>> all;
-        for (int i = 0; i < listing.GetCount(); ++i) {
-            all.emplace_back(listing.GetEntry(i).cFileName.str(),
-                             listing.GetEntry(i).dwFileAttributes);
-        }
-        std::sort(all.begin(), all.end());
-        return all;
-    };
+    std::vector<std::pair<std::string, DWORD>> listed;
     ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
-    auto sorted = entries(m_listing);
-    CFolderListing asStored;
-    ASSERT_TRUE(asStored.Open(m_folder.cpath(), ListingOrder::AsStored));
-    EXPECT_TRUE(asStored.IsOpen());
-    EXPECT_EQ(entries(asStored), sorted);
-    EXPECT_EQ(sorted.size(), 10u); // eight entries and the dots
+    for (int i = 0; i < m_listing.GetCount(); ++i) {
+        listed.emplace_back(m_listing.GetEntry(i).cFileName.str(),
+                            m_listing.GetEntry(i).dwFileAttributes);
+    }
+    std::vector<std::pair<std::string, DWORD>> visited;
+    ASSERT_TRUE(CFolderListing::ForEachEntry(m_folder.cpath(), [&](const FOLDER_ENTRY& entry) {
+        visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
+    }));
+    std::sort(listed.begin(), listed.end());
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, listed);
+    EXPECT_EQ(visited.size(), 10u); // eight entries and the dots
 
-    EXPECT_FALSE(asStored.Open(CString(m_folder.file("no such folder")), ListingOrder::AsStored));
-    EXPECT_EQ(asStored.GetCount(), 0);
+    int nVisits = 0;
+    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("no such folder")),
+                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
+    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("b")),
+                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
+    EXPECT_EQ(nVisits, 0);
+}
+
+TEST_F(FolderListingTest, DotEntries) {
+    const std::pair<const char*, bool> cases[] = {
+        {".", true},   {"..", true}, {"...", false}, {".a", false},
+        {"a.", false}, {"a", false}, {"", false},    {"..a", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(IsDotEntry(FOLDER_ENTRY{CString(name), FILE_ATTRIBUTE_NORMAL}), expected)
+            << "\"" << name << "\"";
+    }
 }
 
 TEST_F(FolderListingTest, EmptyFolderHoldsOnlyTheDots) {
