@@ -64,7 +64,7 @@ function line(label, key,   ms, pct) {
     if ($0 ~ /CRenameDlg::OnRename/) inRun = 1
     if ($0 ~ /CRenameDlg::CountQualifyingFiles/) counting = 1
     if ($0 ~ /CRenameDlg::RenameQualifyingFiles/) renaming = 1
-    if ($0 ~ /CFolderListing::Open/) open = 1
+    if ($0 ~ /CFolderListing::(Open|ForEachEntry)/) open = 1
     if ($0 ~ /SortNaturally|SortItem|CFolderListing::Open\(.*::\{lambda/) sorting = 1
     if ($0 ~ /ShellRenameFile/) shell = 1
     if ($0 ~ /do_renameat2/) kernel = 1
@@ -78,7 +78,7 @@ END {
     n["all"] = total
     line("OnRename, click to end", "all")
     line("  counting pass (CountQualifyingFiles)", "count")
-    line("    its listing (CFolderListing::Open)", "count.list")
+    line("    reading and testing the entries (ForEachEntry)", "count.list")
     line("      sorting it (SortNaturally)", "count.sort")
     line("  renaming pass (RenameQualifyingFiles)", "rename")
     line("    its listing (CFolderListing::Open)", "rename.list")
