@@ -87,7 +87,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     // come up again and another be left out. The renames are made inside the folder that was
     // opened, whatever happens to its path meanwhile.
     CFolderListing listing;
-    if (!listing.Open(strFolder)) {
+    // A folder of many thousand files takes a while to read and sort; the bar is kept painted
+    // meanwhile (a step of 0 only gives it its turn to be drawn).
+    if (!listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
         if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
             pBar->ShowWindow(SW_HIDE);
         }
@@ -253,6 +255,8 @@ void CRenameDlg::OnRename() {
     m_progress.SetPos(0);
     if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
         pBar->ShowWindow(SW_SHOW);
+        // Drawn at once: the pass does not return to the event loop until it ends.
+        pBar->UpdateWindow();
     }
 
     // 12. Renaming pass.

@@ -211,10 +211,52 @@ std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
     return word;
 }
 
+// How often Open hands over to its caller while reading and sorting: a few milliseconds' worth
+// of entries on a fast disk.
+constexpr size_t kEntriesPerCall = 1024;
+
+// A merge sort in steps that each take a few milliseconds, with whileBusy called between
+// them: blocks sorted on their own, then merged in pairs until one run is left. A merge sort,
+// because folders are often listed in or against the order of their names (a tmpfs hands out
+// the newest entry first), runs on which a quicksort does poorly; the order is total, so
+// stability changes nothing.
+constexpr size_t kSortBlock = 8192;
+
+template <class Less>
+void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<void()>& whileBusy) {
+    const size_t n = items.size();
+    for (size_t begin = 0; begin < n; begin += kSortBlock) {
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                         items.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + kSortBlock)),
+                         less);
+        if (whileBusy) {
+            whileBusy();
+        }
+    }
+    if (n <= kSortBlock) {
+        return;
+    }
+    std::vector<SortItem> merged(n);
+    for (size_t width = kSortBlock; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            auto first = items.begin() + static_cast<std::ptrdiff_t>(lo);
+            auto middle = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, lo + width));
+            auto last = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, lo + 2 * width));
+            std::merge(first, middle, middle, last,
+                       merged.begin() + static_cast<std::ptrdiff_t>(lo), less);
+            if (whileBusy) {
+                whileBusy();
+            }
+        }
+        items.swap(merged);
+    }
+}
+
 // Sorts in natural order: the key of every name is made once, so that a folder of 100,000
 // names costs one pass of decoding instead of one per comparison. Kept out of line, so that a
 // profile of a run (bench/profile.sh) shows the sort on a line of its own.
-[[gnu::noinline]] void SortNaturally(std::vector<FOLDER_ENTRY>& entries) {
+[[gnu::noinline]] void SortNaturally(std::vector<FOLDER_ENTRY>& entries,
+                                     const std::function<void()>& whileBusy) {
     std::string keys;
     size_t nTotal = 0;
     for (const FOLDER_ENTRY& entry : entries) {
@@ -236,11 +278,11 @@ std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
         item.offset = static_cast<std::uint32_t>(offset);
         item.length = static_cast<std::uint32_t>(length);
         item.index = static_cast<std::uint32_t>(i);
+        if (whileBusy && (i + 1) % kEntriesPerCall == 0) {
+            whileBusy();
+        }
     }
-    // A merge sort: folders are often listed in or against the order of their names (a tmpfs
-    // hands out the newest entry first), runs on which a quicksort does poorly; the order is
-    // total, so stability changes nothing.
-    std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    auto less = [&](const SortItem& a, const SortItem& b) {
         if (a.head[0] != b.head[0]) {
             return a.head[0] < b.head[0];
         }
@@ -261,7 +303,8 @@ std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
             return a.length < b.length;
         }
         return entries[a.index].cFileName.str() < entries[b.index].cFileName.str();
-    });
+    };
+    SortInSteps(items, less, whileBusy);
     std::vector<FOLDER_ENTRY> sorted;
     sorted.reserve(entries.size());
     for (const SortItem& item : items) {
@@ -343,7 +386,7 @@ template <class Take> bool ReadEntries(DIR* pDir, int fd, Take take) {
 
 } // namespace
 
-bool CFolderListing::Open(const CString& strFolder) {
+bool CFolderListing::Open(const CString& strFolder, const std::function<void()>& whileReading) {
     Close();
     // The descriptor is kept: the run renames relative to it, so that a folder renamed or
     // replaced during the run cannot send files elsewhere.
@@ -355,13 +398,19 @@ bool CFolderListing::Open(const CString& strFolder) {
     std::vector<FOLDER_ENTRY> entries;
     bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
         entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), attributes});
+        if (whileReading && entries.size() % kEntriesPerCall == 0) {
+            whileReading();
+        }
     });
     ::closedir(pDir);
     if (!bRead) {
         ::close(fd);
         return false;
     }
-    SortNaturally(entries);
+    if (whileReading) {
+        whileReading();
+    }
+    SortNaturally(entries, whileReading);
     m_entries = std::move(entries);
     m_fd = fd;
     return true;

@@ -39,7 +39,10 @@ public:
     // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
     // false, with nothing listed, when the folder cannot be opened or read. The folder stays
     // open until Close() or destruction, so that renames can be made relative to it.
-    bool Open(const CString& strFolder);
+    // whileReading, when given, is called every thousand or so entries read and again in
+    // between the steps of the sort, so that a caller on the interface thread can keep its
+    // window painted while a large folder is read.
+    bool Open(const CString& strFolder, const std::function<void()>& whileReading = {});
     void Close();
 
     // Reads the same entries one at a time, in the order the file system hands them out, and

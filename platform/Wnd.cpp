@@ -97,6 +97,12 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     return wasVisible;
 }
 
+void CWnd::UpdateWindow() {
+    if (m_hWnd && m_hWnd->isVisible()) {
+        m_hWnd->repaint();
+    }
+}
+
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (!m_hWnd) {
         return FALSE;

@@ -125,6 +125,9 @@ public:
     CString GetWindowTextString() const;
     void SetWindowText(const char* pszText);
     BOOL ShowWindow(int nCmdShow);
+    // Paints what is out of date in the window now, without waiting for the event loop: for a
+    // long task that has just shown something and will not return to the loop for a while.
+    void UpdateWindow();
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowVisible() const;
     BOOL IsWindowEnabled() const;

@@ -7,8 +7,13 @@
 #include "platform/Sound.h"
 #include "support/Fixtures.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -601,6 +606,51 @@ TEST_F(RenameRunTest, ProgressAdvancesAlsoForFilesOutsideTheScope) {
                                              {".f.jpg", "content of .f.jpg"},
                                              {"g.txt", "content of g.txt"}}));
     EXPECT_FALSE(ProgressShown());
+    EXPECT_EQ(m_sounds, kEnd);
+}
+
+// Calls back on every paint of one widget.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) {
+            m_onPaint();
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
+TEST_F(RenameRunTest, TheBarIsDrawnBeforeTheFirstFileIsRenamed) {
+    // The pass stays away from the event loop until it ends: the bar it shows must not wait for
+    // the listing or for some files to be renamed before it is drawn.
+    std::vector<std::string> before;
+    for (int i = 1; i <= 40; ++i) {
+        std::string name = "IMG_" + std::to_string(1000 + i) + ".JPG";
+        m_folder.write(name);
+        before.push_back(name);
+    }
+    std::sort(before.begin(), before.end());
+    HWND hBar = Item(IDC_PROGRESS)->m_hWnd;
+    // On the screen, as a window is by the time a user can press Rename.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hBar->window()));
+    std::vector<std::vector<std::string>> seenAtPaint;
+    PaintRecorder recorder([&] {
+        if (hBar->isVisible()) {
+            seenAtPaint.push_back(m_folder.names());
+        }
+    });
+    hBar->installEventFilter(&recorder);
+    Fill(m_folder.path(), Form{.prefix = "Trip", .currentName = false, .autoNumber = true});
+    Rename();
+    hBar->removeEventFilter(&recorder);
+    ASSERT_FALSE(seenAtPaint.empty()) << "the bar was never drawn while it was shown";
+    EXPECT_EQ(seenAtPaint.front(), before);
+    EXPECT_EQ(m_folder.names().front(), "Trip01.JPG");
+    EXPECT_EQ(m_folder.names().size(), 40u);
     EXPECT_EQ(m_sounds, kEnd);
 }
 

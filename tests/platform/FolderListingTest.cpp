@@ -151,6 +151,33 @@ TEST_F(FolderListingTest, OrderAgreesWithNaturalCompareNoCase) {
     }
 }
 
+TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
+    // The run keeps its window painted through these calls while a large folder is read and
+    // sorted. A folder of 20,000 is sorted in several blocks and merges, an odd one at the end.
+    struct Case {
+        int files;
+        int minCalls;
+    };
+    for (Case c : {Case{0, 1}, Case{20000, 10}}) {
+        SCOPED_TRACE(c.files);
+        TempFolder folder(m_folder.path());
+        for (int i = 0; i < c.files; ++i) {
+            folder.write("f" + std::to_string(i), "");
+        }
+        int calls = 0;
+        ASSERT_TRUE(m_listing.Open(folder.cpath(), [&] { ++calls; }));
+        std::vector<std::string> withCalls = Names(m_listing, true);
+        EXPECT_GE(calls, c.minCalls);
+        ASSERT_TRUE(m_listing.Open(folder.cpath()));
+        EXPECT_EQ(withCalls, Names(m_listing, true));
+        EXPECT_EQ(withCalls.size(), static_cast<size_t>(c.files) + 2);
+        for (size_t i = 1; i < withCalls.size(); ++i) {
+            ASSERT_LT(NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
+                << "\"" << withCalls[i - 1] << "\" before \"" << withCalls[i] << "\"";
+        }
+    }
+}
+
 TEST_F(FolderListingTest, NaturalCompareNoCaseTable) {
     struct Case {
         const char* a;
