@@ -116,38 +116,82 @@ bool SameEntry(int fd, const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// Whether a wanted name is taken only because the file system ignores case: it differs from
-// the current name in case alone, and no entry of the folder is spelt exactly like it. Some
-// case-insensitive file systems (FAT or exFAT through FUSE, network shares) give each spelling
-// an inode number of its own, so that comparing inodes cannot tell. A wrong guess costs nothing:
-// the case change looks again once the file is out of the way.
-bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to) {
-    if (CString(from).CompareNoCase(CString(to)) != 0) {
-        return false;
-    }
+// Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
+// only a full read of the folder answers on a file system that ignores case.
+bool SpeltExactlyLikeIt(int fd, const std::string& name) {
     int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
     if (!pDir) {
         if (readFd >= 0) {
             ::close(readFd);
         }
-        return false;
+        return true; // unsure: as good as taken
     }
-    bool bSpeltLikeIt = false;
+    bool bSpelt = false;
     for (;;) {
         errno = 0;
         const dirent* pEntry = ::readdir(pDir);
         if (!pEntry) {
-            bSpeltLikeIt = errno != 0; // unsure: as good as taken
+            bSpelt = errno != 0; // unsure: as good as taken
             break;
         }
-        if (to == pEntry->d_name) {
-            bSpeltLikeIt = true;
+        if (name == pEntry->d_name) {
+            bSpelt = true;
             break;
         }
     }
     ::closedir(pDir);
-    return !bSpeltLikeIt;
+    return bSpelt;
+}
+
+// A spelling of from that differs from both from and to in the case of ASCII letters only;
+// empty when there is none (a name with one letter, whose two spellings are from and to).
+std::string ThirdSpelling(const std::string& from, const std::string& to) {
+    auto swapped = [](char c) {
+        if (c >= 'a' && c <= 'z') {
+            return static_cast<char>(c - 'a' + 'A');
+        }
+        if (c >= 'A' && c <= 'Z') {
+            return static_cast<char>(c - 'A' + 'a');
+        }
+        return c;
+    };
+    std::string all = from;
+    std::transform(all.begin(), all.end(), all.begin(), swapped);
+    std::string first = from;
+    std::string last = from;
+    size_t nFirst = from.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    size_t nLast = from.find_last_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (nFirst != std::string::npos) {
+        first[nFirst] = swapped(first[nFirst]);
+        last[nLast] = swapped(last[nLast]);
+    }
+    for (const std::string* pCandidate : {&all, &first, &last}) {
+        if (*pCandidate != from && *pCandidate != to) {
+            return *pCandidate;
+        }
+    }
+    return {};
+}
+
+// Whether a wanted name is taken only because the file system ignores case: it differs from
+// the current name in case alone, and no entry of the folder is spelt exactly like it. Some
+// case-insensitive file systems (FAT or exFAT through FUSE, network shares) give each spelling
+// an inode number of its own, so that comparing inodes cannot tell. Rather than read the
+// whole folder for every such file, which would make a run over a large folder quadratic, the
+// file is looked up under a third spelling: only a folder that ignores case finds it there
+// (every case-insensitive file system folds ASCII letters). A wrong guess costs nothing: the
+// case change looks again once the file is out of the way.
+bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to) {
+    if (CString(from).CompareNoCase(CString(to)) != 0) {
+        return false;
+    }
+    std::string third = ThirdSpelling(from, to);
+    if (third.empty()) {
+        return !SpeltExactlyLikeIt(fd, to);
+    }
+    struct stat st;
+    return ::fstatat(fd, third.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool IsPlainName(const std::string& name) {
