@@ -378,8 +378,8 @@ struct Outcome {
 };
 
 // Watches the progress bar between being shown and hidden again: how many times it was painted,
-// how long after being shown it was first painted (the renaming pass lists and sorts the folder
-// first), and the longest time from one paint to the next or to the end.
+// how long after being shown it was first painted, and the longest time from one paint to the
+// next (while the renaming pass reads and sorts the folder, and while it renames) or to the end.
 class PaintWatch : public QObject {
 public:
     int paints = 0;
@@ -708,9 +708,9 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         "hidden: the dialog's run with its window hidden, so that the bar never paints;\n"
         "paint: dialog/hidden - 1, what painting the bar costs; B/file: the dialog's largest peak\n"
         "resident growth per file; paints: fewest paints of the bar in a run; 1st: the longest\n"
-        "wait in ms from showing the bar to its first paint (the renaming pass lists and sorts\n"
-        "the folder first); gap: the longest time in ms between two paints of the bar, or from\n"
-        "the last one to the end of the run\n");
+        "wait in ms from showing the bar to its first paint; gap: the longest time in ms between\n"
+        "two paints of the bar (the renaming pass reads and sorts the folder, then renames), or\n"
+        "from the last one to the end of the run\n");
 }
 
 } // namespace
