@@ -66,6 +66,12 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
     return nullptr;
 }
 
+void HideProgressBar(CWnd& dlg) {
+    if (CWnd* pBar = dlg.GetDlgItem(IDC_PROGRESS)) {
+        pBar->ShowWindow(SW_HIDE);
+    }
+}
+
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
@@ -90,9 +96,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     // A folder of many thousand files takes a while to read and sort; the bar is kept painted
     // meanwhile (a step of 0 only gives it its turn to be drawn).
     if (!listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
-        if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-            pBar->ShowWindow(SW_HIDE);
-        }
+        HideProgressBar(*this);
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
@@ -125,18 +129,13 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         op.strTo = BuildNewBaseName();
         op.strTo += BuildExtensionPart(strExtension);
         op.strFrom = strName;
-        op.strResultName.Empty();
-        op.bRenamed = false;
-        op.bAnyOperationsAborted = false;
-        ShellRenameFile(&op);
+        ShellRenameFile(&op); // sets the results afresh for each file
         // A rename that failed still uses up its number and counts toward the bound.
         ++m_nNextNumber;
         ++nRenamed;
         if (op.bAnyOperationsAborted) {
             AfxMessageBox("Aborted!", MB_OK);
-            if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-                pBar->ShowWindow(SW_HIDE);
-            }
+            HideProgressBar(*this);
             return false;
         }
     }
@@ -265,8 +264,6 @@ void CRenameDlg::OnRename() {
     }
 
     // 13. End.
-    if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-        pBar->ShowWindow(SW_HIDE);
-    }
+    HideProgressBar(*this);
     PlaySystemSound("SystemEnd");
 }

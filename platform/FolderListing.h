@@ -20,12 +20,14 @@ struct FOLDER_ENTRY {
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
 };
 
-// Whether the entry is "." or "..", the folder itself or its parent: a test every entry of a
-// run goes through, so it looks at the length first.
-inline bool IsDotEntry(const FOLDER_ENTRY& entry) {
-    const std::string& name = entry.cFileName.str();
+// Whether a name is "." or "..", the folder itself or its parent: a test every entry of a run
+// goes through, so it looks at the length first.
+inline bool IsDotName(const std::string& name) {
     return (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
            (name.size() == 1 || name[1] == '.');
+}
+inline bool IsDotEntry(const FOLDER_ENTRY& entry) {
+    return IsDotName(entry.cFileName.str());
 }
 
 class CFolderListing {

@@ -1,5 +1,6 @@
 #include "platform/ShellRename.h"
 
+#include "platform/FolderListing.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -147,23 +148,19 @@ bool SpeltExactlyLikeIt(int fd, const std::string& name) {
 // A spelling of from that differs from both from and to in the case of ASCII letters only;
 // empty when there is none (a name with one letter, whose two spellings are from and to).
 std::string ThirdSpelling(const std::string& from, const std::string& to) {
+    constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     auto swapped = [](char c) {
-        if (c >= 'a' && c <= 'z') {
-            return static_cast<char>(c - 'a' + 'A');
-        }
-        if (c >= 'A' && c <= 'Z') {
-            return static_cast<char>(c - 'A' + 'a');
-        }
-        return c;
+        bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return bLetter ? static_cast<char>(c ^ 0x20) : c; // ASCII letters differ in bit 5
     };
     std::string all = from;
     std::transform(all.begin(), all.end(), all.begin(), swapped);
     std::string first = from;
     std::string last = from;
-    size_t nFirst = from.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    size_t nLast = from.find_last_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    size_t nFirst = from.find_first_of(kLetters);
     if (nFirst != std::string::npos) {
         first[nFirst] = swapped(first[nFirst]);
+        size_t nLast = from.find_last_of(kLetters);
         last[nLast] = swapped(last[nLast]);
     }
     for (const std::string* pCandidate : {&all, &first, &last}) {
@@ -195,9 +192,7 @@ bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to
 }
 
 bool IsPlainName(const std::string& name) {
-    bool bDots = (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
-                 (name.size() == 1 || name[1] == '.');
-    return !name.empty() && !bDots && name.find('/') == std::string::npos &&
+    return !name.empty() && !IsDotName(name) && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 

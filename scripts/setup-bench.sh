@@ -1,23 +1,7 @@
 #!/usr/bin/env bash
-# Installs the command-line renamers that the benchmark compares the dialog with: Debian's
-# "rename" (the Perl file-rename) and "mmv". Only the benchmark uses them, so the main setup
-# leaves them out. Does nothing when both are there already.
+# Installs, besides what the build needs, the command-line renamers that the benchmark compares
+# the dialog with (Debian's "rename", the Perl file-rename, and "mmv") and the profilers that
+# bench/profile.sh uses. Only the benchmark uses them, so the main setup leaves them out. Does
+# nothing when everything is there already.
 set -euo pipefail
-
-packages=(rename mmv linux-perf valgrind)
-
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/setup.sh" rename mmv linux-perf valgrind

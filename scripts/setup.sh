@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, testing and looking at Tolvane need, from Debian's packages.
-# Does nothing when everything is there already.
+# Installs what building, testing and looking at Tolvane need, from Debian's packages, and
+# any further packages named as arguments. Does nothing when everything is there already.
 set -euo pipefail
 
 packages=(
@@ -15,7 +15,7 @@ packages=(
 optional=(clang libclang-rt-14-dev dosfstools e2fsprogs fusefat)
 
 missing=()
-for p in "${packages[@]}" "${optional[@]}"; do
+for p in "${packages[@]}" "${optional[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
