@@ -1,5 +1,5 @@
 // The program: the application object's InitInstance runs the main dialog.
-#include "platform/WinApp.h"
+#include "platform/window/WinApp.h"
 #include "ui/RenameApp.h"
 
 int main(int argc, char** argv) {

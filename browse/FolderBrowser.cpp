@@ -1,7 +1,7 @@
 #include "browse/FolderBrowser.h"
 
 #include "platform/MessageBox.h"
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 CFolderBrowser::CFolderBrowser(LPCSTR pszInitialPath, UINT nFlags, CWnd* pOwner)
     : m_bi{}, m_strInitialPath(pszInitialPath), m_szDisplayName{}, m_szPath{},

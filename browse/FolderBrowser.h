@@ -3,8 +3,8 @@
 // path of the folder the user chose.
 #pragma once
 
-#include "platform/FolderPicker.h"
-#include "platform/String.h"
+#include "platform/shell/FolderPicker.h"
+#include "platform/text/String.h"
 #include "platform/Types.h"
 
 class CWnd;

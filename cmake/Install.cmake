@@ -5,7 +5,10 @@ set(TOLVANE_RES ${CMAKE_CURRENT_LIST_DIR}/../res)
 
 install(TARGETS tolvane RUNTIME DESTINATION bin)
 
-file(GLOB TOLVANE_HELP_PAGES CONFIGURE_DEPENDS ${TOLVANE_RES}/help/*.html)
+set(TOLVANE_HELP_PAGES)
+foreach(page contents dialog controls messages remember safety)
+    list(APPEND TOLVANE_HELP_PAGES ${TOLVANE_RES}/help/${page}.html)
+endforeach()
 install(FILES ${TOLVANE_RES}/help/Glenwick.hlp ${TOLVANE_HELP_PAGES}
         DESTINATION share/tolvane/help)
 

@@ -1,6 +1,6 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/WinApp.h"
+#include "platform/window/WinApp.h"
 
 CRenameDlg::CRenameDlg(CWnd* pParent) : CDialog(IDD, pParent) {
     m_bAutoNumber = 0;

@@ -1,10 +1,10 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellRename.h"
+#include "platform/files/ShellRename.h"
 #include "platform/Sound.h"
-#include "platform/WaitCursor.h"
+#include "platform/window/WaitCursor.h"
 
 #include <cctype>
 #include <climits>

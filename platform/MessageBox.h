@@ -1,7 +1,7 @@
 // Message boxes. Every notice of the program goes through AfxMessageBox.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/text/String.h"
 #include "platform/Types.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The system's event sounds. Playing never blocks the caller.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/text/String.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The program's images and strings.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/text/String.h"
 #include "platform/Types.h"
 
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
 
 namespace {
 constexpr const char* kOrganization = "Corvell Software";

@@ -1,7 +1,7 @@
 // The About box, opened from the window menu.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "platform/window/Dialog.h"
 #include "res/resource.h"
 
 class CAboutDlg : public CDialog {

@@ -1,8 +1,8 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/Help.h"
-#include "platform/Menu.h"
-#include "platform/Static.h"
+#include "platform/shell/Help.h"
+#include "platform/window/Menu.h"
+#include "platform/window/Static.h"
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
 

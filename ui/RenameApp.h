@@ -1,7 +1,7 @@
 // The application: one object whose InitInstance runs the main dialog and ends the program.
 #pragma once
 
-#include "platform/WinApp.h"
+#include "platform/window/WinApp.h"
 
 class CRenameApp : public CWinApp {
 public:

@@ -4,7 +4,7 @@
 //
 //   tolvane_screenshots <output folder> <folder with sample files>
 #include "engine/RenameDlg.h"
-#include "platform/Widgets.h"
+#include "platform/window/Widgets.h"
 #include "ui/RenameApp.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 #include "PickerDriver.h"
 
 #include "platform/MessageBox.h"
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "browse/FolderBrowser.h"
-#include "platform/FolderPickerWindow.h"
+#include "platform/shell/FolderPickerWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // against a table of cases. The dialog is real (the extension list lives in its combo box), but
 // the fields are set directly: these are the steps the run takes, not what a user types.
 #include "engine/RenameDlg.h"
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
 #include "support/Fixtures.h"
 

@@ -1,8 +1,8 @@
 // CString under random bytes: every operation keeps the promises the rest of the program builds
 // on, whatever the text holds (bytes that are not UTF-8, zero bytes, lone halves of a
 // character). A broken promise aborts, and libFuzzer keeps the input that did it.
-#include "platform/FolderListing.h"
-#include "platform/String.h"
+#include "platform/files/FolderListing.h"
+#include "platform/text/String.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 // gets its message, and nothing is renamed that should not be.
 #include "ReliabilitySupport.h"
 
-#include "platform/Button.h"
-#include "platform/ComboBox.h"
+#include "platform/window/Button.h"
+#include "platform/window/ComboBox.h"
 #include "platform/MessageBox.h"
 
 #include <QSettings>

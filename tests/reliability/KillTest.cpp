@@ -7,7 +7,7 @@
 // TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
 #include "ReliabilitySupport.h"
 
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // runs thousands.
 #include "ReliabilitySupport.h"
 
-#include "platform/FolderListing.h"
+#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ReliabilitySupport.h"
 
-#include "platform/Button.h"
-#include "platform/ComboBox.h"
+#include "platform/window/Button.h"
+#include "platform/window/ComboBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 

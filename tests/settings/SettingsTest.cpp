@@ -3,7 +3,7 @@
 // way, a folder that cannot be written, a write cut short, two dialogs saving, the file
 // changing behind a dialog's back).
 #include "engine/RenameDlg.h"
-#include "platform/Button.h"
+#include "platform/window/Button.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "support/Fixtures.h"

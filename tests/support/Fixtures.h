@@ -1,7 +1,7 @@
 // Fixtures shared by the suites: real temporary folders and a private settings home.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/text/String.h"
 
 #include <map>
 #include <string>

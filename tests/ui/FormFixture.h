@@ -4,11 +4,11 @@
 #pragma once
 
 #include "engine/RenameDlg.h"
-#include "platform/Help.h"
+#include "platform/shell/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
-#include "platform/Widgets.h"
-#include "platform/WinApp.h"
+#include "platform/window/Widgets.h"
+#include "platform/window/WinApp.h"
 #include "support/Fixtures.h"
 
 #include <QAbstractButton>

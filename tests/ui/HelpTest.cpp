@@ -3,7 +3,7 @@
 // themselves.
 #include "ui/FormFixture.h"
 
-#include "platform/WinApp.h"
+#include "platform/window/WinApp.h"
 #include "res/DialogTemplates.h"
 
 #include <QCoreApplication>

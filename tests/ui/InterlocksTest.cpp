@@ -3,7 +3,7 @@
 // states and the dialog's fields that must follow.
 #include "ui/FormFixture.h"
 
-#include "platform/Button.h"
+#include "platform/window/Button.h"
 
 #include <QApplication>
 

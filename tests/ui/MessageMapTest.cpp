@@ -2,7 +2,7 @@
 // reached by the control or message it names.
 #include "ui/FormFixture.h"
 
-#include "platform/Button.h"
+#include "platform/window/Button.h"
 
 using tolvane::test::FormTest;
 

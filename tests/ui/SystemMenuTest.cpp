@@ -2,8 +2,8 @@
 // About box, and the application object that runs the dialog.
 #include "ui/FormFixture.h"
 
-#include "platform/Menu.h"
-#include "platform/WinApp.h"
+#include "platform/window/Menu.h"
+#include "platform/window/WinApp.h"
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
 #include "ui/RenameApp.h"

@@ -1,9 +1,0 @@
-// Labels and pictures.
-#pragma once
-
-#include "platform/Wnd.h"
-
-class CStatic : public CWnd {
-public:
-    HICON SetIcon(HICON hIcon);
-};

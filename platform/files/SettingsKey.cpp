@@ -1,0 +1,279 @@
+#include "platform/files/SettingsKey.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tolvane::store {
+
+// Qt keeps what it parsed of a settings file for the life of the process, under the file's
+// name, and parses the file again only when its size or its time of change (to the
+// millisecond) differ: a file replaced within the same millisecond at the same size would be
+// served from memory, and so would values that failed to be written. Every reading therefore
+// goes through a name of its own, a symbolic link in a private temporary folder that no reading of
+// this process has used before; when no such link can be made, the file is read by its name.
+class FreshName {
+public:
+    explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
+#ifndef _WIN32
+        static std::atomic<unsigned long> s_nNext{0};
+        // A folder of this process's own (mode 0700), so that no other user can put a name
+        // in the way of ours.
+        static QTemporaryDir s_linkFolder(QDir::tempPath() + QStringLiteral("/tolvane-XXXXXX"));
+        if (!s_linkFolder.isValid()) {
+            return;
+        }
+        QString strAlias = QStringLiteral("%1/settings-%2.conf")
+                               .arg(s_linkFolder.path())
+                               .arg(s_nNext++);
+        QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
+        QByteArray alias = QFile::encodeName(strAlias);
+        bool bMade = ::symlink(target.constData(), alias.constData()) == 0;
+        if (bMade) {
+            m_alias = alias;
+            m_strPath = strAlias;
+        }
+#endif
+    }
+    ~FreshName() {
+#ifndef _WIN32
+        if (!m_alias.isEmpty()) {
+            ::unlink(m_alias.constData());
+        }
+#endif
+    }
+    FreshName(const FreshName&) = delete;
+    FreshName& operator=(const FreshName&) = delete;
+    const QString& path() const {
+        return m_strPath;
+    }
+
+private:
+    QString m_strPath;
+    QByteArray m_alias;
+};
+
+} // namespace tolvane::store
+
+namespace {
+
+QString KeyName(const CString& strName) {
+    return QString::fromUtf8(strName.GetString(), strName.GetLength());
+}
+
+// Text that is valid UTF-8 is stored as text, so that the file stays readable; anything else
+// (a folder name the file system gave us) as its bytes, which come back unchanged.
+QVariant StoredForm(const CString& value) {
+    QByteArray bytes(value.GetString(), value.GetLength());
+    if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+        return QString::fromUtf8(bytes);
+    }
+    return bytes;
+}
+
+std::unique_ptr<QSettings> OpenStore(const QString& path) {
+    auto pSettings = std::make_unique<QSettings>(path, QSettings::NativeFormat);
+    // Only the user's own file counts: no system-wide defaults behind it.
+    pSettings->setFallbacksEnabled(false);
+    return pSettings;
+}
+
+#ifndef _WIN32
+// Whether the file at path holds exactly these values. Qt 6.4's save file reports success
+// when the final flush of a short write fails (a full disk), leaving a cut-off file behind;
+// reading it back is the only way to know.
+bool HoldsExactly(const QString& path, const QMap<QString, QVariant>& values) {
+    tolvane::store::FreshName name(path);
+    std::unique_ptr<QSettings> pCheck = OpenStore(name.path());
+    if (pCheck->status() != QSettings::NoError) {
+        return false;
+    }
+    if (pCheck->allKeys().size() != values.size()) {
+        return false;
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!pCheck->contains(it.key())) {
+            return false;
+        }
+        // A value that is not even equal to itself (a stray NaN left by another tool) can
+        // only be checked for being there.
+        if (it.value() == it.value() && pCheck->value(it.key()) != it.value()) {
+            return false;
+        }
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+CSettingsKey::CSettingsKey() = default;
+
+CSettingsKey::~CSettingsKey() {
+    Close();
+}
+
+CString CSettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
+#ifdef _WIN32
+    return CString("HKEY_CURRENT_USER\\SOFTWARE\\") + pszOrganization + "\\" + pszApplication;
+#else
+    // Read each time: Qt remembers its own idea of the folder for the life of the process.
+    CString strBase;
+    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
+    if (pszConfig && *pszConfig == '/') {
+        strBase = pszConfig;
+    } else {
+        const char* pszHome = std::getenv("HOME");
+        strBase = CString(pszHome ? pszHome : "") + "/.config";
+    }
+    return strBase + "/" + pszOrganization + "/" + pszApplication + ".conf";
+#endif
+}
+
+BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
+    Close();
+    m_strPath = StorePath(pszOrganization, pszApplication);
+#ifndef _WIN32
+    QFileInfo file(m_strPath.ToQString());
+    // The key is created with the folders above it; a file where a folder should be, or
+    // anything but a file in the key's place, makes the key unusable.
+    if (!QDir().mkpath(file.absolutePath())) {
+        return FALSE;
+    }
+    if (file.exists() && !file.isFile()) {
+        return FALSE;
+    }
+    m_pReadName = std::make_unique<tolvane::store::FreshName>(m_strPath.ToQString());
+    m_pSettings = OpenStore(m_pReadName->path());
+#else
+    m_pSettings = OpenStore(m_strPath.ToQString());
+#endif
+    if (m_pSettings->status() == QSettings::AccessError) {
+        m_pSettings.reset();
+        m_pReadName.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
+    // A file that cannot be parsed holds no value we could trust.
+    if (!m_pSettings || m_pSettings->status() != QSettings::NoError) {
+        return FALSE;
+    }
+    QVariant value = m_pSettings->value(KeyName(pszName));
+    CString strText;
+    if (value.typeId() == QMetaType::QString) {
+        strText = CString::FromQString(value.toString());
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        QByteArray bytes = value.toByteArray();
+        strText = CString(bytes.constData(), static_cast<int>(bytes.size()));
+    } else {
+        // Numbers, lists and whatever else another tool may have put here are not text.
+        return FALSE;
+    }
+    // The whole value has to fit, its terminating zero included, as in a read into a fixed
+    // area; only then does the text end at its first zero byte.
+    if (strText.GetLength() + 1 > nCapacity) {
+        return FALSE;
+    }
+    int nZero = strText.Find('\0');
+    if (nZero >= 0) {
+        strText = strText.Left(nZero);
+    }
+    rValue = strText;
+    return TRUE;
+}
+
+BOOL CSettingsKey::SetValue(const char* pszName, const CString& value) {
+    if (!m_pSettings) {
+        return FALSE;
+    }
+    for (auto& entry : m_pending) {
+        if (entry.first == pszName) {
+            entry.second = value;
+            return TRUE;
+        }
+    }
+    m_pending.emplace_back(CString(pszName), value);
+    return TRUE;
+}
+
+BOOL CSettingsKey::Close() {
+    BOOL bWritten = TRUE;
+    if (m_pSettings && !m_pending.empty()) {
+        bWritten = WritePending();
+    }
+    m_pending.clear();
+    m_pSettings.reset();
+    m_pReadName.reset();
+    return bWritten;
+}
+
+BOOL CSettingsKey::WritePending() {
+#ifdef _WIN32
+    for (const auto& entry : m_pending) {
+        m_pSettings->setValue(KeyName(entry.first), StoredForm(entry.second));
+    }
+    m_pSettings->sync();
+    return m_pSettings->status() == QSettings::NoError;
+#else
+    // Never through the settings object of the real file: after a failed write Qt keeps the
+    // unwritten values in its per-process cache of that file and serves them to the next
+    // reader as if they were stored. The values go to a fresh file beside it instead, which
+    // replaces the real one only once it has been read back whole.
+    QMap<QString, QVariant> values;
+    if (m_pSettings->status() == QSettings::NoError) {
+        // Whatever else the file holds stays.
+        const QStringList keys = m_pSettings->allKeys();
+        for (const QString& key : keys) {
+            values.insert(key, m_pSettings->value(key));
+        }
+    }
+    for (const auto& entry : m_pending) {
+        values.insert(KeyName(entry.first), StoredForm(entry.second));
+    }
+
+    QString strPath = m_strPath.ToQString();
+    QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        return FALSE;
+    }
+    QString strTempPath = temp.fileName();
+    temp.close();
+
+    bool bOk = false;
+    {
+        std::unique_ptr<QSettings> pWriter = OpenStore(strTempPath);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            pWriter->setValue(it.key(), it.value());
+        }
+        pWriter->sync();
+        bOk = pWriter->status() == QSettings::NoError;
+    }
+    bOk = bOk && HoldsExactly(strTempPath, values);
+    // rename() replaces the old file in one step: a reader sees the old file or the new one.
+    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(),
+                             QFile::encodeName(strPath).constData()) == 0;
+    if (!bOk) {
+        QFile::remove(strTempPath);
+    }
+    return bOk ? TRUE : FALSE;
+#endif
+}

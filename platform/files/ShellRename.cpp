@@ -1,0 +1,428 @@
+#include "platform/files/ShellRename.h"
+
+#include "platform/files/FolderListing.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace {
+
+ShellRenameMethod g_method = ShellRenameMethod::Auto;
+
+// Numbered names are tried up to "name (10000).ext"; a folder that has them all taken is not
+// one we can help.
+constexpr int kLastCollisionNumber = 10000;
+
+// Not an errno: the name that looked taken by our own file under another case turned out to be
+// a second link of its own, so the numbered names are next.
+constexpr int kDistinctEntry = -1;
+
+int KernelNoReplace(int fd, const char* pszFrom, const char* pszTo) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, fd, pszFrom, fd, pszTo, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    return errno;
+#else
+    (void)fd;
+    (void)pszFrom;
+    (void)pszTo;
+    return ENOSYS;
+#endif
+}
+
+int LinkThenUnlink(int fd, const char* pszFrom, const char* pszTo) {
+    // Flags 0: a link is linked itself, not what it points to.
+    if (::linkat(fd, pszFrom, fd, pszTo, 0) != 0) {
+        return errno;
+    }
+    if (::unlinkat(fd, pszFrom, 0) != 0) {
+        int err = errno;
+        ::unlinkat(fd, pszTo, 0); // the old name still holds the file
+        return err;
+    }
+    return 0;
+}
+
+int CheckThenRename(int fd, const char* pszFrom, const char* pszTo) {
+    // Only file systems that offer neither a no-replace rename nor hard links get here. A name
+    // that another program creates between the look and the rename would be replaced; there
+    // is no way to close that gap on such a file system.
+    struct stat st;
+    if (::fstatat(fd, pszTo, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    if (::renameat(fd, pszFrom, fd, pszTo) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// The answers by which a file system says it does not offer a way, rather than that the
+// rename itself cannot be done.
+bool KernelRefusedFlag(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
+}
+
+bool LinksRefused(int err) {
+    // EPERM also comes from protected hard links (a file of another user) and from folders
+    // and immutable files; the plain rename reports those in its own words.
+    return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == EMLINK || err == ENOSYS ||
+           err == EINVAL || err == EXDEV;
+}
+
+int RenameNoReplace(int fd, const std::string& from, const std::string& to) {
+    switch (g_method) {
+    case ShellRenameMethod::Auto: {
+        int err = KernelNoReplace(fd, from.c_str(), to.c_str());
+        if (!KernelRefusedFlag(err)) {
+            return err;
+        }
+        [[fallthrough]];
+    }
+    case ShellRenameMethod::LinkThenUnlink: {
+        int err = LinkThenUnlink(fd, from.c_str(), to.c_str());
+        if (!LinksRefused(err)) {
+            return err;
+        }
+        [[fallthrough]];
+    }
+    case ShellRenameMethod::CheckThenRename:
+        break;
+    }
+    return CheckThenRename(fd, from.c_str(), to.c_str());
+}
+
+bool SameEntry(int fd, const std::string& a, const std::string& b) {
+    struct stat sa;
+    struct stat sb;
+    return ::fstatat(fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
+// only a full read of the folder answers on a file system that ignores case.
+bool SpeltExactlyLikeIt(int fd, const std::string& name) {
+    int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
+    if (!pDir) {
+        if (readFd >= 0) {
+            ::close(readFd);
+        }
+        return true; // unsure: as good as taken
+    }
+    bool bSpelt = false;
+    for (;;) {
+        errno = 0;
+        const dirent* pEntry = ::readdir(pDir);
+        if (!pEntry) {
+            bSpelt = errno != 0; // unsure: as good as taken
+            break;
+        }
+        if (name == pEntry->d_name) {
+            bSpelt = true;
+            break;
+        }
+    }
+    ::closedir(pDir);
+    return bSpelt;
+}
+
+// A spelling of from that differs from both from and to in the case of ASCII letters only;
+// empty when there is none (a name with one letter, whose two spellings are from and to).
+std::string ThirdSpelling(const std::string& from, const std::string& to) {
+    constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    auto swapped = [](char c) {
+        bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return bLetter ? static_cast<char>(c ^ 0x20) : c; // ASCII letters differ in bit 5
+    };
+    std::string all = from;
+    std::transform(all.begin(), all.end(), all.begin(), swapped);
+    std::string first = from;
+    std::string last = from;
+    size_t nFirst = from.find_first_of(kLetters);
+    if (nFirst != std::string::npos) {
+        first[nFirst] = swapped(first[nFirst]);
+        size_t nLast = from.find_last_of(kLetters);
+        last[nLast] = swapped(last[nLast]);
+    }
+    for (const std::string* pCandidate : {&all, &first, &last}) {
+        if (*pCandidate != from && *pCandidate != to) {
+            return *pCandidate;
+        }
+    }
+    return {};
+}
+
+// Whether a wanted name is taken only because the file system ignores case: it differs from
+// the current name in case alone, and no entry of the folder is spelt exactly like it. Some
+// case-insensitive file systems (FAT or exFAT through FUSE, network shares) give each spelling
+// an inode number of its own, so that comparing inodes cannot tell. Rather than read the
+// whole folder for every such file, which would make a run over a large folder quadratic, the
+// file is looked up under a third spelling: only a folder that ignores case finds it there
+// (every case-insensitive file system folds ASCII letters). A wrong guess costs nothing: the
+// case change looks again once the file is out of the way.
+bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to) {
+    if (CString(from).CompareNoCase(CString(to)) != 0) {
+        return false;
+    }
+    std::string third = ThirdSpelling(from, to);
+    if (third.empty()) {
+        return !SpeltExactlyLikeIt(fd, to);
+    }
+    struct stat st;
+    return ::fstatat(fd, third.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && !IsDotName(name) && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// The name the original file system would store: it keeps no trailing dot, so a file without
+// an extension comes out without one.
+std::string StoredForm(std::string name) {
+    while (!name.empty() && name.back() == '.') {
+        name.pop_back();
+    }
+    return name;
+}
+
+size_t NameMax(int fd) {
+    long n = ::fpathconf(fd, _PC_NAME_MAX);
+    return n > 0 ? static_cast<size_t>(n) : 255;
+}
+
+// "name (n).ext" for the wanted name, its base cut on a character boundary when the whole
+// would be longer than the file system allows; empty when even a one-byte base does not fit.
+std::string CollisionName(const std::string& wanted, int n, size_t nameMax) {
+    size_t dot = wanted.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        dot = wanted.size();
+    }
+    std::string base = wanted.substr(0, dot);
+    std::string tail = " (" + std::to_string(n) + ")" + wanted.substr(dot);
+    if (base.size() + tail.size() > nameMax) {
+        if (tail.size() + 1 > nameMax) {
+            return {};
+        }
+        size_t room = nameMax - tail.size();
+        size_t end = 0;
+        while (end < base.size()) {
+            size_t next = end + static_cast<size_t>(tolvane::text::UnitLength(base, end));
+            if (next > room) {
+                break;
+            }
+            end = next;
+        }
+        if (end == 0) {
+            return {};
+        }
+        base.resize(end);
+    }
+    return base + tail;
+}
+
+std::string Reason(int err) {
+    // The box speaks English whatever the locale, as the rest of the program does.
+    const char* psz = ::strerrordesc_np(err);
+    return psz ? std::string(psz) : "Error " + std::to_string(err);
+}
+
+std::string FolderForMessage(const CString& strFolder) {
+    std::string folder = strFolder.str();
+    if (folder.empty()) {
+        return ".";
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+// A zero byte would end the box's text early.
+std::string Shown(const std::string& name) {
+    std::string shown = name;
+    std::replace(shown.begin(), shown.end(), '\0', '?');
+    return shown;
+}
+
+int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
+    std::string text = "Cannot rename \"" + Shown(pOp->strFrom.str()) + "\" to \"" +
+                       Shown(pOp->strTo.str()) + "\" in " + FolderForMessage(pOp->strFolder) +
+                       ":\n" + reason;
+    if (AfxMessageBox(text.c_str(), MB_OKCANCEL) == IDCANCEL) {
+        pOp->bAnyOperationsAborted = true;
+    }
+    return err;
+}
+
+int Fail(SHELL_RENAME* pOp, int err) {
+    return Fail(pOp, err, Reason(err) + ".");
+}
+
+int Done(SHELL_RENAME* pOp, const std::string& name) {
+    pOp->strResultName.str() = name; // into the text's own buffer, which a run reuses
+    pOp->bRenamed = true;
+    return 0;
+}
+
+// A case-insensitive file system finds our own file under the wanted name, so a direct rename
+// is refused as taken. Going through a temporary name in the same folder does the case change
+// with no-replace steps only. Returns 0, an errno, or kDistinctEntry; *pStranded is set when
+// the file could not be given back its name and keeps the temporary one.
+int ChangeCaseOnly(int fd, const std::string& from, const std::string& to, std::string* pStranded) {
+    static unsigned s_counter = 0;
+    std::string temp;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        temp = ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++s_counter);
+        err = RenameNoReplace(fd, from, temp);
+    }
+    if (err != 0) {
+        return err;
+    }
+    // With our file out of the way, a name that is still there is an entry of its own (a
+    // second hard link of the same file), not our file seen through the file system's case
+    // folding.
+    struct stat st;
+    bool bStillThere = ::fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    err = bStillThere ? kDistinctEntry : RenameNoReplace(fd, temp, to);
+    if (err != 0 && RenameNoReplace(fd, temp, from) != 0) {
+        *pStranded = temp;
+    }
+    return err;
+}
+
+// Opens strFolder for a caller that has no descriptor of its own, and closes it again.
+class FolderHandle {
+public:
+    explicit FolderHandle(const SHELL_RENAME* pOp) {
+        if (pOp->dirFd >= 0) {
+            m_fd = pOp->dirFd;
+            return;
+        }
+        const char* pszPath = pOp->strFolder.IsEmpty() ? "." : pOp->strFolder.GetString();
+        m_fd = ::open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_bOwned = m_fd >= 0;
+        m_err = m_fd >= 0 ? 0 : errno;
+    }
+    ~FolderHandle() {
+        if (m_bOwned) {
+            ::close(m_fd);
+        }
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    int fd() const { return m_fd; }
+    int error() const { return m_err; }
+
+private:
+    int m_fd = -1;
+    bool m_bOwned = false;
+    int m_err = 0;
+};
+
+} // namespace
+
+void SetShellRenameMethod(ShellRenameMethod method) {
+    g_method = method;
+}
+
+int ShellRenameFile(SHELL_RENAME* pOp) {
+    pOp->strResultName = pOp->strFrom;
+    pOp->bRenamed = false;
+    pOp->bAnyOperationsAborted = false;
+
+    const std::string& from = pOp->strFrom.str();
+    // Most wanted names have no dot to lose, and then need no copy.
+    const std::string& wanted = pOp->strTo.str();
+    std::string stored;
+    const std::string& to =
+        !wanted.empty() && wanted.back() == '.' ? (stored = StoredForm(wanted)) : wanted;
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        return Fail(pOp, EINVAL,
+                    "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
+    }
+    FolderHandle folder(pOp);
+    if (folder.fd() < 0) {
+        return Fail(pOp, folder.error());
+    }
+    const int fd = folder.fd();
+
+    if (from == to) {
+        struct stat st;
+        if (::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return Fail(pOp, errno);
+        }
+        return Done(pOp, from);
+    }
+
+    int err = RenameNoReplace(fd, from, to);
+    if (err == 0) {
+        return Done(pOp, to);
+    }
+    if (err != EEXIST) {
+        return Fail(pOp, err);
+    }
+
+    if (SameEntry(fd, from, to) || TakenOnlyThroughCase(fd, from, to)) {
+        std::string stranded;
+        err = ChangeCaseOnly(fd, from, to, &stranded);
+        if (err == 0) {
+            return Done(pOp, to);
+        }
+        if (!stranded.empty()) {
+            pOp->strResultName = CString(stranded);
+            return Fail(pOp, err,
+                        Reason(err) +
+                            ". The file could not be given its name back and is now named \"" +
+                            stranded + "\".");
+        }
+        if (err != kDistinctEntry) {
+            return Fail(pOp, err);
+        }
+    }
+
+    const size_t nameMax = NameMax(fd);
+    for (int n = 2; n <= kLastCollisionNumber; ++n) {
+        std::string candidate = CollisionName(to, n, nameMax);
+        if (candidate.empty()) {
+            return Fail(pOp, ENAMETOOLONG,
+                        "The name is taken, and the extension leaves no room for a numbered name.");
+        }
+        if (candidate == from) {
+            return Done(pOp, from); // it already carries the name it would get
+        }
+        err = RenameNoReplace(fd, from, candidate);
+        if (err == 0) {
+            return Done(pOp, candidate);
+        }
+        if (err != EEXIST) {
+            return Fail(pOp, err,
+                        "The name is taken, and \"" + candidate +
+                            "\" cannot be used: " + Reason(err) + ".");
+        }
+    }
+    return Fail(pOp, EEXIST,
+                "The name is taken, and so is every numbered name up to \"" +
+                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+}

@@ -1,0 +1,330 @@
+#include "platform/shell/Help.h"
+
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <map>
+
+// The help files built into the program live in a static library: naming the resource here
+// keeps it in the link.
+static void InitBuiltInHelp() {
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(help);
+        done = true;
+    }
+}
+
+namespace {
+
+constexpr UINT kHelpContents = 0x0003;
+constexpr UINT kHelpFinder = 0x000B;
+
+struct WindowDefinition {
+    QString caption;
+    QSize size;
+};
+
+struct HelpFile {
+    QString path;   // of the index
+    QString folder; // its pages are beside it
+    QString title;
+    QString contents;
+    std::map<QString, WindowDefinition> windows;
+    std::map<quint32, QString> topics;
+};
+
+// <window>="<caption>",<width>,<height>
+WindowDefinition ParseWindow(const QString& value) {
+    WindowDefinition def;
+    QString rest = value.trimmed();
+    if (rest.startsWith('"')) {
+        int end = rest.indexOf('"', 1);
+        if (end < 0) {
+            end = static_cast<int>(rest.size());
+        }
+        def.caption = rest.mid(1, end - 1);
+        rest = rest.mid(end + 1);
+    }
+    const QStringList parts = rest.split(',', Qt::SkipEmptyParts);
+    if (parts.size() >= 2) {
+        def.size = QSize(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
+    }
+    return def;
+}
+
+bool ReadHelpFile(const QString& path, HelpFile& file) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return false;
+    }
+    file.path = path;
+    file.folder = QFileInfo(path).path();
+    QTextStream stream(&in);
+    QString section;
+    while (!stream.atEnd()) {
+        QString line = stream.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(';')) {
+            continue;
+        }
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        int eq = line.indexOf('=');
+        if (eq <= 0) {
+            continue;
+        }
+        QString key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        if (section == "OPTIONS") {
+            if (key.compare("TITLE", Qt::CaseInsensitive) == 0) {
+                file.title = value;
+            } else if (key.compare("CONTENTS", Qt::CaseInsensitive) == 0) {
+                file.contents = value;
+            }
+        } else if (section == "WINDOWS") {
+            file.windows[key.toLower()] = ParseWindow(value);
+        } else if (section == "MAP") {
+            bool ok = false;
+            quint32 context = key.toUInt(&ok, 0);
+            if (ok) {
+                file.topics[context] = value;
+            }
+        }
+    }
+    return true;
+}
+
+QUrl PageUrl(const HelpFile& file, const QString& page) {
+    QString path = file.folder + "/" + page;
+    if (path.startsWith(':')) {
+        return QUrl("qrc" + path);
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+// One viewer window: the pages of a help file, with the way back to where the reader was and
+// to the contents.
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
+        setObjectName(name);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* contents = new QPushButton(QCoreApplication::translate("Help", "&Contents"), this);
+        m_back = new QPushButton(QCoreApplication::translate("Help", "&Back"), this);
+        m_forward = new QPushButton(QCoreApplication::translate("Help", "&Forward"), this);
+        auto* close = new QPushButton(QCoreApplication::translate("Help", "C&lose"), this);
+        m_browser = new QTextBrowser(this);
+        m_browser->setOpenLinks(true);
+        m_browser->setOpenExternalLinks(false);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(contents);
+        buttons->addWidget(m_back);
+        buttons->addWidget(m_forward);
+        buttons->addStretch(1);
+        buttons->addWidget(close);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(m_browser, 1);
+        m_back->setEnabled(false);
+        m_forward->setEnabled(false);
+        connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
+        connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
+        connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+        connect(m_forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+        connect(contents, &QPushButton::clicked, this, [this] {
+            if (!m_contents.isEmpty()) {
+                m_browser->setSource(m_contents);
+            }
+        });
+        connect(close, &QPushButton::clicked, this, &QWidget::close);
+    }
+
+    void showPage(const HelpFile& file, const QString& page) {
+        const QString name = objectName();
+        auto def = file.windows.find(name.toLower());
+        if (def == file.windows.end()) {
+            def = file.windows.find("main");
+        }
+        QString caption = file.title;
+        QSize size(520, 600);
+        if (def != file.windows.end()) {
+            if (!def->second.caption.isEmpty()) {
+                caption = def->second.caption;
+            }
+            if (def->second.size.isValid() && !def->second.size.isEmpty()) {
+                size = def->second.size;
+            }
+        }
+        if (!isVisible()) {
+            resize(size);
+        }
+        setWindowTitle(caption);
+        m_contents = file.contents.isEmpty() ? QUrl() : PageUrl(file, file.contents);
+        m_browser->setSource(PageUrl(file, page));
+        show();
+        raise();
+        activateWindow();
+    }
+
+    QString page() const { return m_browser->source().fileName(); }
+
+private:
+    QTextBrowser* m_browser;
+    QPushButton* m_back;
+    QPushButton* m_forward;
+    QUrl m_contents;
+};
+
+std::map<QString, QPointer<HelpWindow>>& Windows() {
+    static std::map<QString, QPointer<HelpWindow>> windows;
+    return windows;
+}
+
+std::function<void(const CString&, UINT, DWORD_PTR)>& Handler() {
+    static std::function<void(const CString&, UINT, DWORD_PTR)> handler;
+    return handler;
+}
+
+void QuitViewer() {
+    auto windows = std::move(Windows());
+    Windows().clear();
+    for (auto& [name, window] : windows) {
+        delete window.data();
+    }
+}
+
+BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand,
+               DWORD_PTR dwData) {
+    CString strPath = FindHelpFile(CString::FromQString(fileName), GetHelpSearchPath());
+    HelpFile file;
+    if (strPath.IsEmpty() || !ReadHelpFile(strPath.ToQString(), file)) {
+        CString strMessage = "Cannot find the help file " + CString::FromQString(fileName) + ".";
+        AfxMessageBox(strMessage, MB_OK);
+        return FALSE;
+    }
+    QString page = file.contents;
+    if (uCommand == HELP_CONTEXT) {
+        auto topic = file.topics.find(static_cast<quint32>(dwData));
+        if (topic != file.topics.end()) {
+            page = topic->second;
+        } else {
+            CString strMessage;
+            strMessage.Format("The help file %s has no topic for context %lu.",
+                              CString::FromQString(fileName).GetString(),
+                              static_cast<unsigned long>(dwData));
+            AfxMessageBox(strMessage, MB_OK);
+        }
+    }
+    if (page.isEmpty()) {
+        return FALSE;
+    }
+    QString name = windowName.isEmpty() ? QStringLiteral("main") : windowName;
+    QPointer<HelpWindow>& window = Windows()[name.toLower()];
+    if (!window) {
+        window = new HelpWindow(name);
+    }
+    window->showPage(file, page);
+    return TRUE;
+}
+
+} // namespace
+
+void SetHelpHandler(
+    std::function<void(const CString& file, UINT command, DWORD_PTR data)> handler) {
+    Handler() = std::move(handler);
+}
+
+std::vector<CString> GetHelpSearchPath() {
+    InitBuiltInHelp();
+    std::vector<CString> path;
+    if (QCoreApplication::instance()) {
+        QString programFolder = QCoreApplication::applicationDirPath();
+        path.push_back(CString::FromQString(programFolder));
+        // An installed program finds its data beside its bin folder wherever it was put.
+        path.push_back(
+            CString::FromQString(QDir::cleanPath(programFolder + "/../share/tolvane/help")));
+    }
+    path.push_back(CString(TOLVANE_INSTALL_DATA_DIR "/help"));
+    path.push_back(CString(":/help"));
+    return path;
+}
+
+CString FindHelpFile(const CString& strFile, const std::vector<CString>& searchPath) {
+    QString name = strFile.ToQString();
+    if (name.isEmpty()) {
+        return CString();
+    }
+    if (name.contains('/')) {
+        return QFileInfo(name).isFile() ? strFile : CString();
+    }
+    for (const CString& strFolder : searchPath) {
+        QDir folder(strFolder.ToQString());
+        if (!folder.exists()) {
+            continue;
+        }
+        if (QFileInfo(folder.filePath(name)).isFile()) {
+            return CString::FromQString(folder.filePath(name));
+        }
+        const QStringList entries = folder.entryList(QDir::Files);
+        for (const QString& entry : entries) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                return CString::FromQString(folder.filePath(entry));
+            }
+        }
+    }
+    return CString();
+}
+
+HWND GetHelpWindow(const char* pszWindow) {
+    auto it = Windows().find(QString::fromUtf8(pszWindow ? pszWindow : "").toLower());
+    if (it == Windows().end() || !it->second) {
+        return nullptr;
+    }
+    return it->second.data();
+}
+
+CString GetHelpWindowPage(const char* pszWindow) {
+    auto it = Windows().find(QString::fromUtf8(pszWindow ? pszWindow : "").toLower());
+    if (it == Windows().end() || !it->second) {
+        return CString();
+    }
+    return CString::FromQString(it->second->page());
+}
+
+BOOL WinHelpA(HWND /*hWndMain*/, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
+    if (Handler()) {
+        Handler()(CString(pszHelp), uCommand, dwData);
+        return TRUE;
+    }
+    if (uCommand == HELP_QUIT) {
+        // The program no longer needs help: every viewer window it opened goes.
+        QuitViewer();
+        return TRUE;
+    }
+    if (uCommand != HELP_CONTEXT && uCommand != kHelpContents && uCommand != kHelpFinder) {
+        return FALSE;
+    }
+    InitBuiltInHelp();
+    QString help = QString::fromUtf8(pszHelp ? pszHelp : "");
+    QString window;
+    int split = static_cast<int>(help.indexOf('>'));
+    if (split >= 0) {
+        window = help.mid(split + 1);
+        help = help.left(split);
+    }
+    return ShowTopic(help, window, uCommand, dwData);
+}

@@ -1,0 +1,497 @@
+#include "platform/text/String.h"
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace tolvane::text {
+
+namespace {
+
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+bool InRange(unsigned char b, unsigned char lo, unsigned char hi) {
+    return b >= lo && b <= hi;
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+} // namespace
+
+int DecodeUnit(std::string_view s, size_t i, int* pLength) {
+    auto setLength = [pLength](int n) {
+        if (pLength) {
+            *pLength = n;
+        }
+    };
+    if (i >= s.size()) {
+        setLength(0);
+        return -1;
+    }
+    const auto at = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = at(i);
+    if (b0 < 0x80) {
+        setLength(1);
+        return b0;
+    }
+    // The second byte's range depends on the lead; it is what keeps out overlong forms,
+    // surrogates and values above U+10FFFF.
+    int length = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (InRange(b0, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (b0 == 0xE0) {
+        length = 3;
+        lo = 0xA0;
+    } else if (InRange(b0, 0xE1, 0xEC) || InRange(b0, 0xEE, 0xEF)) {
+        length = 3;
+    } else if (b0 == 0xED) {
+        length = 3;
+        hi = 0x9F;
+    } else if (b0 == 0xF0) {
+        length = 4;
+        lo = 0x90;
+    } else if (InRange(b0, 0xF1, 0xF3)) {
+        length = 4;
+    } else if (b0 == 0xF4) {
+        length = 4;
+        hi = 0x8F;
+    } else {
+        setLength(1);
+        return -1;
+    }
+    if (s.size() - i < static_cast<size_t>(length) || !InRange(at(i + 1), lo, hi)) {
+        setLength(1);
+        return -1;
+    }
+    for (int k = 2; k < length; ++k) {
+        if (!IsContinuation(at(i + k))) {
+            setLength(1);
+            return -1;
+        }
+    }
+    int cp = b0 & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) {
+        cp = (cp << 6) | (at(i + k) & 0x3F);
+    }
+    setLength(length);
+    return cp;
+}
+
+int UnitLength(std::string_view s, size_t i) {
+    if (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+        return 1;
+    }
+    int length = 0;
+    DecodeUnit(s, i, &length);
+    return length;
+}
+
+bool IsUnitBoundary(std::string_view s, size_t i) {
+    if (i >= s.size()) {
+        return i == s.size();
+    }
+    if (!IsContinuation(static_cast<unsigned char>(s[i]))) {
+        return true;
+    }
+    // A continuation byte is inside a character only if the nearest byte before it that is not
+    // a continuation starts a well-formed sequence reaching this far. That byte always starts
+    // a unit of its own, whatever comes before it.
+    for (size_t back = 1; back <= 3 && back <= i; ++back) {
+        if (!IsContinuation(static_cast<unsigned char>(s[i - back]))) {
+            return UnitLength(s, i - back) <= static_cast<int>(back);
+        }
+    }
+    return true;
+}
+
+char32_t ToLower(char32_t cp) {
+    if (cp < 0x80) {
+        return static_cast<char32_t>(AsciiLower(static_cast<char>(cp)));
+    }
+    // Qt leaves a character alone when its full lower case has several characters, even where
+    // the simple mapping has one; U+0130 is the only such case.
+    if (cp == 0x0130) {
+        return U'i';
+    }
+    return QChar::toLower(cp);
+}
+
+char32_t ToUpper(char32_t cp) {
+    if (cp < 0x80) {
+        return static_cast<char32_t>(AsciiUpper(static_cast<char>(cp)));
+    }
+    // The Greek letters with ypogegrammeni have a full upper case of two characters, so Qt
+    // leaves them alone; their simple upper case is the matching prosgegrammeni letter.
+    if ((cp >= 0x1F80 && cp <= 0x1F87) || (cp >= 0x1F90 && cp <= 0x1F97) ||
+        (cp >= 0x1FA0 && cp <= 0x1FA7)) {
+        return cp + 8;
+    }
+    if (cp == 0x1FB3 || cp == 0x1FC3 || cp == 0x1FF3) {
+        return cp + 9;
+    }
+    return QChar::toUpper(cp);
+}
+
+} // namespace tolvane::text
+
+namespace {
+
+using tolvane::text::DecodeUnit;
+using tolvane::text::IsUnitBoundary;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Maps every character through `map`; ASCII is done in place, and the text is rebuilt only
+// from the first non-ASCII byte on, since a character's encoded length may change. Re-encoding
+// a character never joins it with a neighbouring invalid byte: an encoded character starts
+// with ASCII or a lead byte, and ends complete.
+void MapCase(std::string& s, char (*mapAscii)(char), char32_t (*map)(char32_t)) {
+    size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80) {
+            break;
+        }
+        s[i] = mapAscii(s[i]);
+    }
+    if (i == s.size()) {
+        return;
+    }
+    std::string out;
+    out.reserve(s.size() + 8);
+    out.append(s, 0, i);
+    while (i < s.size()) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out += mapAscii(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        int length = 0;
+        const int cp = DecodeUnit(s, i, &length);
+        if (cp < 0) {
+            out += static_cast<char>(b);
+        } else {
+            AppendUtf8(out, map(static_cast<char32_t>(cp)));
+        }
+        i += static_cast<size_t>(length);
+    }
+    s = std::move(out);
+}
+
+bool IsTrimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+// The value a unit has for CompareNoCase; i advances past the unit.
+char32_t NoCaseKey(std::string_view s, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return static_cast<char32_t>((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b);
+    }
+    int length = 0;
+    const int cp = DecodeUnit(s, i, &length);
+    i += static_cast<size_t>(length);
+    if (cp < 0) {
+        return 0xDC00 + b;
+    }
+    return tolvane::text::ToLower(static_cast<char32_t>(cp));
+}
+
+int CompareNoCaseImpl(std::string_view a, std::string_view b) {
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t ka = NoCaseKey(a, i);
+        const char32_t kb = NoCaseKey(b, j);
+        if (ka != kb) {
+            return ka < kb ? -1 : 1;
+        }
+    }
+    if (i < a.size()) {
+        return 1;
+    }
+    return j < b.size() ? -1 : 0;
+}
+
+size_t StartIndex(int nStart) {
+    return nStart < 0 ? 0 : static_cast<size_t>(nStart);
+}
+
+} // namespace
+
+CString::CString(const char* psz) {
+    if (psz) {
+        m_str = psz;
+    }
+}
+
+CString::CString(const char* pch, int nLength) {
+    if (pch && nLength > 0) {
+        m_str.assign(pch, static_cast<size_t>(nLength));
+    }
+}
+
+CString::CString(char ch, int nRepeat) {
+    if (nRepeat > 0) {
+        m_str.assign(static_cast<size_t>(nRepeat), ch);
+    }
+}
+
+CString CString::Left(int nCount) const {
+    if (nCount <= 0) {
+        return CString();
+    }
+    return CString(m_str.substr(0, static_cast<size_t>(nCount)));
+}
+
+CString CString::Right(int nCount) const {
+    if (nCount <= 0) {
+        return CString();
+    }
+    const size_t n = std::min(static_cast<size_t>(nCount), m_str.size());
+    return CString(m_str.substr(m_str.size() - n));
+}
+
+CString CString::Mid(int nFirst) const {
+    const size_t first = StartIndex(nFirst);
+    if (first >= m_str.size()) {
+        return CString();
+    }
+    return CString(m_str.substr(first));
+}
+
+CString CString::Mid(int nFirst, int nCount) const {
+    const size_t first = StartIndex(nFirst);
+    if (nCount <= 0 || first >= m_str.size()) {
+        return CString();
+    }
+    return CString(m_str.substr(first, static_cast<size_t>(nCount)));
+}
+
+int CString::Find(char ch, int nStart) const {
+    const unsigned char b = static_cast<unsigned char>(ch);
+    for (size_t p = m_str.find(ch, StartIndex(nStart)); p != std::string::npos;
+         p = m_str.find(ch, p + 1)) {
+        // An ASCII byte is always a unit of its own.
+        if (b < 0x80 || (IsUnitBoundary(m_str, p) && IsUnitBoundary(m_str, p + 1))) {
+            return static_cast<int>(p);
+        }
+    }
+    return -1;
+}
+
+int CString::Find(const char* pszSub, int nStart) const {
+    if (!pszSub) {
+        return -1;
+    }
+    const size_t start = StartIndex(nStart);
+    if (start > m_str.size()) {
+        return -1;
+    }
+    const std::string_view sub(pszSub);
+    if (sub.empty()) {
+        for (size_t p = start; p <= m_str.size(); ++p) {
+            if (IsUnitBoundary(m_str, p)) {
+                return static_cast<int>(p);
+            }
+        }
+        return -1;
+    }
+    // A match that begins and ends with ASCII bytes is on unit boundaries at both ends.
+    const bool asciiEdges = static_cast<unsigned char>(sub.front()) < 0x80 &&
+                            static_cast<unsigned char>(sub.back()) < 0x80;
+    for (size_t p = m_str.find(sub, start); p != std::string::npos; p = m_str.find(sub, p + 1)) {
+        if (asciiEdges || (IsUnitBoundary(m_str, p) && IsUnitBoundary(m_str, p + sub.size()))) {
+            return static_cast<int>(p);
+        }
+    }
+    return -1;
+}
+
+int CString::ReverseFind(char ch) const {
+    const unsigned char b = static_cast<unsigned char>(ch);
+    size_t p = m_str.rfind(ch);
+    while (p != std::string::npos) {
+        if (b < 0x80 || (IsUnitBoundary(m_str, p) && IsUnitBoundary(m_str, p + 1))) {
+            return static_cast<int>(p);
+        }
+        if (p == 0) {
+            break;
+        }
+        p = m_str.rfind(ch, p - 1);
+    }
+    return -1;
+}
+
+// White space is ASCII, and an ASCII byte is always a whole unit, so trimming bytes never cuts
+// into a character.
+CString& CString::TrimLeft() {
+    size_t n = 0;
+    while (n < m_str.size() && IsTrimmed(m_str[n])) {
+        ++n;
+    }
+    m_str.erase(0, n);
+    return *this;
+}
+
+CString& CString::TrimRight() {
+    size_t n = m_str.size();
+    while (n > 0 && IsTrimmed(m_str[n - 1])) {
+        --n;
+    }
+    m_str.resize(n);
+    return *this;
+}
+
+CString& CString::MakeLower() {
+    MapCase(m_str, tolvane::text::AsciiLower, tolvane::text::ToLower);
+    return *this;
+}
+
+CString& CString::MakeUpper() {
+    MapCase(m_str, tolvane::text::AsciiUpper, tolvane::text::ToUpper);
+    return *this;
+}
+
+int CString::Compare(const char* psz) const {
+    return Sign(std::string_view(m_str).compare(psz ? std::string_view(psz) : std::string_view()));
+}
+
+int CString::CompareNoCase(const char* psz) const {
+    return CompareNoCaseImpl(m_str, psz ? std::string_view(psz) : std::string_view());
+}
+
+int CString::CompareNoCase(const CString& other) const {
+    return CompareNoCaseImpl(m_str, other.m_str);
+}
+
+void CString::Format(const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    FormatV(pszFormat, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* pszFormat, va_list args) {
+    if (!pszFormat) {
+        m_str.clear();
+        return;
+    }
+    // The arguments may point into this string, so the result is built aside first.
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, pszFormat, copy);
+    va_end(copy);
+    if (n < 0) {
+        m_str.clear();
+        return;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        m_str.assign(small, static_cast<size_t>(n));
+        return;
+    }
+    std::string out(static_cast<size_t>(n), '\0');
+    va_copy(copy, args);
+    std::vsnprintf(out.data(), out.size() + 1, pszFormat, copy);
+    va_end(copy);
+    m_str = std::move(out);
+}
+
+CString& CString::operator=(const char* psz) {
+    if (psz) {
+        m_str = psz;
+    } else {
+        m_str.clear();
+    }
+    return *this;
+}
+
+CString& CString::operator+=(const char* psz) {
+    if (psz) {
+        m_str += psz;
+    }
+    return *this;
+}
+
+QString CString::ToQString() const {
+    const bool ascii = std::all_of(m_str.begin(), m_str.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        return QString::fromLatin1(m_str.data(), static_cast<qsizetype>(m_str.size()));
+    }
+    QString out;
+    out.reserve(static_cast<qsizetype>(m_str.size()));
+    size_t i = 0;
+    while (i < m_str.size()) {
+        int length = 0;
+        const int cp = DecodeUnit(m_str, i, &length);
+        if (cp < 0) {
+            out += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(m_str[i])));
+        } else if (cp < 0x10000) {
+            out += QChar(static_cast<char16_t>(cp));
+        } else {
+            out += QChar(QChar::highSurrogate(static_cast<char32_t>(cp)));
+            out += QChar(QChar::lowSurrogate(static_cast<char32_t>(cp)));
+        }
+        i += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+CString CString::FromQString(const QString& s) {
+    std::string out;
+    out.reserve(static_cast<size_t>(s.size()));
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            AppendUtf8(out, QChar::surrogateToUcs4(u, s.at(i + 1).unicode()));
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            // A byte that was not part of a character when the text came from us.
+            out += static_cast<char>(u - 0xDC00);
+        } else if (QChar::isSurrogate(u)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return CString(std::move(out));
+}

@@ -1,0 +1,94 @@
+// Dialogs built from the templates of res/: the window and its controls are made from the
+// template in dialog units, OnInitDialog runs before the window shows, and control
+// notifications reach the message map unless a data exchange raised them.
+#pragma once
+
+#include "platform/window/Wnd.h"
+
+#include <memory>
+#include <vector>
+
+class DialogWindow;
+struct DLGTEMPLATE_DESC;
+class CMenu;
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Builds the window from the template and runs OnInitDialog, without a modal loop; the
+    // window shows when its template says so. FALSE when there is no such template.
+    BOOL Create();
+    // The modal run: builds the window, runs OnInitDialog, shows it modally until
+    // EndDialog, then destroys the window. Returns the EndDialog value, -1 on failure.
+    virtual INT_PTR DoModal();
+    void EndDialog(int nResult);
+    // The value given to EndDialog, -1 while the dialog has not ended.
+    int GetEndResult() const { return m_nEndResult; }
+    // Sends WM_DESTROY and destroys the window with its controls.
+    void DestroyWindow();
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    CWnd* GetDlgItem(int nID) const override;
+    BOOL OnCommand(UINT nID, UINT nCode) override;
+
+    // The window menu of the dialog (shown on a right click on the form); null if the
+    // template has no WS_SYSMENU. bRevert TRUE restores the system's own entries.
+    CMenu* GetSystemMenu(BOOL bRevert);
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hBigIcon : m_hSmallIcon; }
+
+    UINT GetTemplateID() const { return m_nIDTemplate; }
+    const DLGTEMPLATE_DESC* GetTemplate() const { return m_pTemplate; }
+
+    // The controls in template order, for the exchange routines.
+    struct ControlSlot {
+        int id;
+        const char* className;
+        DWORD style;
+        DWORD exStyle;
+        HWND hWnd;
+        std::unique_ptr<CWnd> wrapper; // the object GetDlgItem hands out...
+        CWnd* permanent;               // ...unless a member was bound with DDX_Control
+    };
+    int GetControlCount() const { return static_cast<int>(m_controls.size()); }
+    const ControlSlot& GetControlSlot(int nIndex) const {
+        return m_controls[static_cast<size_t>(nIndex)];
+    }
+    int FindControlIndex(int nID) const;
+    void BindPermanent(int nID, CWnd* pControl);
+
+    // Dialog units to pixels, from the dialog's font.
+    int DluToPixelsX(int dlu) const;
+    int DluToPixelsY(int dlu) const;
+
+    // Called by the widgets when a control notifies.
+    void OnChildNotify(int nID, UINT nCode);
+    DialogWindow* GetDialogWindow() const { return m_pWindow; }
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CWnd* m_pParentWnd;
+
+private:
+    BOOL BuildWindow();
+    void ReleaseWindow();
+    void FocusFirstTabStop();
+    void ClearRestOfRadioGroup(int nIndex);
+
+    UINT m_nIDTemplate;
+    const DLGTEMPLATE_DESC* m_pTemplate = nullptr;
+    DialogWindow* m_pWindow = nullptr;
+    std::vector<ControlSlot> m_controls;
+    std::unique_ptr<CMenu> m_pSystemMenu;
+    HICON m_hBigIcon = nullptr;
+    HICON m_hSmallIcon = nullptr;
+    int m_nEndResult = -1;
+    bool m_bModal = false;
+    int m_nBaseUnitX = 6;
+    int m_nBaseUnitY = 13;
+};

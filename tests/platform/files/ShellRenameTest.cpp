@@ -1,0 +1,519 @@
+#include "platform/files/ShellRename.h"
+
+#include "platform/MessageBox.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tolvane::test::TempFolder;
+
+namespace {
+
+struct Box {
+    std::string text;
+    unsigned type;
+};
+
+struct MethodCase {
+    const char* title;
+    ShellRenameMethod method;
+};
+
+// Every way of not replacing a name runs on the same real folder, so that the fallbacks for
+// file systems without the kernel's no-replace rename are covered here too.
+const MethodCase kMethods[] = {
+    {"no-replace rename", ShellRenameMethod::Auto},
+    {"link, then unlink", ShellRenameMethod::LinkThenUnlink},
+    {"look, then rename", ShellRenameMethod::CheckThenRename},
+};
+
+// An open descriptor of a folder, closed with the object.
+class FolderFd {
+public:
+    explicit FolderFd(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderFd() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool SetImmutable(const std::string& path, bool bOn) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (bOk) {
+        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return bOk;
+}
+
+bool IsValidUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        int length = 0;
+        if (tolvane::text::DecodeUnit(s, i, &length) < 0) {
+            return false;
+        }
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+class ShellRenameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxHandler([this](const CString& text, unsigned type) {
+            m_boxes.push_back({text.str(), type});
+            return m_nAnswer;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        SetShellRenameMethod(ShellRenameMethod::Auto);
+    }
+
+    // Renames inside folder through an open descriptor, as the rename run does.
+    SHELL_RENAME Rename(const TempFolder& folder, const std::string& from, const std::string& to,
+                        int* pResult) {
+        FolderFd fd(folder.path());
+        EXPECT_GE(fd.get(), 0);
+        SHELL_RENAME op;
+        op.dirFd = fd.get();
+        op.strFolder = folder.cpath() + "/";
+        op.strFrom = CString(from);
+        op.strTo = CString(to);
+        op.bAnyOperationsAborted = true; // must be cleared by the call
+        *pResult = ShellRenameFile(&op);
+        return op;
+    }
+
+    TempFolder m_folder;
+    std::vector<Box> m_boxes;
+    int m_nAnswer = IDOK;
+};
+
+struct RenameCase {
+    const char* title;
+    std::vector<std::string> files;
+    std::vector<std::string> dirs;
+    std::string from;
+    std::string to;
+    std::string expected; // the name the file has afterwards
+};
+
+TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
+    const RenameCase cases[] = {
+        {"plain", {"IMG_1.JPG"}, {}, "IMG_1.JPG", "Trip1.JPG", "Trip1.JPG"},
+        {"same name does nothing", {"a.txt", "b.txt"}, {}, "a.txt", "a.txt", "a.txt"},
+        {"change of case only", {"a.JPG"}, {}, "a.JPG", "a.jpg", "a.jpg"},
+        {"change of case to another file's name", {"a.JPG", "a.jpg"}, {}, "a.JPG", "a.jpg",
+         "a (2).jpg"},
+        {"change of case, a third spelling taken too",
+         {"Ab.JPG", "Ab.jpg", "aB.jpg"},
+         {},
+         "Ab.JPG",
+         "Ab.jpg",
+         "Ab (2).jpg"},
+        {"change of case of a one-letter name", {"1.J", "1.j"}, {}, "1.J", "1.j", "1 (2).j"},
+        {"change of case of non-ASCII letters", {"\xC3\xA9.jpg", "\xC3\x89.jpg"}, {},
+         "\xC3\xA9.jpg", "\xC3\x89.jpg", "\xC3\x89 (2).jpg"},
+        {"taken name", {"a.txt", "b.txt"}, {}, "a.txt", "b.txt", "b (2).txt"},
+        {"numbered name taken too",
+         {"a.txt", "b.txt", "b (2).txt"},
+         {},
+         "a.txt",
+         "b.txt",
+         "b (3).txt"},
+        {"no dot", {"x", "y"}, {}, "x", "y", "y (2)"},
+        {"only a leading dot", {"a", ".jpg"}, {}, "a", ".jpg", ".jpg (2)"},
+        {"several dots", {"a", "b.c.jpg"}, {}, "a", "b.c.jpg", "b.c (2).jpg"},
+        {"taken by a folder", {"a.txt"}, {"b.txt"}, "a.txt", "b.txt", "b (2).txt"},
+        {"trailing dot dropped", {"a.txt"}, {}, "a.txt", "b.", "b"},
+        {"trailing dots dropped", {"a.txt"}, {}, "a.txt", "b..", "b"},
+        {"trailing blank kept", {"a.txt"}, {}, "a.txt", "b. ", "b. "},
+        {"trailing dot gives the same name", {"x"}, {}, "x", "x.", "x"},
+        {"already has the numbered name",
+         {"b.txt", "b (2).txt"},
+         {},
+         "b (2).txt",
+         "b.txt",
+         "b (2).txt"},
+        {"bytes that are not UTF-8", {"\xFF.jpg"}, {}, "\xFF.jpg", "\xFE\xC3.jpg", "\xFE\xC3.jpg"},
+        {"hidden name", {"a"}, {}, "a", ".a", ".a"},
+    };
+    for (const MethodCase& m : kMethods) {
+        SetShellRenameMethod(m.method);
+        for (const RenameCase& c : cases) {
+            SCOPED_TRACE(std::string(m.title) + ": " + c.title);
+            TempFolder folder(m_folder.path());
+            for (const std::string& name : c.files) {
+                folder.write(name);
+            }
+            for (const std::string& name : c.dirs) {
+                folder.mkdir(name);
+            }
+            auto expected = folder.contents();
+            auto content = expected[c.from];
+            expected.erase(c.from);
+            expected[c.expected] = content;
+            auto expectedNames = folder.names();
+            std::erase(expectedNames, c.from);
+            expectedNames.push_back(c.expected);
+            std::sort(expectedNames.begin(), expectedNames.end());
+
+            int err = -1;
+            SHELL_RENAME op = Rename(folder, c.from, c.to, &err);
+            EXPECT_EQ(err, 0) << strerror(err);
+            EXPECT_TRUE(op.bRenamed);
+            EXPECT_FALSE(op.bAnyOperationsAborted);
+            EXPECT_EQ(op.strResultName.str(), c.expected);
+            EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
+            EXPECT_EQ(folder.names(), expectedNames);
+            EXPECT_EQ(folder.contents(), expected);
+            m_boxes.clear();
+        }
+    }
+}
+
+TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
+    // Two names of one file look like a case-insensitive file system's answer to a case
+    // change; the taken name must still get a number and keep its own entry.
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        SetShellRenameMethod(m.method);
+        TempFolder folder(m_folder.path());
+        folder.write("a", "shared");
+        ASSERT_EQ(link(folder.file("a").c_str(), folder.file("b").c_str()), 0);
+        int err = -1;
+        SHELL_RENAME op = Rename(folder, "a", "b", &err);
+        EXPECT_EQ(err, 0) << strerror(err);
+        EXPECT_EQ(op.strResultName.str(), "b (2)");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"b", "b (2)"}));
+        EXPECT_EQ(folder.read("b (2)"), "shared");
+        EXPECT_TRUE(m_boxes.empty());
+    }
+}
+
+TEST_F(ShellRenameTest, RenamesLinksThemselves) {
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        SetShellRenameMethod(m.method);
+        TempFolder folder(m_folder.path());
+        folder.write("target.txt", "the target");
+        folder.symlink("target.txt", "link");
+        folder.symlink("nowhere", "dangling");
+        for (auto [from, to] :
+             {std::pair{"link", "renamed-link"}, std::pair{"dangling", "renamed-dangling"}}) {
+            SCOPED_TRACE(from);
+            std::string pointsTo = from == std::string("link") ? "target.txt" : "nowhere";
+            int err = -1;
+            SHELL_RENAME op = Rename(folder, from, to, &err);
+            EXPECT_EQ(err, 0) << strerror(err);
+            EXPECT_EQ(op.strResultName.str(), to);
+            struct stat st;
+            ASSERT_EQ(lstat(folder.file(to).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            char buf[64] = {};
+            ASSERT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
+            EXPECT_EQ(std::string(buf), pointsTo);
+            EXPECT_FALSE(folder.exists(from));
+        }
+        EXPECT_EQ(folder.read("target.txt"), "the target");
+        EXPECT_EQ(folder.names(),
+                  (std::vector<std::string>{"renamed-dangling", "renamed-link", "target.txt"}));
+    }
+}
+
+TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
+    struct Case {
+        int answer;
+        bool bAborted;
+    };
+    for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
+        for (const MethodCase& m : kMethods) {
+            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+            SetShellRenameMethod(m.method);
+            m_boxes.clear();
+            m_nAnswer = c.answer;
+            TempFolder folder(m_folder.path());
+            folder.write("other.txt");
+            int err = -1;
+            SHELL_RENAME op = Rename(folder, "gone.txt", "new.txt", &err);
+            EXPECT_EQ(err, ENOENT);
+            EXPECT_FALSE(op.bRenamed);
+            EXPECT_EQ(op.strResultName.str(), "gone.txt");
+            EXPECT_EQ(op.bAnyOperationsAborted, c.bAborted);
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0].type, MB_OKCANCEL);
+            EXPECT_EQ(m_boxes[0].text, "Cannot rename \"gone.txt\" to \"new.txt\" in " +
+                                           folder.path() + ":\nNo such file or directory.");
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"other.txt"}));
+        }
+    }
+}
+
+TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
+    struct Case {
+        const char* title;
+        std::string to;
+        int expected;
+        std::string reason; // the box's last line
+    };
+    const std::string invalid =
+        "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.";
+    const Case cases[] = {
+        {"too long", std::string(300, 'n') + ".txt", ENAMETOOLONG, "File name too long."},
+        {"into a subfolder", "sub/b.txt", EINVAL, invalid},
+        {"parent", "..", EINVAL, invalid},
+        {"empty", "", EINVAL, invalid},
+        {"only dots", "...", EINVAL, invalid},
+        {"zero byte", std::string("b\0c", 3), EINVAL, invalid},
+    };
+    m_folder.write("a.txt");
+    m_folder.mkdir("sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_boxes.clear();
+        int err = -1;
+        SHELL_RENAME op = Rename(m_folder, "a.txt", c.to, &err);
+        EXPECT_EQ(err, c.expected);
+        EXPECT_FALSE(op.bRenamed);
+        EXPECT_FALSE(op.bAnyOperationsAborted);
+        EXPECT_EQ(op.strResultName.str(), "a.txt");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        std::string shownTo = c.to;
+        std::replace(shownTo.begin(), shownTo.end(), '\0', '?');
+        EXPECT_EQ(m_boxes[0].text, "Cannot rename \"a.txt\" to \"" + shownTo + "\" in " +
+                                       m_folder.path() + ":\n" + c.reason);
+        EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"a.txt", "sub"}));
+        EXPECT_EQ(m_folder.read("a.txt"), "content of a.txt");
+    }
+}
+
+TEST_F(ShellRenameTest, NumberedNameTooLongGetsShorterBase) {
+    // "é" is two bytes: the cut must fall between characters, not inside one.
+    std::string base;
+    for (int i = 0; i < 124; ++i) {
+        base += "\xC3\xA9";
+    }
+    const std::string wanted = base + ".txt"; // 252 bytes
+    m_folder.write("a.txt");
+    m_folder.write(wanted);
+    int err = -1;
+    SHELL_RENAME op = Rename(m_folder, "a.txt", wanted, &err);
+    EXPECT_EQ(err, 0) << strerror(err);
+    const std::string expected = base.substr(0, 246) + " (2).txt";
+    EXPECT_EQ(op.strResultName.str(), expected);
+    EXPECT_TRUE(IsValidUtf8(op.strResultName.str()));
+    EXPECT_EQ(m_folder.read(expected), "content of a.txt");
+    EXPECT_EQ(m_folder.read(wanted), "content of " + wanted);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ShellRenameTest, NoRoomForNumberReportsTooLong) {
+    const std::string wanted = "a." + std::string(253, 'e'); // 255 bytes, all extension
+    m_folder.write("b.txt");
+    m_folder.write(wanted);
+    int err = -1;
+    SHELL_RENAME op = Rename(m_folder, "b.txt", wanted, &err);
+    EXPECT_EQ(err, ENAMETOOLONG);
+    EXPECT_FALSE(op.bRenamed);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("\"b.txt\""), std::string::npos);
+    EXPECT_EQ(m_folder.names(), (std::vector<std::string>{wanted, "b.txt"}));
+}
+
+TEST_F(ShellRenameTest, EveryNumberedNameTakenReportsExists) {
+    m_folder.write("a.txt");
+    m_folder.write("b.txt", "");
+    for (int n = 2; n <= 10000; ++n) {
+        m_folder.write("b (" + std::to_string(n) + ").txt", "");
+    }
+    int err = -1;
+    SHELL_RENAME op = Rename(m_folder, "a.txt", "b.txt", &err);
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_FALSE(op.bRenamed);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("\"b (10000).txt\""), std::string::npos) << m_boxes[0].text;
+    EXPECT_EQ(m_folder.read("a.txt"), "content of a.txt");
+}
+
+TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
+    m_folder.write("IMG_1.JPG");
+    std::string expectedReason;
+    int expectedErr = 0;
+    bool bImmutable = false;
+    if (geteuid() != 0) {
+        // Without root a folder's permissions bite.
+        ASSERT_EQ(chmod(m_folder.path().c_str(), 0555), 0);
+        expectedErr = EACCES;
+        expectedReason = "Permission denied.";
+    } else {
+        // Root may rename in any folder; only an immutable file stops it.
+        if (!SetImmutable(m_folder.file("IMG_1.JPG"), true)) {
+            GTEST_SKIP() << "the temp folder's file system cannot mark a file immutable "
+                            "(chattr +i), and root ignores folder permissions";
+        }
+        bImmutable = true;
+        expectedErr = EPERM;
+        expectedReason = "Operation not permitted.";
+    }
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        SetShellRenameMethod(m.method);
+        m_boxes.clear();
+        int err = -1;
+        SHELL_RENAME op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
+        EXPECT_EQ(err, expectedErr) << strerror(err);
+        EXPECT_FALSE(op.bRenamed);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, "Cannot rename \"IMG_1.JPG\" to \"Trip1.JPG\" in " +
+                                       m_folder.path() + ":\n" + expectedReason);
+        EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"IMG_1.JPG"}));
+    }
+    if (bImmutable) {
+        EXPECT_TRUE(SetImmutable(m_folder.file("IMG_1.JPG"), false));
+    } else {
+        chmod(m_folder.path().c_str(), 0700);
+    }
+    EXPECT_EQ(m_folder.read("IMG_1.JPG"), "content of IMG_1.JPG");
+}
+
+TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
+    TempFolder outer(m_folder.path());
+    ASSERT_EQ(mkdir(outer.file("photos").c_str(), 0755), 0);
+    FolderFd fd(outer.file("photos"));
+    ASSERT_GE(fd.get(), 0);
+    int f = open(outer.file("photos/a.txt").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(f, 0);
+    close(f);
+    // The folder is moved away and another one takes its name.
+    ASSERT_EQ(rename(outer.file("photos").c_str(), outer.file("moved").c_str()), 0);
+    ASSERT_EQ(mkdir(outer.file("photos").c_str(), 0755), 0);
+
+    SHELL_RENAME op;
+    op.dirFd = fd.get();
+    op.strFolder = CString(outer.file("photos"));
+    op.strFrom = "a.txt";
+    op.strTo = "b.txt";
+    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_TRUE(outer.exists("moved/b.txt"));
+    EXPECT_FALSE(outer.exists("moved/a.txt"));
+    EXPECT_FALSE(outer.exists("photos/b.txt"));
+}
+
+TEST_F(ShellRenameTest, WithoutDescriptorOpensTheNamedFolder) {
+    m_folder.write("a.txt");
+    SHELL_RENAME op;
+    op.strFolder = m_folder.cpath() + "/";
+    op.strFrom = "a.txt";
+    op.strTo = "b.txt";
+    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"b.txt"}));
+
+    op.strFolder = CString(m_folder.file("missing"));
+    op.strFrom = "b.txt";
+    op.strTo = "c.txt";
+    EXPECT_EQ(ShellRenameFile(&op), ENOENT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find(m_folder.file("missing")), std::string::npos);
+}
+
+// A case-insensitive file system, where "a.JPG" and "a.jpg" are one name. It needs a loop
+// mount of a FAT image, so root and mkfs.vfat; elsewhere the test says why it does not run.
+class VfatMount {
+public:
+    explicit VfatMount(const TempFolder& parent) : m_image(parent.file("fat.img")) {
+        m_mountPoint = parent.file("mnt");
+        if (geteuid() != 0) {
+            m_why = "mounting a FAT image needs root";
+            return;
+        }
+        if (system("command -v mkfs.vfat >/dev/null 2>&1") != 0) {
+            m_why = "mkfs.vfat is not installed (package dosfstools)";
+            return;
+        }
+        int fd = open(m_image.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        bool bSized = fd >= 0 && ftruncate(fd, 8 << 20) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        std::string mkfs = "mkfs.vfat '" + m_image + "' >/dev/null 2>&1";
+        if (!bSized || system(mkfs.c_str()) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
+            m_why = "could not make a FAT image";
+            return;
+        }
+        std::string mount = "mount -o loop '" + m_image + "' '" + m_mountPoint + "' 2>/dev/null";
+        if (system(mount.c_str()) != 0) {
+            m_why =
+                "the FAT image could not be mounted (no loop devices, or no vfat in this kernel)";
+            return;
+        }
+        m_bMounted = true;
+    }
+    ~VfatMount() {
+        if (m_bMounted) {
+            umount2(m_mountPoint.c_str(), MNT_DETACH);
+        }
+    }
+    VfatMount(const VfatMount&) = delete;
+    VfatMount& operator=(const VfatMount&) = delete;
+
+    bool mounted() const { return m_bMounted; }
+    const std::string& why() const { return m_why; }
+    const std::string& path() const { return m_mountPoint; }
+
+private:
+    std::string m_image;
+    std::string m_mountPoint;
+    std::string m_why;
+    bool m_bMounted = false;
+};
+
+TEST_F(ShellRenameTest, CaseChangeOnCaseInsensitiveFileSystem) {
+    VfatMount fat(m_folder);
+    if (!fat.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fat.why();
+    }
+    TempFolder folder(fat.path());
+    folder.write("a.JPG");
+    folder.write("b.txt");
+    folder.write("other.txt");
+    int err = -1;
+    SHELL_RENAME op = Rename(folder, "a.JPG", "a.jpg", &err);
+    EXPECT_EQ(err, 0) << strerror(err);
+    EXPECT_EQ(op.strResultName.str(), "a.jpg");
+    // Another file under another case is still a taken name.
+    op = Rename(folder, "b.txt", "OTHER.txt", &err);
+    EXPECT_EQ(err, 0) << strerror(err);
+    EXPECT_EQ(op.strResultName.str(), "OTHER (2).txt");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"OTHER (2).txt", "a.jpg", "other.txt"}));
+    EXPECT_EQ(folder.read("a.jpg"), "content of a.JPG");
+    EXPECT_EQ(folder.read("OTHER (2).txt"), "content of b.txt");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+} // namespace
