@@ -3,9 +3,9 @@
 // path of the folder the user chose.
 #pragma once
 
+#include "platform/Types.h"
 #include "platform/shell/FolderPicker.h"
 #include "platform/text/String.h"
-#include "platform/Types.h"
 
 class CWnd;
 

@@ -5,12 +5,12 @@
 // browser button).
 #pragma once
 
+#include "platform/text/String.h"
 #include "platform/window/Button.h"
 #include "platform/window/ComboBox.h"
 #include "platform/window/DataExchange.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/ProgressCtrl.h"
-#include "platform/text/String.h"
 #include "res/resource.h"
 
 struct FOLDER_ENTRY;

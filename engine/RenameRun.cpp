@@ -1,9 +1,9 @@
 #include "engine/RenameDlg.h"
 
-#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
-#include "platform/files/ShellRename.h"
 #include "platform/Sound.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>

@@ -17,8 +17,8 @@ void SetMessageBoxHandler(std::function<int(const CString& text, unsigned type)>
 
 CString AfxGetAppName() {
     // The program gives itself no name: its boxes carry the file name it was started as.
-    QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                : QString();
+    QString path =
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
     if (path.isEmpty()) {
         return CString("tolvane");
     }

@@ -1,8 +1,8 @@
 // Message boxes. Every notice of the program goes through AfxMessageBox.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@ struct DLGITEM_DESC {
     const char* className; // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "msctls_progress32"
     const char* text;
     short x, y, cx, cy;
-    DWORD style;   // WS_CHILD and the rest
+    DWORD style; // WS_CHILD and the rest
     DWORD exStyle;
 };
 

@@ -1,8 +1,8 @@
 // The program's images and strings.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds Tolvane in build/ (or $TOLVANE_BUILD_DIR).
+# Configures and builds Tolvane in build/ (or $TOLVANE_BUILD_DIR). TOLVANE_WERROR=ON makes every
+# compiler warning an error, as CI does.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOLVANE_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOLVANE_WERROR="${TOLVANE_WERROR:-OFF}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

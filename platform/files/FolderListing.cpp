@@ -226,9 +226,9 @@ template <class Less>
 void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<void()>& whileBusy) {
     const size_t n = items.size();
     for (size_t begin = 0; begin < n; begin += kSortBlock) {
-        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                         items.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + kSortBlock)),
-                         less);
+        std::stable_sort(
+            items.begin() + static_cast<std::ptrdiff_t>(begin),
+            items.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + kSortBlock)), less);
         if (whileBusy) {
             whileBusy();
         }

@@ -3,8 +3,8 @@
 // shows them. Names are the raw bytes the file system holds.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <functional>
 #include <vector>

@@ -38,9 +38,8 @@ public:
         if (!s_linkFolder.isValid()) {
             return;
         }
-        QString strAlias = QStringLiteral("%1/settings-%2.conf")
-                               .arg(s_linkFolder.path())
-                               .arg(s_nNext++);
+        QString strAlias =
+            QStringLiteral("%1/settings-%2.conf").arg(s_linkFolder.path()).arg(s_nNext++);
         QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
         QByteArray alias = QFile::encodeName(strAlias);
         bool bMade = ::symlink(target.constData(), alias.constData()) == 0;

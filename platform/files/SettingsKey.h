@@ -8,8 +8,8 @@
 // is always either the old one or the new one in full, and the last writer decides.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <memory>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "platform/files/ShellRename.h"
 
-#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
+#include "platform/files/FolderListing.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,8 +10,8 @@
 // installed, then among the help files built into the program.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <functional>
 #include <vector>

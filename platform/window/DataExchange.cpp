@@ -1,8 +1,8 @@
 #include "platform/window/DataExchange.h"
 
+#include "platform/MessageBox.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Edit.h"
-#include "platform/MessageBox.h"
 #include "platform/window/Widgets.h"
 
 #include <QAbstractButton>

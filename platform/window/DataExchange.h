@@ -1,8 +1,8 @@
 // Dialog data exchange: moving values between a dialog's fields and its controls.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 class CWnd;
 class CDialog;

@@ -1,8 +1,8 @@
 // A window's menu (the dialog's window menu, shown on a right click on the form).
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // sees them through CWnd and its control classes.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <QDialog>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // messages reach handlers through a static table per class, as the dialog code expects.
 #pragma once
 
-#include "platform/text/String.h"
 #include "platform/Types.h"
+#include "platform/text/String.h"
 
 #include <functional>
 #include <memory>

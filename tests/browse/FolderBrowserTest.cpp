@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                              k34.substr(0, 33) + "\xc3\xa9"},
                     TextCase{"InvalidBytesCountAsBytes", std::string(36, '\xff'),
                              std::string(35, '\xff') + "..."}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(ShortenPath, LengthsAroundTheLimit) {
     for (int n = 0; n <= 80; ++n) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"BackslashBeforeSlash", "/tmp/a\\/", "/tmp/a\\"},
                     TextCase{"NonUtf8Name", "/tmp/caf\xe9/", "/tmp/caf\xe9"},
                     TextCase{"Relative", "photos/", "photos"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(StripTrailingSeparator, NullIsEmpty) {
     EXPECT_EQ(CRenameDlg::StripTrailingBackslash(nullptr), "");

@@ -2,9 +2,9 @@
 // they work on (its order, its search, its edit field), the real mouse on the real list, and a
 // rename run that follows the edited list.
 #include "engine/RenameDlg.h"
-#include "platform/window/Button.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/window/Button.h"
 #include "platform/window/Widgets.h"
 #include "support/Fixtures.h"
 

@@ -2,8 +2,8 @@
 // against a table of cases. The dialog is real (the extension list lives in its combo box), but
 // the fields are set directly: these are the steps the run takes, not what a user types.
 #include "engine/RenameDlg.h"
-#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
+#include "platform/files/FolderListing.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

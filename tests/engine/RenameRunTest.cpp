@@ -2,9 +2,9 @@
 // would, the Rename button is clicked, every box is answered by the test, and afterwards every
 // file's content is looked for under the name it should have.
 #include "engine/RenameDlg.h"
-#include "platform/window/Button.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/window/Button.h"
 #include "support/Fixtures.h"
 
 #include <QEvent>

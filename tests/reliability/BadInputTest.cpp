@@ -4,9 +4,9 @@
 // gets its message, and nothing is renamed that should not be.
 #include "ReliabilitySupport.h"
 
+#include "platform/MessageBox.h"
 #include "platform/window/Button.h"
 #include "platform/window/ComboBox.h"
-#include "platform/MessageBox.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -196,7 +196,7 @@ const FolderCase kBadFolders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadFolder, ::testing::ValuesIn(kBadFolders),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 TEST_F(BadInputTest, FolderThatCannotBeRead) {
     const std::string work = MakeFolder("work");
@@ -368,7 +368,7 @@ const StartCase kStarts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, StartNumber, ::testing::ValuesIn(kStarts),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- Separators in the pieces of a name. ----
 
@@ -432,7 +432,7 @@ const SeparatorCase kSeparators[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, Separator, ::testing::ValuesIn(kSeparators),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- Replacement extensions made of dots or blanks. ----
 
@@ -480,7 +480,7 @@ const NewExtCase kDotsAndBlanks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, DotsAndBlanks, ::testing::ValuesIn(kDotsAndBlanks),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- Settings files that cannot be read as settings. ----
 
@@ -548,7 +548,7 @@ const SettingsCase kBadSettings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadSettings, ::testing::ValuesIn(kBadSettings),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 TEST_F(BadInputTest, SettingsFileThatIsAFolder) {
     ASSERT_EQ(mkdir((m_home.path() + "/Corvell Software").c_str(), 0755), 0);

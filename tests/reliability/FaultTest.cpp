@@ -200,7 +200,7 @@ const FailingFileCase kFailingFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingFile, ::testing::ValuesIn(kFailingFiles),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- A read-only file system. ----
 
@@ -236,7 +236,7 @@ TEST_P(ReadOnlyFileSystem, EveryFileKeepsItsNameAndEachFailureIsShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyFileSystem, ::testing::Values(IDOK, IDCANCEL),
-                         [](const auto& info) { return info.param == IDOK ? "Ok" : "Cancel"; });
+                         [](const auto& row) { return row.param == IDOK ? "Ok" : "Cancel"; });
 
 // ---- Files that come and go between the counting and the renaming. ----
 
@@ -439,7 +439,7 @@ const MidRunCase kMidRun[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FolderChangesMidRun, ::testing::ValuesIn(kMidRun),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- A file system that ignores case. ----
 
@@ -515,7 +515,7 @@ const CaseCase kCaseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, CaseInsensitive, ::testing::ValuesIn(kCaseCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         [](const auto& row) { return std::string(row.param.title); });
 
 // ---- A very large folder. ----
 

@@ -8,8 +8,8 @@
 // runs thousands.
 #include "ReliabilitySupport.h"
 
-#include "platform/files/FolderListing.h"
 #include "platform/MessageBox.h"
+#include "platform/files/FolderListing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ReliabilitySupport.h"
 
-#include "platform/window/Button.h"
-#include "platform/window/ComboBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/window/Button.h"
+#include "platform/window/ComboBox.h"
 
 #include <gtest/gtest.h>
 

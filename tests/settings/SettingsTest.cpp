@@ -3,9 +3,9 @@
 // way, a folder that cannot be written, a write cut short, two dialogs saving, the file
 // changing behind a dialog's back).
 #include "engine/RenameDlg.h"
-#include "platform/window/Button.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/window/Button.h"
 #include "support/Fixtures.h"
 
 #include <QByteArray>

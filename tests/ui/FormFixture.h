@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/RenameDlg.h"
-#include "platform/shell/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/shell/Help.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
 #include "support/Fixtures.h"

@@ -8,9 +8,9 @@
 // Yes or OK. It writes one line per event to its standard output, flushed at once:
 // "BOX <type> <text>" (line feeds in the text written as \n) and "SOUND <alias>".
 #include "engine/RenameDlg.h"
-#include "platform/window/Button.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/window/Button.h"
 
 #include <QApplication>
 
