@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev libcanberra-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
-    fonts-dejavu-core
+    fonts-dejavu-core clang-format
 )
 # Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
 # (fusefat mounts a FAT image where the kernel has no vfat).
