@@ -1,21 +1,30 @@
-// The rename benchmark. For N files named like camera photos (IMG_0001.JPG ...), with a few
-// sidecar files of unlisted types mixed in, in a fresh folder on a file system the user names,
-// it times in one process, run after run with the order of the contestants rotated:
+// The rename benchmark. In a fresh folder on a file system the user names, for N files of one
+// of three kinds, it times in one process, run after run with the order of the contestants
+// rotated:
 //
-//   dialog  a CRenameDlg made offscreen and filled in as a user would (prefix, current name,
-//           numbering, listed extensions with the default list), the Rename button clicked
-//           and the confirmation answered Yes: the time from the click to the end of OnRename;
-//   hidden  the same run with the window hidden, so that the progress bar never repaints: the
-//           difference to "dialog" is what the repaint path costs;
-//   limit   one readdir of the folder and one renameat2(RENAME_NOREPLACE) per photo, to the
-//           same new names, in the order the folder lists them: what the file system needs;
-//   ordered the same in the order of the names, which is the order the dialog renames in;
-//   rename  Debian's rename (the Perl file-rename) with a running number, the names given on
-//           its standard input in name order, timed as a whole process;
-//   mmv     mmv with one pattern (it cannot count; the photo numbers are padded so that the
-//           number it copies is the dialog's number), timed as a whole process;
+//   dialog   a CRenameDlg made offscreen and filled in as a user would, the Rename button
+//            clicked and the confirmation answered Yes: the time from the click to the end of
+//            OnRename;
+//   hidden   the same run with the window hidden, so that the progress bar never repaints: the
+//            difference to "dialog" is what the repaint path costs;
+//   everyday the dialog on the same folder with numbering added, so that every file gets a name
+//            of its own: what the kind's own difficulty costs over an ordinary run (not for
+//            the photos, which are the ordinary run);
+//   limit    one readdir of the folder and one renameat2(RENAME_NOREPLACE) per file, to the
+//            names the dialog leaves, in the order the folder lists them: what the file
+//            system needs;
+//   ordered  the same in the order of the names, which is the order the dialog renames in;
+//   rename   Debian's rename (the Perl file-rename), the names given on its standard input in
+//            name order, timed as a whole process;
+//   mmv      mmv with one pattern, timed as a whole process (where a pattern can say it);
 //
-// and prints the medians and their ratios in one table, with the dialog's peak resident growth
+// The kinds: photos, named like a camera's (IMG_0001.JPG ...) with a few sidecar files of
+// unlisted types mixed in, renamed to prefix + current name + number (the everyday run);
+// collide, files x.100001 ... whose extension becomes "txt", so that every file wants x.txt and
+// all but the first get "x (2).txt", "x (3).txt", ...; case, the photos with their names and
+// extensions lowered and nothing else, a change of case only.
+//
+// It prints the medians and their ratios in one table, with the dialog's peak resident growth
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
 #include "engine/RenameDlg.h"
@@ -68,11 +77,36 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog", "hidden", "limit", "ordered", "rename", "mmv"};
+const char* const kContestants[] = {"dialog", "hidden", "everyday", "limit",
+                                    "ordered", "rename", "mmv"};
+
+// The kinds of folder, each a test of its own (see the top of this file).
+enum class Kind { Photos, Collide, Case };
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+const KindName kKinds[] = {{Kind::Photos, "photos"}, {Kind::Collide, "collide"}, {Kind::Case, "case"}};
+
+const char* NameOf(Kind kind) {
+    for (const KindName& k : kKinds) {
+        if (k.kind == kind) {
+            return k.name;
+        }
+    }
+    return "?";
+}
+
+// The million-file point of --huge, and the largest N any kind takes: the dialog's numbers
+// have six digits at most, and a million photos leave 980,000 of them to number.
+constexpr int kHugeCount = 1000000;
 
 struct Options {
     std::vector<std::string> dirs;
     std::vector<int> counts{1000, 10000, 100000};
+    std::vector<Kind> kinds{Kind::Photos, Kind::Collide, Kind::Case};
+    bool huge = false; // the photos again at a million files
     int runs = 5;
     std::set<std::string> only; // empty: every contestant
     int peerTimeoutSeconds = 900;
@@ -81,14 +115,18 @@ struct Options {
 
 [[noreturn]] void Usage(int status) {
     std::fprintf(status == 0 ? stdout : stderr,
-                 "usage: tolvane_bench [--dir DIR]... [--n N[,N...]] [--large] [--runs K]\n"
+                 "usage: tolvane_bench [--dir DIR]... [--n N[,N...]] [--large] [--huge]\n"
+                 "                     [--kinds KIND[,KIND...]] [--runs K]\n"
                  "                     [--only NAME[,NAME...]] [--peer-timeout SECONDS] [-v]\n"
                  "  --dir DIR    make the test folders under DIR (repeatable; default: the\n"
                  "               system temp folder)\n"
                  "  --n LIST     file counts (default 1000,10000,100000)\n"
                  "  --large      add 300000 to the counts\n"
+                 "  --huge       add the photos at 1000000 files\n"
+                 "  --kinds LIST kinds of folder: photos, collide, case (default: all)\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
-                 "  --only LIST  contestants to run: dialog, hidden, limit, ordered, rename, mmv\n"
+                 "  --only LIST  contestants to run: dialog, hidden, everyday, limit, ordered,\n"
+                 "               rename, mmv\n"
                  "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
     std::exit(status);
@@ -126,6 +164,18 @@ Options ParseOptions(int argc, char** argv) {
             }
         } else if (arg == "--large") {
             bLarge = true;
+        } else if (arg == "--huge") {
+            options.huge = true;
+        } else if (arg == "--kinds") {
+            options.kinds.clear();
+            for (const std::string& part : SplitList(value())) {
+                auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                       [&](const KindName& k) { return part == k.name; });
+                if (it == std::end(kKinds)) {
+                    Usage(2);
+                }
+                options.kinds.push_back(it->kind);
+            }
         } else if (arg == "--runs") {
             options.runs = std::max(1, std::atoi(value().c_str()));
         } else if (arg == "--only") {
@@ -151,9 +201,9 @@ Options ParseOptions(int argc, char** argv) {
         options.counts.push_back(300000);
     }
     for (int n : options.counts) {
-        // The photo numbers must fit the six digits the dialog's numbering goes up to.
-        if (n < 50 || n >= 1000000) {
-            std::fprintf(stderr, "tolvane_bench: N must lie between 50 and 999999\n");
+        // The numbers must fit the six digits the dialog's numbering goes up to.
+        if (n < 50 || n > kHugeCount) {
+            std::fprintf(stderr, "tolvane_bench: N must lie between 50 and %d\n", kHugeCount);
             std::exit(2);
         }
     }
@@ -165,16 +215,35 @@ Options ParseOptions(int argc, char** argv) {
 
 // --- The folder ------------------------------------------------------------------------------
 
-// What one N means on disk: nPhotos listed photos IMG_<k>.JPG and every 49th of them with an
-// unlisted sidecar (.THM or .MOV), nTotal files in all; and the names the run must leave.
-struct PhotoSet {
+// What the dialog is set to for a run: the current name is always used.
+struct DialogSettings {
+    std::string prefix;
+    bool bAutoNumber = false; // from 1
+    bool bAllFiles = false;   // else the listed extensions, with the default list
+    bool bLowerName = false;
+    bool bLowerExt = false;
+    std::string newExt; // empty: extensions kept
+};
+
+// What a run of the dialog must leave: how many files its confirmation counts, and every name
+// of the folder afterwards, in byte order.
+struct DialogRun {
+    DialogSettings settings;
+    int nCount = 0;
+    std::vector<std::string> expected;
+};
+
+// One folder of a kind and N: its files, the dialog's run and the everyday run on it, the names
+// the limit renames to, and what the peers are given.
+struct TestSet {
+    Kind kind = Kind::Photos;
     int nTotal = 0;
-    int nPhotos = 0;
-    int nWidth = 0;  // digits of the dialog's running number (start 1, nPhotos files)
-    int nDigits = 0; // digits of the photo numbers in the names
-    std::vector<std::string> names;    // every file, in natural order (here the byte order)
-    std::vector<std::string> expected; // every file after the run, in byte order
-    std::unordered_map<std::string, std::string> targets; // photo -> new name
+    std::vector<std::string> names; // every file, in natural order (here the byte order)
+    DialogRun run;
+    std::optional<DialogRun> everyday;                    // the same folder, numbered
+    std::unordered_map<std::string, std::string> targets; // file -> the name the run gives it
+    std::string perl;                  // file-rename's expression; empty: not for this kind
+    std::vector<std::string> mmvArgs;  // empty: no mmv pattern says this renaming
 };
 
 // The dialog's zero padding: the width follows from start + count, as the numbering rules say.
@@ -193,30 +262,143 @@ std::string Padded(int n, int width) {
     return buf;
 }
 
+// The dialog's number n in a run of nFiles files from 1: its last digits, zero padded.
+std::string RunNumber(int n, int nFiles) {
+    int width = NumberWidth(nFiles + 1);
+    std::string digits = Padded(n, width);
+    return digits.substr(digits.size() - static_cast<size_t>(width));
+}
+
+std::string Lowered(std::string s) {
+    for (char& c : s) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return s;
+}
+
 const char* const kPrefix = "Trip_";
 
-PhotoSet MakePhotoSet(int nTotal) {
-    PhotoSet set;
-    set.nTotal = nTotal;
+// nPhotos listed photos IMG_<k>.JPG and every 49th of them with an unlisted sidecar (.THM or
+// .MOV), nTotal files in all. newName gives a photo's base name and number its new name; the
+// sidecars keep theirs.
+template <class NewName>
+void AddPhotos(TestSet& set, DialogRun& run, int nTotal, NewName newName, bool bTargets) {
     int nSidecars = nTotal / 50;
-    set.nPhotos = nTotal - nSidecars;
-    set.nWidth = NumberWidth(set.nPhotos + 1);
-    set.nDigits = std::max(4, set.nWidth);
-    for (int k = 1; k <= set.nPhotos; ++k) {
-        std::string base = "IMG_" + Padded(k, set.nDigits);
+    int nPhotos = nTotal - nSidecars;
+    int nDigits = std::max(4, NumberWidth(nPhotos + 1));
+    run.nCount = nPhotos;
+    for (int k = 1; k <= nPhotos; ++k) {
+        std::string base = "IMG_" + Padded(k, nDigits);
         std::string photo = base + ".JPG";
-        std::string target = kPrefix + base + Padded(k, set.nWidth) + ".JPG";
-        set.names.push_back(photo);
-        set.expected.push_back(target);
+        std::string target = newName(base, RunNumber(k, nPhotos));
+        if (bTargets) {
+            set.names.push_back(photo);
+            set.targets.emplace(photo, target);
+        }
+        run.expected.push_back(target);
         if (k % 49 == 0 && k / 49 <= nSidecars) {
             std::string sidecar = base + ((k / 49) % 2 != 0 ? ".THM" : ".MOV");
-            set.names.push_back(sidecar);
-            set.expected.push_back(sidecar);
+            if (bTargets) {
+                set.names.push_back(sidecar);
+            }
+            run.expected.push_back(sidecar);
         }
-        set.targets.emplace(photo, target);
     }
-    std::sort(set.expected.begin(), set.expected.end());
+    std::sort(run.expected.begin(), run.expected.end());
+}
+
+TestSet MakePhotoSet(int nTotal) {
+    TestSet set;
+    set.kind = Kind::Photos;
+    set.nTotal = nTotal;
+    set.run.settings.prefix = kPrefix;
+    set.run.settings.bAutoNumber = true;
+    AddPhotos(
+        set, set.run, nTotal,
+        [](const std::string& base, const std::string& number) {
+            return kPrefix + base + number + ".JPG";
+        },
+        true);
+    // rename counts in Perl; mmv cannot count, so the photo numbers are padded to the width of
+    // the dialog's numbers and mmv copies the number it finds.
+    int nPhotos = set.run.nCount;
+    int nWidth = NumberWidth(nPhotos + 1);
+    int nDigits = std::max(4, nWidth);
+    std::string zeros(static_cast<size_t>(nDigits - nWidth), '0');
+    set.perl = "s/^IMG_(\\d+)\\.JPG\\z/sprintf(\"" + std::string(kPrefix) + "IMG_%s%0" +
+               std::to_string(nWidth) + "d.JPG\", $1, ++$main::n)/e";
+    set.mmvArgs = {"-r", "-p", "IMG_" + zeros + "*.JPG",
+                   std::string(kPrefix) + "IMG_" + zeros + "#1#1.JPG"};
     return set;
+}
+
+TestSet MakeCaseSet(int nTotal) {
+    TestSet set;
+    set.kind = Kind::Case;
+    set.nTotal = nTotal;
+    set.run.settings.bLowerName = true;
+    set.run.settings.bLowerExt = true;
+    AddPhotos(
+        set, set.run, nTotal,
+        [](const std::string& base, const std::string&) { return Lowered(base) + ".jpg"; }, true);
+    DialogRun everyday;
+    everyday.settings = set.run.settings;
+    everyday.settings.bAutoNumber = true;
+    AddPhotos(
+        set, everyday, nTotal,
+        [](const std::string& base, const std::string& number) {
+            return Lowered(base) + number + ".jpg";
+        },
+        false);
+    set.everyday = everyday;
+    set.perl = "s/^IMG_(\\d+)\\.JPG\\z/img_$1.jpg/";
+    set.mmvArgs = {"-r", "-p", "IMG_*.JPG", "img_#1.jpg"};
+    return set;
+}
+
+// x.100001 ... (more digits where N needs them, the same number of digits in every name), the
+// extension changed to "txt": every file wants x.txt, and in the order of the names the first
+// gets it and the k-th "x (k).txt".
+TestSet MakeCollideSet(int nTotal) {
+    TestSet set;
+    set.kind = Kind::Collide;
+    set.nTotal = nTotal;
+    set.run.settings.bAllFiles = true;
+    set.run.settings.newExt = "txt";
+    set.run.nCount = nTotal;
+    DialogRun everyday;
+    everyday.settings = set.run.settings;
+    everyday.settings.bAutoNumber = true;
+    everyday.nCount = nTotal;
+    int base = 100000;
+    while (base + nTotal >= 10 * base) {
+        base *= 10;
+    }
+    for (int k = 1; k <= nTotal; ++k) {
+        std::string name = "x." + std::to_string(base + k);
+        std::string target = k == 1 ? "x.txt" : "x (" + std::to_string(k) + ").txt";
+        set.names.push_back(name);
+        set.targets.emplace(name, target);
+        set.run.expected.push_back(target);
+        everyday.expected.push_back("x" + RunNumber(k, nTotal) + ".txt");
+    }
+    std::sort(set.run.expected.begin(), set.run.expected.end());
+    std::sort(everyday.expected.begin(), everyday.expected.end());
+    set.everyday = everyday;
+    set.perl = "s/^x\\.\\d+\\z/$main::n++ ? \"x ($main::n).txt\" : \"x.txt\"/e";
+    return set;
+}
+
+TestSet MakeSet(Kind kind, int nTotal) {
+    switch (kind) {
+    case Kind::Collide:
+        return MakeCollideSet(nTotal);
+    case Kind::Case:
+        return MakeCaseSet(nTotal);
+    case Kind::Photos:
+        break;
+    }
+    return MakePhotoSet(nTotal);
 }
 
 [[noreturn]] void Die(const std::string& what) {
@@ -241,7 +423,7 @@ std::vector<std::string> ListNames(const std::string& folder) {
 
 // A fresh folder holding the photo set, written through to the disk so that the timed run
 // does not share the disk with the write-back of its own files.
-std::string MakeFolder(const std::string& parent, const PhotoSet& set) {
+std::string MakeFolder(const std::string& parent, const TestSet& set) {
     std::string path = parent + "/tolvane-bench-XXXXXX";
     if (!::mkdtemp(path.data())) {
         Die("cannot make a folder in " + parent);
@@ -275,14 +457,15 @@ void RemoveFolder(const std::string& path) {
 }
 
 // Whether the folder holds exactly the names the renaming must leave.
-bool HoldsExpected(const std::string& folder, const PhotoSet& set, std::string* pWhy) {
+bool HoldsExpected(const std::string& folder, const std::vector<std::string>& expected,
+                   std::string* pWhy) {
     std::vector<std::string> names = ListNames(folder);
     std::sort(names.begin(), names.end());
-    if (names == set.expected) {
+    if (names == expected) {
         return true;
     }
     std::vector<std::string> missing;
-    std::set_difference(set.expected.begin(), set.expected.end(), names.begin(), names.end(),
+    std::set_difference(expected.begin(), expected.end(), names.begin(), names.end(),
                         std::back_inserter(missing));
     *pWhy = std::to_string(missing.size()) + " expected names missing" +
             (missing.empty() ? "" : " (first: " + missing.front() + ")");
@@ -433,7 +616,7 @@ void SetChecked(CRenameDlg& dlg, int nID, int nCheck) {
     }
 }
 
-Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
+Outcome RunDialog(const std::string& folder, const DialogRun& run, bool bShown) {
     Outcome outcome;
     std::vector<CString> boxes;
     SetMessageBoxHandler([&](const CString& text, unsigned type) {
@@ -448,17 +631,22 @@ Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
         outcome.why = "the dialog could not be made";
         return outcome;
     }
+    const DialogSettings& settings = run.settings;
     dlg.ShowWindow(bShown ? SW_SHOW : SW_HIDE);
     SetText(dlg, IDC_FOLDER, folder.c_str());
-    SetText(dlg, IDC_PREFIX, kPrefix);
+    SetText(dlg, IDC_PREFIX, settings.prefix.c_str());
     SetText(dlg, IDC_SUFFIX, "");
     SetChecked(dlg, IDC_USE_CURRENT_NAME, 1);
-    SetChecked(dlg, IDC_AUTO_NUMBER, 1);
+    SetChecked(dlg, IDC_AUTO_NUMBER, settings.bAutoNumber ? 1 : 0);
     SetText(dlg, IDC_START_NUMBER, "1");
-    SetChecked(dlg, IDC_LISTED_EXTENSIONS, 1);
-    for (int nID : {IDC_NAME_LOWER, IDC_NAME_UPPER, IDC_EXT_LOWER, IDC_EXT_UPPER, IDC_CHANGE_EXT}) {
+    SetChecked(dlg, settings.bAllFiles ? IDC_ALL_FILES : IDC_LISTED_EXTENSIONS, 1);
+    for (int nID : {IDC_NAME_UPPER, IDC_EXT_UPPER}) {
         SetChecked(dlg, nID, 0);
     }
+    SetChecked(dlg, IDC_NAME_LOWER, settings.bLowerName ? 1 : 0);
+    SetChecked(dlg, IDC_EXT_LOWER, settings.bLowerExt ? 1 : 0);
+    SetChecked(dlg, IDC_CHANGE_EXT, settings.newExt.empty() ? 0 : 1);
+    SetText(dlg, IDC_NEW_EXT, settings.newExt.c_str());
     QApplication::processEvents(); // the window is up and drawn before the click
 
     PaintWatch watch;
@@ -484,7 +672,7 @@ Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
 
     SetMessageBoxHandler({});
     SetSoundHandler({});
-    std::string expectedBox = "Total files to rename: " + std::to_string(set.nPhotos) + " ";
+    std::string expectedBox = "Total files to rename: " + std::to_string(run.nCount) + " ";
     if (boxes.size() != 1 || boxes[0].str().compare(0, expectedBox.size(), expectedBox) != 0) {
         outcome.ok = false;
         outcome.why = std::to_string(boxes.size()) + " message boxes" +
@@ -495,7 +683,7 @@ Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
 
 // bNameOrder: rename in the order of the names (for these names the natural order is the byte
 // order), as the dialog must, instead of the order the file system lists them in.
-Outcome RunLimit(const std::string& folder, const PhotoSet& set, bool bNameOrder) {
+Outcome RunLimit(const std::string& folder, const TestSet& set, bool bNameOrder) {
     Outcome outcome;
     Clock::time_point start = Clock::now();
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -621,6 +809,7 @@ double Median(std::vector<double> values) {
 
 struct Row {
     int n = 0;
+    Kind kind = Kind::Photos;
     std::string fileSystem;
     std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, std::string> failures;
@@ -676,10 +865,11 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
     std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
                 "below 1 means the dialog is faster\n",
                 nRuns);
-    const char* const kFormat =
-        "%7s %-5s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s\n";
-    std::printf(kFormat, "N", "fs", "dialog", "limit", "ordered", "rename", "mmv", "d/lim", "d/ord",
-                "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap");
+    const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s %7s "
+                                "%6s %6s %6s %5s %5s\n";
+    std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "limit", "ordered", "rename",
+                "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint", "B/file",
+                "paints", "1st", "gap");
     for (const Row& row : rows) {
         char buf[5][32] = {"-", "-", "-", "-", "-"};
         if (std::optional<double> ratio = PairedRatio(row, "dialog", "hidden")) {
@@ -694,23 +884,127 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             std::snprintf(buf[3], sizeof buf[3], "%.0f", row.maxFirstPaintSeconds * 1000);
             std::snprintf(buf[4], sizeof buf[4], "%.0f", row.maxGapSeconds * 1000);
         }
-        std::printf(kFormat, std::to_string(row.n).c_str(), row.fileSystem.c_str(),
-                    Cell(row, "dialog").c_str(), Cell(row, "limit").c_str(),
+        std::printf(kFormat, std::to_string(row.n).c_str(), NameOf(row.kind),
+                    row.fileSystem.c_str(), Cell(row, "dialog").c_str(),
+                    Cell(row, "everyday").c_str(), Cell(row, "limit").c_str(),
                     Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(),
-                    Cell(row, "mmv").c_str(), Ratio(row, "dialog", "limit").c_str(),
-                    Ratio(row, "dialog", "ordered").c_str(), Ratio(row, "dialog", "rename").c_str(),
-                    Ratio(row, "dialog", "mmv").c_str(), Cell(row, "hidden").c_str(), buf[0],
-                    buf[1], buf[2], buf[3], buf[4]);
+                    Cell(row, "mmv").c_str(), Ratio(row, "dialog", "everyday").c_str(),
+                    Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
+                    Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
+                    Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4]);
     }
     std::printf(
-        "limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in the folder's order;\n"
-        "ordered: the same in name order, the order the dialog renames in; d/x: dialog/x;\n"
-        "hidden: the dialog's run with its window hidden, so that the bar never paints;\n"
-        "paint: dialog/hidden - 1, what painting the bar costs; B/file: the dialog's largest peak\n"
-        "resident growth per file; paints: fewest paints of the bar in a run; 1st: the longest\n"
-        "wait in ms from showing the bar to its first paint; gap: the longest time in ms between\n"
-        "two paints of the bar (the renaming pass reads and sorts the folder, then renames), or\n"
-        "from the last one to the end of the run\n");
+        "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
+        "wants x.txt; case, names and extensions lowered, nothing else;\n"
+        "everyday: the dialog on the same folder with numbering added, every name its own;\n"
+        "limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in the folder's order,\n"
+        "to the names the dialog leaves; ordered: the same in name order, the order the dialog\n"
+        "renames in; d/x: dialog/x; hidden: the dialog's run with its window hidden, so that\n"
+        "the bar never paints; paint: dialog/hidden - 1, what painting the bar costs; B/file:\n"
+        "the dialog's largest peak resident growth per file; paints: fewest paints of the bar\n"
+        "in a run; 1st: the longest wait in ms from showing the bar to its first paint; gap: the\n"
+        "longest time in ms between two paints of the bar (the renaming pass reads and sorts\n"
+        "the folder, then renames), or from the last one to the end of the run\n");
+}
+
+struct Peers {
+    std::optional<std::string> fileRename;
+    std::optional<std::string> mmv;
+};
+
+// Whether a contestant has something to do on this set.
+bool Applies(const std::string& name, const TestSet& set) {
+    return (name != "everyday" || set.everyday.has_value()) &&
+           (name != "rename" || !set.perl.empty()) && (name != "mmv" || !set.mmvArgs.empty());
+}
+
+Outcome RunContestant(const std::string& name, const TestSet& set, const Peers& peers,
+                      const std::string& folder, const std::string& namesFile,
+                      const std::string& scratch, int nTimeoutSeconds) {
+    if (name == "dialog" || name == "hidden") {
+        return RunDialog(folder, set.run, name == "dialog");
+    }
+    if (name == "everyday") {
+        return RunDialog(folder, *set.everyday, true);
+    }
+    if (name == "limit" || name == "ordered") {
+        return RunLimit(folder, set, name == "ordered");
+    }
+    if (name == "rename") {
+        return RunProcess(*peers.fileRename, {set.perl}, folder, namesFile, scratch + "/stderr",
+                          nTimeoutSeconds);
+    }
+    return RunProcess(*peers.mmv, set.mmvArgs, folder, "", scratch + "/stderr", nTimeoutSeconds);
+}
+
+// Every run of every contestant on one set, each in a folder of its own made afresh.
+Row MeasureRow(const Options& options, const Peers& peers,
+               const std::vector<std::string>& allContestants, const std::string& scratch,
+               const std::string& dir, const std::string& fileSystem, const TestSet& set) {
+    Row row;
+    row.n = set.nTotal;
+    row.kind = set.kind;
+    row.fileSystem = fileSystem;
+    std::vector<std::string> contestants;
+    for (const std::string& name : allContestants) {
+        if (Applies(name, set)) {
+            contestants.push_back(name);
+        }
+    }
+
+    std::string namesFile = scratch + "/names";
+    {
+        std::ofstream out(namesFile);
+        for (const std::string& name : set.names) {
+            out << name << '\n';
+        }
+    }
+    for (int run = 0; run < options.runs; ++run) {
+        for (size_t i = 0; i < contestants.size(); ++i) {
+            // The order turns from run to run, so no contestant always comes first.
+            const std::string& name =
+                contestants[(i + static_cast<size_t>(run)) % contestants.size()];
+            std::string folder = MakeFolder(dir, set);
+            Outcome outcome = RunContestant(name, set, peers, folder, namesFile, scratch,
+                                            options.peerTimeoutSeconds);
+            std::string why;
+            const std::vector<std::string>& expected =
+                name == "everyday" ? set.everyday->expected : set.run.expected;
+            if (outcome.ok && !HoldsExpected(folder, expected, &why)) {
+                outcome.ok = false;
+                outcome.why = why;
+            }
+            RemoveFolder(folder);
+            if (!outcome.ok) {
+                row.failures[name] = outcome.why;
+                std::fprintf(stderr, "tolvane_bench: %s, %s N=%d, %s: %s\n", fileSystem.c_str(),
+                             NameOf(set.kind), set.nTotal, name.c_str(), outcome.why.c_str());
+                continue;
+            }
+            row.seconds[name].push_back(outcome.seconds);
+            if (name == "dialog") {
+                row.maxGrowthBytes = std::max(row.maxGrowthBytes, outcome.peakGrowthBytes);
+                row.minPaints =
+                    row.minPaints < 0 ? outcome.paints : std::min(row.minPaints, outcome.paints);
+                row.maxFirstPaintSeconds =
+                    std::max(row.maxFirstPaintSeconds, outcome.firstPaintSeconds);
+                row.maxGapSeconds = std::max(row.maxGapSeconds, outcome.maxGapSeconds);
+            }
+            if (options.verbose) {
+                std::fprintf(stderr, "%s %s N=%d run %d %-8s %.4f s", fileSystem.c_str(),
+                             NameOf(set.kind), set.nTotal, run + 1, name.c_str(),
+                             outcome.seconds);
+                if (name == "dialog" || name == "hidden" || name == "everyday") {
+                    std::fprintf(stderr,
+                                 "  peak +%ld B  paints %d  first %.1f ms  max gap %.1f ms",
+                                 outcome.peakGrowthBytes, outcome.paints,
+                                 outcome.firstPaintSeconds * 1000, outcome.maxGapSeconds * 1000);
+                }
+                std::fprintf(stderr, "\n");
+            }
+        }
+    }
+    return row;
 }
 
 } // namespace
@@ -757,83 +1051,22 @@ int main(int argc, char** argv) {
                                          : "mmv");
     }
 
+    Peers peers{fileRename, mmv};
     std::vector<Row> rows;
     for (const std::string& dir : options.dirs) {
         std::string fileSystem = FileSystemName(dir);
-        for (int n : options.counts) {
-            PhotoSet set = MakePhotoSet(n);
-            Row row;
-            row.n = n;
-            row.fileSystem = fileSystem;
-
-            std::string namesFile = scratch + "/names";
-            {
-                std::ofstream out(namesFile);
-                for (const std::string& name : set.names) {
-                    out << name << '\n';
-                }
+        for (Kind kind : options.kinds) {
+            std::vector<int> counts = options.counts;
+            if (options.huge && kind == Kind::Photos &&
+                std::find(counts.begin(), counts.end(), kHugeCount) == counts.end()) {
+                counts.push_back(kHugeCount);
             }
-            std::string zeros(static_cast<size_t>(set.nDigits - set.nWidth), '0');
-            std::string perl = "s/^IMG_(\\d+)\\.JPG\\z/sprintf(\"" + std::string(kPrefix) +
-                               "IMG_%s%0" + std::to_string(set.nWidth) +
-                               "d.JPG\", $1, ++$main::n)/e";
-            std::vector<std::string> mmvArgs{"-r", "-p", "IMG_" + zeros + "*.JPG",
-                                             std::string(kPrefix) + "IMG_" + zeros + "#1#1.JPG"};
-
-            for (int run = 0; run < options.runs; ++run) {
-                for (size_t i = 0; i < contestants.size(); ++i) {
-                    // The order turns from run to run, so no contestant always comes first.
-                    const std::string& name =
-                        contestants[(i + static_cast<size_t>(run)) % contestants.size()];
-                    std::string folder = MakeFolder(dir, set);
-                    Outcome outcome;
-                    if (name == "dialog" || name == "hidden") {
-                        outcome = RunDialog(folder, set, name == "dialog");
-                    } else if (name == "limit" || name == "ordered") {
-                        outcome = RunLimit(folder, set, name == "ordered");
-                    } else if (name == "rename") {
-                        outcome = RunProcess(*fileRename, {perl}, folder, namesFile,
-                                             scratch + "/stderr", options.peerTimeoutSeconds);
-                    } else {
-                        outcome = RunProcess(*mmv, mmvArgs, folder, "", scratch + "/stderr",
-                                             options.peerTimeoutSeconds);
-                    }
-                    std::string why;
-                    if (outcome.ok && !HoldsExpected(folder, set, &why)) {
-                        outcome.ok = false;
-                        outcome.why = why;
-                    }
-                    RemoveFolder(folder);
-                    if (!outcome.ok) {
-                        row.failures[name] = outcome.why;
-                        std::fprintf(stderr, "tolvane_bench: %s, N=%d, %s: %s\n",
-                                     fileSystem.c_str(), n, name.c_str(), outcome.why.c_str());
-                        continue;
-                    }
-                    row.seconds[name].push_back(outcome.seconds);
-                    if (name == "dialog") {
-                        row.maxGrowthBytes = std::max(row.maxGrowthBytes, outcome.peakGrowthBytes);
-                        row.minPaints = row.minPaints < 0 ? outcome.paints
-                                                          : std::min(row.minPaints, outcome.paints);
-                        row.maxFirstPaintSeconds =
-                            std::max(row.maxFirstPaintSeconds, outcome.firstPaintSeconds);
-                        row.maxGapSeconds = std::max(row.maxGapSeconds, outcome.maxGapSeconds);
-                    }
-                    if (options.verbose) {
-                        std::fprintf(stderr, "%s N=%d run %d %-6s %.4f s", fileSystem.c_str(), n,
-                                     run + 1, name.c_str(), outcome.seconds);
-                        if (name == "dialog" || name == "hidden") {
-                            std::fprintf(
-                                stderr, "  peak +%ld B  paints %d  first %.1f ms  max gap %.1f ms",
-                                outcome.peakGrowthBytes, outcome.paints,
-                                outcome.firstPaintSeconds * 1000, outcome.maxGapSeconds * 1000);
-                        }
-                        std::fprintf(stderr, "\n");
-                    }
-                }
+            for (int n : counts) {
+                rows.push_back(MeasureRow(options, peers, contestants, scratch, dir, fileSystem,
+                                          MakeSet(kind, n)));
+                std::fprintf(stderr, "tolvane_bench: %s %s N=%d done\n", fileSystem.c_str(),
+                             NameOf(kind), n);
             }
-            rows.push_back(row);
-            std::fprintf(stderr, "tolvane_bench: %s N=%d done\n", fileSystem.c_str(), n);
         }
     }
     PrintTable(rows, options.runs);
