@@ -190,26 +190,48 @@ size_t MaxKeyLength(size_t nNameLength) {
 }
 
 // One entry to sort: the first bytes of its key held in place, so that most comparisons of a
-// large folder touch no other memory, and where the rest of the key lies.
+// large folder touch no other memory, where the rest of the key lies, and where the entry lies.
+// 24 bytes: a million entries sort in 24 MB, and the merges need half as much again.
 struct SortItem {
     std::uint64_t head[2]; // key bytes 0-15, big-endian, zero after the end of the key
-    std::uint32_t offset;  // of the key in the shared buffer
-    std::uint32_t length;  // of the key
-    std::uint32_t index;   // of the entry
+    std::uint32_t tail;    // of the key's length and its bytes after the 16th in the tails
+    std::uint32_t name;    // of the entry's name in the listing's block
 };
 
 constexpr std::uint32_t kHeadBytes = sizeof(SortItem::head);
 
-std::uint64_t HeadWord(const std::string& keys, size_t offset, size_t length) {
+std::uint64_t HeadWord(const unsigned char* pKey, size_t length) {
     std::uint64_t word = 0;
     for (size_t i = 0; i < 8; ++i) {
-        word <<= 8;
-        if (i < length) {
-            word |= static_cast<unsigned char>(keys[offset + i]);
-        }
+        word = (word << 8) | (i < length ? pKey[i] : 0u);
     }
     return word;
 }
+
+// The keys' lengths and their bytes after the head: for most names a length alone.
+class KeyTails {
+public:
+    void Reserve(size_t nBytes) { m_bytes.reserve(nBytes); }
+
+    std::uint32_t Add(const unsigned char* pKey, size_t length) {
+        size_t offset = m_bytes.size();
+        // A key is at most MaxKeyLength(255) = 1532 bytes: two bytes hold its length.
+        m_bytes.push_back(static_cast<unsigned char>(length & 0xFF));
+        m_bytes.push_back(static_cast<unsigned char>(length >> 8));
+        if (length > kHeadBytes) {
+            m_bytes.insert(m_bytes.end(), pKey + kHeadBytes, pKey + length);
+        }
+        return static_cast<std::uint32_t>(offset);
+    }
+    std::uint32_t Length(std::uint32_t offset) const {
+        return m_bytes[offset] | (static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8);
+    }
+    const unsigned char* Rest(std::uint32_t offset) const { return m_bytes.data() + offset + 2; }
+    size_t Size() const { return m_bytes.size(); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
 
 // How often Open hands over to its caller while reading and sorting: a few milliseconds' worth
 // of entries on a fast disk.
@@ -219,8 +241,25 @@ constexpr size_t kEntriesPerCall = 1024;
 // them: blocks sorted on their own, then merged in pairs until one run is left. A merge sort,
 // because folders are often listed in or against the order of their names (a tmpfs hands out
 // the newest entry first), runs on which a quicksort does poorly; the order is total, so
-// stability changes nothing.
+// stability changes nothing. Each merge moves the right run, never longer than the left one,
+// out of the way and merges from the back: the sort needs room for half the items, not all.
 constexpr size_t kSortBlock = 8192;
+
+template <class Less>
+void MergeFromTheBack(SortItem* pFirst, SortItem* pMiddle, SortItem* pLast, SortItem* pSpare,
+                      Less less) {
+    SortItem* pSpareEnd = std::copy(pMiddle, pLast, pSpare);
+    SortItem* pLeft = pMiddle;
+    SortItem* pRight = pSpareEnd;
+    SortItem* pOut = pLast;
+    while (pRight != pSpare) {
+        if (pLeft != pFirst && less(*(pRight - 1), *(pLeft - 1))) {
+            *--pOut = *--pLeft;
+        } else {
+            *--pOut = *--pRight;
+        }
+    }
+}
 
 template <class Less>
 void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<void()>& whileBusy) {
@@ -236,53 +275,25 @@ void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<vo
     if (n <= kSortBlock) {
         return;
     }
-    std::vector<SortItem> merged(n);
+    std::vector<SortItem> spare(n / 2);
     for (size_t width = kSortBlock; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            auto first = items.begin() + static_cast<std::ptrdiff_t>(lo);
-            auto middle = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, lo + width));
-            auto last = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, lo + 2 * width));
-            std::merge(first, middle, middle, last,
-                       merged.begin() + static_cast<std::ptrdiff_t>(lo), less);
+        for (size_t lo = 0; lo + width < n; lo += 2 * width) {
+            SortItem* pFirst = items.data() + lo;
+            MergeFromTheBack(pFirst, pFirst + width, items.data() + std::min(n, lo + 2 * width),
+                             spare.data(), less);
             if (whileBusy) {
                 whileBusy();
             }
         }
-        items.swap(merged);
     }
 }
 
-// Sorts in natural order: the key of every name is made once, so that a folder of 100,000
-// names costs one pass of decoding instead of one per comparison. Kept out of line, so that a
-// profile of a run (bench/profile.sh) shows the sort on a line of its own.
-[[gnu::noinline]] void SortNaturally(std::vector<FOLDER_ENTRY>& entries,
-                                     const std::function<void()>& whileBusy) {
-    std::string keys;
-    size_t nTotal = 0;
-    for (const FOLDER_ENTRY& entry : entries) {
-        nTotal += entry.cFileName.str().size() + 2;
-    }
-    keys.reserve(nTotal);
-    std::vector<unsigned char> scratch;
-    std::vector<SortItem> items(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string& name = entries[i].cFileName.str();
-        scratch.resize(std::max(scratch.size(), MaxKeyLength(name.size())));
-        const unsigned char* pEnd = WriteKey(name, scratch.data());
-        size_t offset = keys.size();
-        size_t length = static_cast<size_t>(pEnd - scratch.data());
-        keys.append(reinterpret_cast<const char*>(scratch.data()), length);
-        SortItem& item = items[i];
-        item.head[0] = HeadWord(keys, offset, length);
-        item.head[1] = length > 8 ? HeadWord(keys, offset + 8, length - 8) : 0;
-        item.offset = static_cast<std::uint32_t>(offset);
-        item.length = static_cast<std::uint32_t>(length);
-        item.index = static_cast<std::uint32_t>(i);
-        if (whileBusy && (i + 1) % kEntriesPerCall == 0) {
-            whileBusy();
-        }
-    }
-    auto less = [&](const SortItem& a, const SortItem& b) {
+// The natural order of two items: their keys, then the bytes of their names.
+struct NaturalLess {
+    const KeyTails& tails;
+    const char* pNames;
+
+    bool operator()(const SortItem& a, const SortItem& b) const {
         if (a.head[0] != b.head[0]) {
             return a.head[0] < b.head[0];
         }
@@ -291,26 +302,66 @@ void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<vo
         }
         // Equal heads: the first min(length, 16) bytes agree (the zero padding stands for
         // bytes only where both keys end early, and then the lengths decide).
-        std::uint32_t nCommon = std::min(a.length, b.length);
+        std::uint32_t nLengthA = tails.Length(a.tail);
+        std::uint32_t nLengthB = tails.Length(b.tail);
+        std::uint32_t nCommon = std::min(nLengthA, nLengthB);
         if (nCommon > kHeadBytes) {
-            int c = std::memcmp(keys.data() + a.offset + kHeadBytes,
-                                keys.data() + b.offset + kHeadBytes, nCommon - kHeadBytes);
+            int c = std::memcmp(tails.Rest(a.tail), tails.Rest(b.tail), nCommon - kHeadBytes);
             if (c != 0) {
                 return c < 0;
             }
         }
-        if (a.length != b.length) {
-            return a.length < b.length;
+        if (nLengthA != nLengthB) {
+            return nLengthA < nLengthB;
         }
-        return entries[a.index].cFileName.str() < entries[b.index].cFileName.str();
-    };
-    SortInSteps(items, less, whileBusy);
-    std::vector<FOLDER_ENTRY> sorted;
-    sorted.reserve(entries.size());
-    for (const SortItem& item : items) {
-        sorted.push_back(std::move(entries[item.index]));
+        return std::strcmp(pNames + a.name, pNames + b.name) < 0; // unsigned, as std::string
     }
-    entries = std::move(sorted);
+};
+
+// Calls visit with the offset of every name in a block of entries (attributes byte, name, zero
+// byte), in the order they lie.
+template <class Visit> void ForEachName(const std::vector<char>& block, Visit visit) {
+    size_t offset = 0;
+    while (offset < block.size()) {
+        const char* psz = block.data() + offset + 1;
+        visit(static_cast<std::uint32_t>(offset + 1), psz);
+        offset += 2 + std::strlen(psz);
+    }
+}
+
+// The entries' positions in the block, in natural order. The key of every name is made once,
+// so that a folder of 100,000 names costs one pass of decoding instead of one per comparison;
+// keys, items and the room for the merges are given back before the result is made. Kept out
+// of line, so that a profile of a run (bench/profile.sh) shows the sort on a line of its own.
+[[gnu::noinline]] std::vector<std::uint32_t> SortNaturally(const std::vector<char>& names,
+                                                           size_t nCount,
+                                                           const std::function<void()>& whileBusy) {
+    std::vector<SortItem> items(nCount);
+    KeyTails tails;
+    // As much as the names take, which a key rarely passes: pages not written to cost nothing.
+    tails.Reserve(names.size());
+    std::vector<unsigned char> scratch;
+    size_t i = 0;
+    ForEachName(names, [&](std::uint32_t offset, const char* pszName) {
+        std::string_view name(pszName);
+        scratch.resize(std::max(scratch.size(), MaxKeyLength(name.size())));
+        const unsigned char* pKey = scratch.data();
+        size_t length = static_cast<size_t>(WriteKey(name, scratch.data()) - pKey);
+        SortItem& item = items[i];
+        item.head[0] = HeadWord(pKey, length);
+        item.head[1] = length > 8 ? HeadWord(pKey + 8, length - 8) : 0;
+        item.tail = tails.Add(pKey, length);
+        item.name = offset;
+        if (++i % kEntriesPerCall == 0 && whileBusy) {
+            whileBusy();
+        }
+    });
+    SortInSteps(items, NaturalLess{tails, names.data()}, whileBusy);
+    std::vector<std::uint32_t> order(nCount);
+    for (size_t k = 0; k < nCount; ++k) {
+        order[k] = items[k].name;
+    }
+    return order;
 }
 
 } // namespace
@@ -345,7 +396,9 @@ void CFolderListing::Close() {
         ::close(m_fd);
         m_fd = -1;
     }
-    m_entries.clear();
+    // Given back, not only emptied: a listing of a million names holds tens of megabytes.
+    std::vector<char>().swap(m_names);
+    std::vector<std::uint32_t>().swap(m_order);
 }
 
 namespace {
@@ -395,23 +448,35 @@ bool CFolderListing::Open(const CString& strFolder, const std::function<void()>&
     if (!pDir) {
         return false;
     }
-    std::vector<FOLDER_ENTRY> entries;
+    std::vector<char> names;
+    size_t nCount = 0;
+    bool bTooLarge = false;
     bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
-        entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), attributes});
-        if (whileReading && entries.size() % kEntriesPerCall == 0) {
+        const size_t nLength = std::strlen(pEntry->d_name);
+        // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
+        if (names.size() + nLength + 2 > UINT32_MAX) {
+            bTooLarge = true;
+            return;
+        }
+        static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                       FILE_ATTRIBUTE_NORMAL) <= 0xFF,
+                      "the attributes of an entry fit in the byte before its name");
+        names.push_back(static_cast<char>(attributes));
+        names.insert(names.end(), pEntry->d_name, pEntry->d_name + nLength + 1);
+        if (++nCount % kEntriesPerCall == 0 && whileReading) {
             whileReading();
         }
     });
     ::closedir(pDir);
-    if (!bRead) {
+    if (!bRead || bTooLarge) {
         ::close(fd);
         return false;
     }
     if (whileReading) {
         whileReading();
     }
-    SortNaturally(entries, whileReading);
-    m_entries = std::move(entries);
+    m_order = SortNaturally(names, nCount, whileReading);
+    m_names = std::move(names);
     m_fd = fd;
     return true;
 }

@@ -6,7 +6,9 @@
 #include "platform/Types.h"
 #include "platform/text/String.h"
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 // Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
@@ -56,14 +58,30 @@ public:
 
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
-    const FOLDER_ENTRY& GetEntry(int nIndex) const {
-        return m_entries[static_cast<size_t>(nIndex)];
+    int GetCount() const { return static_cast<int>(m_order.size()); }
+    // The name of an entry as the listing holds it (a zero byte follows it): no copy, valid
+    // until the listing is closed or opened again.
+    std::string_view GetName(int nIndex) const {
+        const char* psz = m_names.data() + m_order[static_cast<size_t>(nIndex)];
+        return {psz, std::char_traits<char>::length(psz)};
+    }
+    DWORD GetAttributes(int nIndex) const {
+        return static_cast<unsigned char>(m_names[m_order[static_cast<size_t>(nIndex)] - 1]);
+    }
+    // A copy of an entry, name and attributes. Bind it to a variable or a const reference, not
+    // a reference to one of its members: the copy lives as long as the statement otherwise.
+    FOLDER_ENTRY GetEntry(int nIndex) const {
+        return FOLDER_ENTRY{CString(GetName(nIndex)), GetAttributes(nIndex)};
     }
 
 private:
     int m_fd = -1;
-    std::vector<FOLDER_ENTRY> m_entries;
+    // Every entry as its attributes (one byte), its name and a zero byte, one after the other
+    // in the order the file system handed them out: the names of the whole folder in one
+    // block, not one allocation each.
+    std::vector<char> m_names;
+    // Where each entry's name begins in m_names, in natural order.
+    std::vector<std::uint32_t> m_order;
 };
 
 // The natural order of the listing: runs of ASCII digits compare by their value (leading zeros

@@ -56,7 +56,7 @@ std::map<ino_t, std::pair<std::string, std::string>> Plan(const std::string& fol
     int number = 1;
     char digits[16];
     for (int i = 0; i < listing.GetCount(); ++i) {
-        const std::string& name = listing.GetEntry(i).cFileName.str();
+        std::string name(listing.GetName(i));
         if (name == "." || name == "..") {
             continue;
         }

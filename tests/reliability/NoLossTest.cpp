@@ -202,7 +202,7 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
         return e;
     }
     for (int i = 0; i < listing.GetCount(); ++i) {
-        const std::string& name = listing.GetEntry(i).cFileName.str();
+        std::string name(listing.GetName(i));
         if (IsFile(folder, name) && (o.scope == 0 || Listed(SplitName(name).ext, items))) {
             e.order.push_back(name);
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,7 +30,7 @@ int Sign(int v) {
 std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = false) {
     std::vector<std::string> names;
     for (int i = 0; i < listing.GetCount(); ++i) {
-        const std::string& name = listing.GetEntry(i).cFileName.str();
+        std::string name(listing.GetName(i));
         if (bWithDots || (name != "." && name != "..")) {
             names.push_back(name);
         }
@@ -37,13 +38,13 @@ std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = f
     return names;
 }
 
-const FOLDER_ENTRY* Find(const CFolderListing& listing, const std::string& name) {
+std::optional<FOLDER_ENTRY> Find(const CFolderListing& listing, const std::string& name) {
     for (int i = 0; i < listing.GetCount(); ++i) {
-        if (listing.GetEntry(i).cFileName.str() == name) {
-            return &listing.GetEntry(i);
+        if (listing.GetName(i) == name) {
+            return listing.GetEntry(i);
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Goes into a folder for the lifetime of the object.
@@ -288,14 +289,14 @@ TEST_F(FolderListingTest, AttributesOfEachKindOfEntry) {
     ASSERT_EQ(m_listing.GetCount(), static_cast<int>(std::size(cases)) + 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, c.name);
-        ASSERT_NE(pEntry, nullptr);
+        std::optional<FOLDER_ENTRY> pEntry = Find(m_listing, c.name);
+        ASSERT_TRUE(pEntry.has_value());
         EXPECT_EQ(pEntry->dwFileAttributes, c.expected);
     }
     for (const char* dots : {".", ".."}) {
         SCOPED_TRACE(dots);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, dots);
-        ASSERT_NE(pEntry, nullptr);
+        std::optional<FOLDER_ENTRY> pEntry = Find(m_listing, dots);
+        ASSERT_TRUE(pEntry.has_value());
         EXPECT_EQ(pEntry->dwFileAttributes & kTestedBits,
                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
     }
