@@ -211,15 +211,16 @@ std::uint64_t HeadWord(const unsigned char* pKey, size_t length) {
 // The keys' lengths and their bytes after the head: for most names a length alone.
 class KeyTails {
 public:
-    void Reserve(size_t nBytes) { m_bytes.reserve(nBytes); }
+    void Reserve(size_t nBytes) { m_bytes.Reserve(nBytes); }
 
     std::uint32_t Add(const unsigned char* pKey, size_t length) {
         size_t offset = m_bytes.size();
         // A key is at most MaxKeyLength(255) = 1532 bytes: two bytes hold its length.
-        m_bytes.push_back(static_cast<unsigned char>(length & 0xFF));
-        m_bytes.push_back(static_cast<unsigned char>(length >> 8));
+        const unsigned char lengthBytes[2] = {static_cast<unsigned char>(length & 0xFF),
+                                              static_cast<unsigned char>(length >> 8)};
+        m_bytes.Append(lengthBytes, 2);
         if (length > kHeadBytes) {
-            m_bytes.insert(m_bytes.end(), pKey + kHeadBytes, pKey + length);
+            m_bytes.Append(pKey + kHeadBytes, length - kHeadBytes);
         }
         return static_cast<std::uint32_t>(offset);
     }
@@ -230,7 +231,7 @@ public:
     size_t Size() const { return m_bytes.size(); }
 
 private:
-    std::vector<unsigned char> m_bytes;
+    tolvane::PageArray<unsigned char> m_bytes;
 };
 
 // How often Open hands over to its caller while reading and sorting: a few milliseconds' worth
@@ -247,27 +248,36 @@ constexpr size_t kSortBlock = 8192;
 
 template <class Less>
 void MergeFromTheBack(SortItem* pFirst, SortItem* pMiddle, SortItem* pLast, SortItem* pSpare,
-                      Less less) {
+                      Less less, const std::function<void()>& whileBusy) {
     SortItem* pSpareEnd = std::copy(pMiddle, pLast, pSpare);
     SortItem* pLeft = pMiddle;
     SortItem* pRight = pSpareEnd;
     SortItem* pOut = pLast;
+    // The last merges of a million items take a good part of a second: the caller has its
+    // turn every thousand or so items here too.
+    size_t nUntilCall = kEntriesPerCall;
     while (pRight != pSpare) {
         if (pLeft != pFirst && less(*(pRight - 1), *(pLeft - 1))) {
             *--pOut = *--pLeft;
         } else {
             *--pOut = *--pRight;
         }
+        if (--nUntilCall == 0) {
+            nUntilCall = kEntriesPerCall;
+            if (whileBusy) {
+                whileBusy();
+            }
+        }
     }
 }
 
 template <class Less>
-void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<void()>& whileBusy) {
+void SortInSteps(tolvane::PageArray<SortItem>& items, Less less,
+                 const std::function<void()>& whileBusy) {
     const size_t n = items.size();
     for (size_t begin = 0; begin < n; begin += kSortBlock) {
-        std::stable_sort(
-            items.begin() + static_cast<std::ptrdiff_t>(begin),
-            items.begin() + static_cast<std::ptrdiff_t>(std::min(n, begin + kSortBlock)), less);
+        std::stable_sort(items.data() + begin, items.data() + std::min(n, begin + kSortBlock),
+                         less);
         if (whileBusy) {
             whileBusy();
         }
@@ -275,12 +285,13 @@ void SortInSteps(std::vector<SortItem>& items, Less less, const std::function<vo
     if (n <= kSortBlock) {
         return;
     }
-    std::vector<SortItem> spare(n / 2);
+    tolvane::PageArray<SortItem> spare;
+    spare.Resize(n / 2);
     for (size_t width = kSortBlock; width < n; width *= 2) {
         for (size_t lo = 0; lo + width < n; lo += 2 * width) {
             SortItem* pFirst = items.data() + lo;
             MergeFromTheBack(pFirst, pFirst + width, items.data() + std::min(n, lo + 2 * width),
-                             spare.data(), less);
+                             spare.data(), less, whileBusy);
             if (whileBusy) {
                 whileBusy();
             }
@@ -320,7 +331,7 @@ struct NaturalLess {
 
 // Calls visit with the offset of every name in a block of entries (attributes byte, name, zero
 // byte), in the order they lie.
-template <class Visit> void ForEachName(const std::vector<char>& block, Visit visit) {
+template <class Visit> void ForEachName(const tolvane::PageArray<char>& block, Visit visit) {
     size_t offset = 0;
     while (offset < block.size()) {
         const char* psz = block.data() + offset + 1;
@@ -333,10 +344,11 @@ template <class Visit> void ForEachName(const std::vector<char>& block, Visit vi
 // so that a folder of 100,000 names costs one pass of decoding instead of one per comparison;
 // keys, items and the room for the merges are given back before the result is made. Kept out
 // of line, so that a profile of a run (bench/profile.sh) shows the sort on a line of its own.
-[[gnu::noinline]] std::vector<std::uint32_t> SortNaturally(const std::vector<char>& names,
-                                                           size_t nCount,
-                                                           const std::function<void()>& whileBusy) {
-    std::vector<SortItem> items(nCount);
+[[gnu::noinline]] tolvane::PageArray<std::uint32_t>
+SortNaturally(const tolvane::PageArray<char>& names, size_t nCount,
+              const std::function<void()>& whileBusy) {
+    tolvane::PageArray<SortItem> items;
+    items.Resize(nCount);
     KeyTails tails;
     // As much as the names take, which a key rarely passes: pages not written to cost nothing.
     tails.Reserve(names.size());
@@ -357,7 +369,8 @@ template <class Visit> void ForEachName(const std::vector<char>& block, Visit vi
         }
     });
     SortInSteps(items, NaturalLess{tails, names.data()}, whileBusy);
-    std::vector<std::uint32_t> order(nCount);
+    tolvane::PageArray<std::uint32_t> order;
+    order.Resize(nCount);
     for (size_t k = 0; k < nCount; ++k) {
         order[k] = items[k].name;
     }
@@ -397,8 +410,8 @@ void CFolderListing::Close() {
         m_fd = -1;
     }
     // Given back, not only emptied: a listing of a million names holds tens of megabytes.
-    std::vector<char>().swap(m_names);
-    std::vector<std::uint32_t>().swap(m_order);
+    m_names.Release();
+    m_order.Release();
 }
 
 namespace {
@@ -448,7 +461,7 @@ bool CFolderListing::Open(const CString& strFolder, const std::function<void()>&
     if (!pDir) {
         return false;
     }
-    std::vector<char> names;
+    tolvane::PageArray<char> names;
     size_t nCount = 0;
     bool bTooLarge = false;
     bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
@@ -461,8 +474,8 @@ bool CFolderListing::Open(const CString& strFolder, const std::function<void()>&
         static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
                        FILE_ATTRIBUTE_NORMAL) <= 0xFF,
                       "the attributes of an entry fit in the byte before its name");
-        names.push_back(static_cast<char>(attributes));
-        names.insert(names.end(), pEntry->d_name, pEntry->d_name + nLength + 1);
+        names.PushBack(static_cast<char>(attributes));
+        names.Append(pEntry->d_name, nLength + 1);
         if (++nCount % kEntriesPerCall == 0 && whileReading) {
             whileReading();
         }

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/files/PageArray.h"
 #include "platform/text/String.h"
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 // Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
 // "."; FILE_ATTRIBUTE_DIRECTORY for a directory or a link to one; FILE_ATTRIBUTE_SYSTEM for
@@ -79,9 +79,9 @@ private:
     // Every entry as its attributes (one byte), its name and a zero byte, one after the other
     // in the order the file system handed them out: the names of the whole folder in one
     // block, not one allocation each.
-    std::vector<char> m_names;
+    tolvane::PageArray<char> m_names;
     // Where each entry's name begins in m_names, in natural order.
-    std::vector<std::uint32_t> m_order;
+    tolvane::PageArray<std::uint32_t> m_order;
 };
 
 // The natural order of the listing: runs of ASCII digits compare by their value (leading zeros
