@@ -89,7 +89,7 @@ HRESULT SHGetMalloc(IMalloc** ppMalloc) {
     return S_OK;
 }
 
-int GetLiveItemListCount() {
+int tolvane::GetLiveItemListCount() {
     return static_cast<int>(LiveItemLists().size());
 }
 
@@ -217,17 +217,19 @@ CString FromBytes(const QByteArray& bytes) {
     return CString(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
-std::vector<FolderPickerWindow*>& OpenPickers() {
-    static std::vector<FolderPickerWindow*> pickers;
+std::vector<tolvane::FolderPickerWindow*>& OpenPickers() {
+    static std::vector<tolvane::FolderPickerWindow*> pickers;
     return pickers;
 }
 
-std::function<void(FolderPickerWindow&)>& PickerHook() {
-    static std::function<void(FolderPickerWindow&)> hook;
+std::function<void(tolvane::FolderPickerWindow&)>& PickerHook() {
+    static std::function<void(tolvane::FolderPickerWindow&)> hook;
     return hook;
 }
 
 } // namespace
+
+namespace tolvane {
 
 void SetFolderPickerHook(std::function<void(FolderPickerWindow& picker)> hook) {
     PickerHook() = std::move(hook);
@@ -580,12 +582,14 @@ LRESULT FolderPickerWindow::handleMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
     }
 }
 
+} // namespace tolvane
+
 // ---------------------------------------------------------------------------------------------
 // The entry points.
 
 LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // Look the handle up before using it: a stale one must not be touched.
-    for (FolderPickerWindow* picker : OpenPickers()) {
+    for (tolvane::FolderPickerWindow* picker : OpenPickers()) {
         if (static_cast<QWidget*>(picker) == hWnd) {
             return picker->handleMessage(uMsg, wParam, lParam);
         }
@@ -597,7 +601,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
     if (!lpbi) {
         return nullptr;
     }
-    FolderPickerWindow picker(lpbi, lpbi->hwndOwner);
+    tolvane::FolderPickerWindow picker(lpbi, lpbi->hwndOwner);
     picker.start();
     if (PickerHook()) {
         QTimer::singleShot(0, &picker, [&picker] {

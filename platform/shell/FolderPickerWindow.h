@@ -18,6 +18,8 @@ class QShowEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace tolvane {
+
 class FolderPickerWindow : public QDialog {
     Q_OBJECT
 public:
@@ -101,3 +103,5 @@ private:
 // Called with each picker once its window is up and its modal loop runs, while set; an empty
 // function removes it.
 void SetFolderPickerHook(std::function<void(FolderPickerWindow& picker)> hook);
+
+} // namespace tolvane

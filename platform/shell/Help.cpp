@@ -209,7 +209,8 @@ void QuitViewer() {
 
 BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand,
                DWORD_PTR dwData) {
-    CString strPath = FindHelpFile(CString::FromQString(fileName), GetHelpSearchPath());
+    CString strPath =
+        tolvane::FindHelpFile(CString::FromQString(fileName), tolvane::GetHelpSearchPath());
     HelpFile file;
     if (strPath.IsEmpty() || !ReadHelpFile(strPath.ToQString(), file)) {
         CString strMessage = "Cannot find the help file " + CString::FromQString(fileName) + ".";
@@ -242,6 +243,8 @@ BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand
 }
 
 } // namespace
+
+namespace tolvane {
 
 void SetHelpHandler(
     std::function<void(const CString& file, UINT command, DWORD_PTR data)> handler) {
@@ -304,6 +307,8 @@ CString GetHelpWindowPage(const char* pszWindow) {
     }
     return CString::FromQString(it->second->page());
 }
+
+} // namespace tolvane
 
 BOOL WinHelpA(HWND /*hWndMain*/, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
     if (Handler()) {

@@ -26,7 +26,7 @@ std::function<void(int, int, HICON)>& DrawIconObserver() {
 }
 
 QLineEdit* EditOf(QWidget* w) {
-    if (auto* combo = qobject_cast<ComboBoxWidget*>(w)) {
+    if (auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(w)) {
         return combo->edit();
     }
     return qobject_cast<QLineEdit*>(w);
@@ -262,7 +262,7 @@ int GetSystemMetrics(int nIndex) {
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
-    auto* window = pWnd ? qobject_cast<DialogWindow*>(pWnd->GetSafeHwnd()) : nullptr;
+    auto* window = pWnd ? qobject_cast<tolvane::DialogWindow*>(pWnd->GetSafeHwnd()) : nullptr;
     if (window && window->isPainting()) {
         m_pPainter = std::make_unique<QPainter>(window);
     }

@@ -149,7 +149,7 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
         {"Esc in the extension list",
          [](CRenameDlg& d) {
              auto* combo =
-                 qobject_cast<ComboBoxWidget*>(d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
+                 qobject_cast<tolvane::ComboBoxWidget*>(d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
              QTest::keyClick(combo->edit(), Qt::Key_Escape);
          }},
         {"the Cancel button",
