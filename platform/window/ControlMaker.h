@@ -31,6 +31,10 @@ struct MadeControl {
 
 using ControlMaker = MadeControl (*)(const ControlBuild& build);
 
+// The control of the item's class, made by that class's maker. A class no maker knows gives an
+// empty window, with a warning: the templates are ours, so it is a fault of the program.
+MadeControl MakeControl(const ControlBuild& build);
+
 // The focus a control takes: by tab when its template gives it a tab stop, else by click.
 void SetTabStopFocus(QWidget* widget, const DialogItem& item);
 

@@ -19,39 +19,6 @@
 
 namespace {
 
-using tolvane::ControlBuild;
-using tolvane::MadeControl;
-
-// A control of a class that no maker knows: an empty window, so that the dialog still has
-// every control its template lists.
-MadeControl MakeUnknownControl(const ControlBuild& build) {
-    qCWarning(tolvane::lcTolvane) << "dialog template: no control class" << build.item.className
-                                  << "for control" << build.item.id;
-    auto* w = new QWidget(build.parent);
-    tolvane::SetTabStopFocus(w, build.item);
-    return {w, std::make_unique<CWnd>()};
-}
-
-const struct {
-    const char* className;
-    tolvane::ControlMaker make;
-} kControlMakers[] = {
-    {"BUTTON", tolvane::MakeButtonControl},
-    {"EDIT", tolvane::MakeEditControl},
-    {"STATIC", tolvane::MakeStaticControl},
-    {"COMBOBOX", tolvane::MakeComboBoxControl},
-    {"msctls_progress32", tolvane::MakeProgressControl},
-};
-
-tolvane::ControlMaker ControlMakerFor(const char* className) {
-    for (const auto& entry : kControlMakers) {
-        if (std::strcmp(entry.className, className) == 0) {
-            return entry.make;
-        }
-    }
-    return MakeUnknownControl;
-}
-
 // The window frame's parts that a template's style asks for. WS_CAPTION is two bits, and
 // either gives a caption.
 const struct {
@@ -90,10 +57,6 @@ QFont DialogFont(const tolvane::DialogTemplate& t) {
 }
 
 } // namespace
-
-void tolvane::SetTabStopFocus(QWidget* widget, const DialogItem& item) {
-    widget->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd), m_nIDTemplate(nIDTemplate) {}
@@ -180,10 +143,10 @@ void CDialog::MakeControls() {
     m_controls.reserve(static_cast<size_t>(t.itemCount));
     for (int i = 0; i < t.itemCount; ++i) {
         const tolvane::DialogItem& item = t.items[i];
-        ControlBuild build{item, m_pWindow, controlStyle,
-                           [this, id = item.id](UINT nCode) { OnChildNotify(id, nCode); },
-                           [this, i] { ClearRestOfRadioGroup(i); }};
-        MadeControl made = ControlMakerFor(item.className)(build);
+        tolvane::ControlBuild build{item, m_pWindow, controlStyle,
+                                    [this, id = item.id](UINT nCode) { OnChildNotify(id, nCode); },
+                                    [this, i] { ClearRestOfRadioGroup(i); }};
+        tolvane::MadeControl made = tolvane::MakeControl(build);
         PlaceControl(made.widget, item);
         made.wrapper->Attach(made.widget, item.id, this);
         m_controls.push_back({item.id, item.className, item.style, item.exStyle, made.widget,
