@@ -333,7 +333,8 @@ TEST_F(FolderPickerTest, TreeStartsAtTheGivenTopAndTakesAnItemListToSelect) {
     bi.lParam = reinterpret_cast<LPARAM>(pidlSelect);
     PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         ASSERT_EQ(picker.tree()->topLevelItemCount(), 1);
-        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)), m_folder.cpath());
+        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)),
+                  m_folder.cpath());
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         // Nothing above the top, and no status line without BIF_STATUSTEXT.
         EXPECT_EQ(picker.findItem("/"), nullptr);

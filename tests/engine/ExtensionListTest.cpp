@@ -48,7 +48,9 @@ protected:
     }
 
     CComboBox& List() { return m_dlg->m_cbExtensions; }
-    tolvane::ComboBoxWidget* Widget() { return qobject_cast<tolvane::ComboBoxWidget*>(List().m_hWnd); }
+    tolvane::ComboBoxWidget* Widget() {
+        return qobject_cast<tolvane::ComboBoxWidget*>(List().m_hWnd);
+    }
 
     void SetItems(const Items& items) {
         List().ResetContent();

@@ -174,9 +174,11 @@ TEST(HelpFile, FirstFolderThatHoldsTheFileWins) {
     EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", path), first.cpath() + "/glenwick.hlp");
     // Built in, when no folder has it.
     EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", {empty.cpath()}), "");
-    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", {empty.cpath(), ":/help"}), ":/help/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", {empty.cpath(), ":/help"}),
+              ":/help/Glenwick.hlp");
     // A name with a folder is taken as it is.
-    EXPECT_EQ(tolvane::FindHelpFile(second.cpath() + "/Glenwick.hlp", {}), second.cpath() + "/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile(second.cpath() + "/Glenwick.hlp", {}),
+              second.cpath() + "/Glenwick.hlp");
     EXPECT_EQ(tolvane::FindHelpFile(first.cpath() + "/Glenwick.hlp", path), "");
     EXPECT_EQ(tolvane::FindHelpFile("", path), "");
 }
