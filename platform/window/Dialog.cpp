@@ -87,6 +87,7 @@ BOOL CDialog::BuildWindow() {
     }
     m_pTemplate = tolvane::FindDialogTemplate(m_nIDTemplate);
     if (!m_pTemplate) {
+        qCWarning(tolvane::lcTolvane) << "no dialog template" << m_nIDTemplate;
         return FALSE;
     }
     CreateFrame();

@@ -107,4 +107,11 @@ TEST_F(LogTest, AControlNumberTheDialogDoesNotHaveWarns) {
     dlg.DestroyWindow();
 }
 
+TEST_F(LogTest, ADialogWithoutATemplateWarns) {
+    CDialog dlg(4711);
+    LogCapture capture;
+    EXPECT_FALSE(dlg.Create());
+    EXPECT_TRUE(OneWarningWith({"no dialog template", "4711"}));
+}
+
 } // namespace
