@@ -265,5 +265,5 @@ void CRenameDlg::OnRename() {
 
     // 13. End.
     HideProgressBar(*this);
-    PlaySystemSound("SystemEnd");
+    tolvane::PlaySystemSound("SystemEnd");
 }
