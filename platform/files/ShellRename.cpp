@@ -2,12 +2,12 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +17,8 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+
+namespace tolvane {
 
 namespace {
 
@@ -120,29 +122,13 @@ bool SameEntry(int fd, const std::string& a, const std::string& b) {
 // Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
 // only a full read of the folder answers on a file system that ignores case.
 bool SpeltExactlyLikeIt(int fd, const std::string& name) {
-    int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
-    if (!pDir) {
-        if (readFd >= 0) {
-            ::close(readFd);
-        }
-        return true; // unsure: as good as taken
-    }
-    bool bSpelt = false;
-    for (;;) {
-        errno = 0;
-        const dirent* pEntry = ::readdir(pDir);
-        if (!pEntry) {
-            bSpelt = errno != 0; // unsure: as good as taken
-            break;
-        }
-        if (name == pEntry->d_name) {
-            bSpelt = true;
-            break;
+    FolderReader reader(fd);
+    while (const char* pszName = reader.Next()) {
+        if (name == pszName) {
+            return true;
         }
     }
-    ::closedir(pDir);
-    return bSpelt;
+    return reader.Failed(); // unsure: as good as taken
 }
 
 // A spelling of from that differs from both from and to in the case of ASCII letters only;
@@ -264,7 +250,7 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
+int Fail(ShellRename* pOp, int err, const std::string& reason) {
     std::string text = "Cannot rename \"" + Shown(pOp->strFrom.str()) + "\" to \"" +
                        Shown(pOp->strTo.str()) + "\" in " + FolderForMessage(pOp->strFolder) +
                        ":\n" + reason;
@@ -274,11 +260,11 @@ int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
     return err;
 }
 
-int Fail(SHELL_RENAME* pOp, int err) {
+int Fail(ShellRename* pOp, int err) {
     return Fail(pOp, err, Reason(err) + ".");
 }
 
-int Done(SHELL_RENAME* pOp, const std::string& name) {
+int Done(ShellRename* pOp, const std::string& name) {
     pOp->strResultName.str() = name; // into the text's own buffer, which a run reuses
     pOp->bRenamed = true;
     return 0;
@@ -314,7 +300,7 @@ int ChangeCaseOnly(int fd, const std::string& from, const std::string& to, std::
 // Opens strFolder for a caller that has no descriptor of its own, and closes it again.
 class FolderHandle {
 public:
-    explicit FolderHandle(const SHELL_RENAME* pOp) {
+    explicit FolderHandle(const ShellRename* pOp) {
         if (pOp->dirFd >= 0) {
             m_fd = pOp->dirFd;
             return;
@@ -347,7 +333,7 @@ void SetShellRenameMethod(ShellRenameMethod method) {
     g_method = method;
 }
 
-int ShellRenameFile(SHELL_RENAME* pOp) {
+int ShellRenameFile(ShellRename* pOp) {
     pOp->strResultName = pOp->strFrom;
     pOp->bRenamed = false;
     pOp->bAnyOperationsAborted = false;
@@ -426,3 +412,5 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
                 "The name is taken, and so is every numbered name up to \"" +
                     CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
 }
+
+} // namespace tolvane
