@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -327,6 +328,67 @@ private:
     int m_err = 0;
 };
 
+// The wanted name is the current one: a success that changes nothing, if the entry is there.
+int KeepName(ShellRename* pOp, int fd, const std::string& name) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Fail(pOp, errno);
+    }
+    return Done(pOp, name);
+}
+
+// The wanted name is taken; when it is taken only by the entry itself under another case,
+// changes the case and gives the result. Nothing when another entry holds the name.
+std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string& from,
+                                     const std::string& to) {
+    if (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to)) {
+        return std::nullopt;
+    }
+    std::string stranded;
+    int err = ChangeCaseOnly(fd, from, to, &stranded);
+    if (err == 0) {
+        return Done(pOp, to);
+    }
+    if (!stranded.empty()) {
+        pOp->strResultName = CString(stranded);
+        return Fail(pOp, err,
+                    Reason(err) +
+                        ". The file could not be given its name back and is now named \"" +
+                        stranded + "\".");
+    }
+    if (err != kDistinctEntry) {
+        return Fail(pOp, err);
+    }
+    return std::nullopt;
+}
+
+// The wanted name is another entry's: the first free numbered name, "name (2).ext" on.
+int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, const std::string& to) {
+    const size_t nameMax = NameMax(fd);
+    for (int n = 2; n <= kLastCollisionNumber; ++n) {
+        std::string candidate = CollisionName(to, n, nameMax);
+        if (candidate.empty()) {
+            return Fail(pOp, ENAMETOOLONG,
+                        "The name is taken, and the extension leaves no room for a numbered name.");
+        }
+        if (candidate == from) {
+            return Done(pOp, from); // it already carries the name it would get
+        }
+        int err = RenameNoReplace(fd, from, candidate);
+        if (err == 0) {
+            return Done(pOp, candidate);
+        }
+        if (err != EEXIST) {
+            return Fail(pOp, err,
+                        "The name is taken, and \"" + candidate +
+                            "\" cannot be used: " + Reason(err) + ".");
+        }
+    }
+    return Fail(pOp, EEXIST,
+                "The name is taken, and so is every numbered name up to \"" +
+                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+}
+
 } // namespace
 
 void SetShellRenameMethod(ShellRenameMethod method) {
@@ -355,13 +417,8 @@ int ShellRenameFile(ShellRename* pOp) {
     const int fd = folder.fd();
 
     if (from == to) {
-        struct stat st;
-        if (::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            return Fail(pOp, errno);
-        }
-        return Done(pOp, from);
+        return KeepName(pOp, fd, from);
     }
-
     int err = RenameNoReplace(fd, from, to);
     if (err == 0) {
         return Done(pOp, to);
@@ -370,47 +427,10 @@ int ShellRenameFile(ShellRename* pOp) {
         return Fail(pOp, err);
     }
 
-    if (SameEntry(fd, from, to) || TakenOnlyThroughCase(fd, from, to)) {
-        std::string stranded;
-        err = ChangeCaseOnly(fd, from, to, &stranded);
-        if (err == 0) {
-            return Done(pOp, to);
-        }
-        if (!stranded.empty()) {
-            pOp->strResultName = CString(stranded);
-            return Fail(pOp, err,
-                        Reason(err) +
-                            ". The file could not be given its name back and is now named \"" +
-                            stranded + "\".");
-        }
-        if (err != kDistinctEntry) {
-            return Fail(pOp, err);
-        }
+    if (std::optional<int> result = TryCaseOnlyChange(pOp, fd, from, to)) {
+        return *result;
     }
-
-    const size_t nameMax = NameMax(fd);
-    for (int n = 2; n <= kLastCollisionNumber; ++n) {
-        std::string candidate = CollisionName(to, n, nameMax);
-        if (candidate.empty()) {
-            return Fail(pOp, ENAMETOOLONG,
-                        "The name is taken, and the extension leaves no room for a numbered name.");
-        }
-        if (candidate == from) {
-            return Done(pOp, from); // it already carries the name it would get
-        }
-        err = RenameNoReplace(fd, from, candidate);
-        if (err == 0) {
-            return Done(pOp, candidate);
-        }
-        if (err != EEXIST) {
-            return Fail(pOp, err,
-                        "The name is taken, and \"" + candidate +
-                            "\" cannot be used: " + Reason(err) + ".");
-        }
-    }
-    return Fail(pOp, EEXIST,
-                "The name is taken, and so is every numbered name up to \"" +
-                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+    return RenameToNumberedName(pOp, fd, from, to);
 }
 
 } // namespace tolvane
