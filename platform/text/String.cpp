@@ -26,64 +26,68 @@ char AsciiUpper(char c) {
 
 } // namespace
 
-int DecodeUnit(std::string_view s, size_t i, int* pLength) {
-    auto setLength = [pLength](int n) {
-        if (pLength) {
-            *pLength = n;
+namespace {
+
+// The lead bytes of well-formed sequences, with the range their second byte must be in: it is
+// that range that keeps out overlong forms, surrogates and values above U+10FFFF.
+struct LeadBytes {
+    unsigned char first;
+    unsigned char last;
+    int length;
+    unsigned char secondLo;
+    unsigned char secondHi;
+};
+
+constexpr LeadBytes kLeadBytes[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+const LeadBytes* FindLead(unsigned char b0) {
+    for (const LeadBytes& lead : kLeadBytes) {
+        if (InRange(b0, lead.first, lead.last)) {
+            return &lead;
         }
-    };
-    if (i >= s.size()) {
-        setLength(0);
-        return -1;
     }
+    return nullptr;
+}
+
+// The code point of the sequence at s[i] (i < s.size()), or -1 for an invalid byte; length
+// gets the unit's length.
+int Decode(std::string_view s, size_t i, int& length) {
     const auto at = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = at(i);
+    length = 1;
     if (b0 < 0x80) {
-        setLength(1);
         return b0;
     }
-    // The second byte's range depends on the lead; it is what keeps out overlong forms,
-    // surrogates and values above U+10FFFF.
-    int length = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (InRange(b0, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (b0 == 0xE0) {
-        length = 3;
-        lo = 0xA0;
-    } else if (InRange(b0, 0xE1, 0xEC) || InRange(b0, 0xEE, 0xEF)) {
-        length = 3;
-    } else if (b0 == 0xED) {
-        length = 3;
-        hi = 0x9F;
-    } else if (b0 == 0xF0) {
-        length = 4;
-        lo = 0x90;
-    } else if (InRange(b0, 0xF1, 0xF3)) {
-        length = 4;
-    } else if (b0 == 0xF4) {
-        length = 4;
-        hi = 0x8F;
-    } else {
-        setLength(1);
+    const LeadBytes* pLead = FindLead(b0);
+    if (!pLead || s.size() - i < static_cast<size_t>(pLead->length) ||
+        !InRange(at(i + 1), pLead->secondLo, pLead->secondHi)) {
         return -1;
     }
-    if (s.size() - i < static_cast<size_t>(length) || !InRange(at(i + 1), lo, hi)) {
-        setLength(1);
-        return -1;
-    }
-    for (int k = 2; k < length; ++k) {
+    for (int k = 2; k < pLead->length; ++k) {
         if (!IsContinuation(at(i + k))) {
-            setLength(1);
             return -1;
         }
     }
-    int cp = b0 & (0xFF >> (length + 1));
-    for (int k = 1; k < length; ++k) {
+    int cp = b0 & (0xFF >> (pLead->length + 1));
+    for (int k = 1; k < pLead->length; ++k) {
         cp = (cp << 6) | (at(i + k) & 0x3F);
     }
-    setLength(length);
+    length = pLead->length;
+    return cp;
+}
+
+} // namespace
+
+int DecodeUnit(std::string_view s, size_t i, int* pLength) {
+    int length = 0;
+    const int cp = i < s.size() ? Decode(s, i, length) : -1;
+    if (pLength) {
+        *pLength = length;
+    }
     return cp;
 }
 
