@@ -60,7 +60,8 @@ public:
     CString& MakeUpper();
 
     // Comparisons: <0, 0, >0. Compare is exact, byte by byte (as unsigned bytes). CompareNoCase
-    // compares unit by unit the code points after text::ToLower; an invalid byte b counts as
+    // compares unit by unit their text::NoCaseUnit values, the code points after
+    // text::ToLower; an invalid byte b counts as
     // 0xDC00 + b, a lone-surrogate value that no decoded character has, so it equals only
     // itself and the order is total; a proper prefix sorts first. A null psz is the empty text.
     int Compare(const char* psz) const;
@@ -138,8 +139,9 @@ int DecodeUnit(std::string_view s, size_t i, int* pLength);
 // s.size()). Needs only the three bytes before i, since UTF-8 resynchronises.
 bool IsUnitBoundary(std::string_view s, size_t i);
 
-// Simple (one-to-one) Unicode case mapping of one code point, independent of locale. Code
-// points without a mapping, surrogates and values above U+10FFFF come back unchanged.
+// Simple (one-to-one) Unicode case mapping of one code point, independent of locale, read from
+// a table made from Qt's mapping (scripts/make-case-table.sh). Code points without a mapping,
+// surrogates and values above U+10FFFF come back unchanged.
 char32_t ToLower(char32_t cp);
 char32_t ToUpper(char32_t cp);
 
