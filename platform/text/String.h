@@ -61,9 +61,9 @@ public:
 
     // Comparisons: <0, 0, >0. Compare is exact, byte by byte (as unsigned bytes). CompareNoCase
     // compares unit by unit their text::NoCaseUnit values, the code points after
-    // text::ToLower; an invalid byte b counts as
-    // 0xDC00 + b, a lone-surrogate value that no decoded character has, so it equals only
-    // itself and the order is total; a proper prefix sorts first. A null psz is the empty text.
+    // text::ToLower; an invalid byte b counts as 0xDC00 + b, a lone-surrogate value that no
+    // decoded character has, so it equals only itself and the order is total; a proper prefix
+    // sorts first. A null psz is the empty text.
     int Compare(const char* psz) const;
     int CompareNoCase(const char* psz) const;
     int CompareNoCase(const CString& other) const;
