@@ -4,6 +4,7 @@
 #include "browse/FolderBrowser.h"
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -174,20 +175,15 @@ TEST(FolderBrowserCallback, DispatchesOnTheMessageNumber) {
 }
 
 TEST(FolderBrowserCallback, ValidateFailedTellsTheUserAndKeepsThePickerOpen) {
-    std::vector<std::pair<CString, unsigned>> boxes;
-    SetMessageBoxHandler([&](const CString& text, unsigned type) {
-        boxes.emplace_back(text, type);
-        return IDOK;
-    });
+    tolvane::test::ScopedMessageBoxes boxes{tolvane::test::AnswerOk};
     CFolderBrowser browser("/tmp", BIF_RETURNONLYFSDIRS, nullptr);
     QWidget window;
     int nResult = browser.CallbackProc(&window, BFFM_VALIDATEFAILEDA,
                                        reinterpret_cast<LPARAM>("no such\xe9 folder"));
-    SetMessageBoxHandler({});
     EXPECT_EQ(nResult, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "no such\xe9 folder is not a valid path.");
-    EXPECT_EQ(boxes[0].second, MB_OK);
+    EXPECT_EQ(boxes[0].text, "no such\xe9 folder is not a valid path.");
+    EXPECT_EQ(boxes[0].type, MB_OK);
 }
 
 TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {

@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/window/Wnd.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -432,11 +433,7 @@ TEST_F(FolderPickerTest, FolderInsideOneThatCannotBeListedCanBeOpenedAt) {
 
 TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen) {
     m_folder.mkdir("a/sub");
-    std::vector<CString> boxes;
-    SetMessageBoxHandler([&](const CString& text, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    });
+    tolvane::test::ScopedMessageBoxes boxes{tolvane::test::AnswerOk};
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE,
                              nullptr);
     PickerSteps steps([&](FolderPickerWindow& picker) {
@@ -445,13 +442,12 @@ TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen)
         picker.editBox()->setText("nope");
         PressOk(picker);
         EXPECT_TRUE(picker.isVisible());
-        EXPECT_EQ(boxes, std::vector<CString>{"nope is not a valid path."});
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"nope is not a valid path."});
         // A name typed under the highlighted folder is taken from there.
         picker.editBox()->setText("sub");
         PressOk(picker);
     });
     EXPECT_EQ(browser.DoModal(), IDOK);
-    SetMessageBoxHandler({});
     EXPECT_EQ(browser.GetSelectedPath(), path("a/sub"));
     const std::vector<std::string>& log = browser.log();
     EXPECT_NE(std::find(log.begin(), log.end(), "enter 3 nope"), log.end());

@@ -6,6 +6,7 @@
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
 #include "platform/window/Widgets.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <QListWidget>
@@ -18,6 +19,8 @@
 #include <vector>
 
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::ScopedSounds;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -32,20 +35,11 @@ constexpr const char* kStaleSummary = "not refreshed";
 class ExtensionListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned) {
-            m_boxes.push_back(text.str());
-            return IDYES;
-        });
-        SetSoundHandler([](const CString&) {});
         m_dlg = std::make_unique<CRenameDlg>();
         ASSERT_TRUE(m_dlg->Create());
     }
 
-    void TearDown() override {
-        m_dlg.reset();
-        SetMessageBoxHandler({});
-        SetSoundHandler({});
-    }
+    void TearDown() override { m_dlg.reset(); }
 
     CComboBox& List() { return m_dlg->m_cbExtensions; }
     ComboBoxWidget* Widget() { return qobject_cast<ComboBoxWidget*>(List().m_hWnd); }
@@ -84,8 +78,11 @@ protected:
     bool ExchangeRan() { return ControlText(IDC_PREFIX) == kPrefixMarker; }
 
     ScopedConfigHome m_home;
+    // Yes to every box, whatever it asks; sounds are caught and not played.
+    ScopedMessageBoxes m_boxGuard{[](const std::string&, unsigned) { return IDYES; }};
+    ScopedSounds m_sounds;
+    const std::vector<std::string>& m_boxes = m_boxGuard.texts();
     std::unique_ptr<CRenameDlg> m_dlg;
-    std::vector<std::string> m_boxes;
 };
 
 enum class Action { Add, Remove, DoubleClick };

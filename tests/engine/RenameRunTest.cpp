@@ -5,6 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <QEvent>
@@ -27,7 +29,11 @@
 #include <unistd.h>
 #include <vector>
 
+using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::ScopedSounds;
+using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -43,10 +49,7 @@ constexpr const char* kDrivePath =
 constexpr const char* kAborted = "Aborted!";
 constexpr const char* kUnreadable = "The folder can no longer be read. No file was renamed.";
 
-struct Box {
-    std::string text;
-    unsigned type;
-};
+using Box = tolvane::test::ShownBox;
 
 // The form as the user leaves it before pressing Rename.
 struct Form {
@@ -88,30 +91,6 @@ std::string Confirmation(int count, const std::string& folder, const std::string
            "     New name format: " + summary + "\n" + extra + "       Begin renaming?";
 }
 
-// Changes the working folder for the lifetime of the object.
-class ScopedCwd {
-public:
-    explicit ScopedCwd(const std::string& dir) {
-        char buf[PATH_MAX];
-        if (getcwd(buf, sizeof buf)) {
-            m_old = buf;
-        }
-        m_ok = chdir(dir.c_str()) == 0;
-    }
-    ~ScopedCwd() {
-        if (!m_old.empty() && chdir(m_old.c_str()) != 0) {
-            ADD_FAILURE() << "cannot return to " << m_old;
-        }
-    }
-    ScopedCwd(const ScopedCwd&) = delete;
-    ScopedCwd& operator=(const ScopedCwd&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 // A tmpfs mounted on a folder for the lifetime of the object, where the system lets us.
 class ScopedTmpfs {
 public:
@@ -138,24 +117,8 @@ private:
 
 class RenameRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            m_boxes.push_back({text.str(), type});
-            if (m_answer) {
-                if (int answer = m_answer(m_boxes.back())) {
-                    return answer;
-                }
-            }
-            return type == MB_YESNO ? IDYES : IDOK;
-        });
-        SetSoundHandler([this](const CString& alias) { m_sounds.push_back(alias.str()); });
-        OpenDialog();
-    }
-    void TearDown() override {
-        m_pDlg.reset();
-        SetMessageBoxHandler({});
-        SetSoundHandler({});
-    }
+    void SetUp() override { OpenDialog(); }
+    void TearDown() override { m_pDlg.reset(); }
 
     // A fresh dialog, as a new start of the program gives one, and no boxes or sounds yet.
     void OpenDialog() {
@@ -163,7 +126,7 @@ protected:
         m_pDlg = std::make_unique<CRenameDlg>();
         ASSERT_TRUE(m_pDlg->Create());
         m_boxes.clear();
-        m_sounds.clear();
+        m_soundGuard.clear();
         m_answer = nullptr;
     }
 
@@ -232,13 +195,7 @@ protected:
 
     void Rename() { Button(IDC_RENAME)->Click(); }
 
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const Box& box : m_boxes) {
-            texts.push_back(box.text);
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return m_boxes.texts(); }
     bool ProgressShown() { return Item(IDC_PROGRESS)->IsWindowVisible() != FALSE; }
     // The scope the form shows: its radio buttons and the list controls beside them.
     void ExpectFormShowsListedScope() {
@@ -254,10 +211,18 @@ protected:
     TempFolder m_folder;  // where the files of a run are
     TempFolder m_outside; // never renamed in: link targets, a working folder, moved folders
     std::unique_ptr<CRenameDlg> m_pDlg;
-    std::vector<Box> m_boxes;
-    std::vector<std::string> m_sounds;
     // Answers a box; 0 leaves the usual answer (Yes, or OK).
     std::function<int(const Box&)> m_answer;
+    ScopedMessageBoxes m_boxes{[this](const std::string& text, unsigned type) {
+        if (m_answer) {
+            if (int answer = m_answer(m_boxes.back())) {
+                return answer;
+            }
+        }
+        return tolvane::test::AnswerYesOrOk(text, type);
+    }};
+    ScopedSounds m_soundGuard;
+    const std::vector<std::string>& m_sounds = m_soundGuard.sounds();
 };
 
 TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
@@ -486,9 +451,7 @@ TEST_F(RenameRunTest, NumbersRunFromTheStartNumberAtTheWidthOfTheLimit) {
         SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\", " << c.files << " files");
         OpenDialog();
         TempFolder work(m_folder.path());
-        for (int i = 1; i <= c.files; ++i) {
-            work.write("f" + std::to_string(i) + ".dat");
-        }
+        FillFolder(work.path(), 1, c.files, [](int i) { return "f" + std::to_string(i) + ".dat"; });
         Fill(work.path(), Form{.start = c.start});
         Rename();
         EXPECT_EQ(Texts(),
@@ -531,9 +494,7 @@ TEST_F(RenameRunTest, EveryFileIsRenamedExactlyOnce) {
     // a small folder is read in one go whatever the pass does. The limit is 3001, so four
     // digits.
     const int kFiles = 3000;
-    for (int i = 1; i <= kFiles; ++i) {
-        m_folder.write("f" + std::to_string(i) + ".dat");
-    }
+    FillFolder(m_folder.path(), 1, kFiles, [](int i) { return "f" + std::to_string(i) + ".dat"; });
     Fill(m_folder.path(), Form{.prefix = "z", .currentName = true});
     Rename();
     Contents expected;
@@ -660,7 +621,7 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
     for (const char* link : {"a", "ab", "abc"}) {
         m_outside.symlink(m_folder.path(), link);
     }
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     struct Case {
         const char* typed;
@@ -719,7 +680,7 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
 
 TEST_F(RenameRunTest, DrivePathCountsAgainAndBoundsThePassByTheListedFiles) {
     m_outside.symlink(m_folder.path(), "ab");
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     std::vector<std::string> names = {"b.jpg", "c.jpg"};
     for (int i = 1; i <= 10; ++i) {
@@ -756,7 +717,7 @@ TEST_F(RenameRunTest, DrivePathCountsAgainAndBoundsThePassByTheListedFiles) {
 
 TEST_F(RenameRunTest, DrivePathWithoutListedFilesStops) {
     m_outside.symlink(m_folder.path(), "ab");
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     m_folder.write("a.txt");
     m_folder.write("b.doc");

@@ -19,29 +19,22 @@
 #include <unistd.h>
 
 using namespace tolvane::reliability;
+using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
+using tolvane::test::WriteFile;
 
 namespace {
 
 // Faults injected, for the closing figures.
 int g_nFaults = 0;
 
-bool WriteFile(const std::string& path, const std::string& content) {
-    FILE* pFile = fopen(path.c_str(), "wb");
-    if (!pFile) {
-        return false;
-    }
-    bool bOk = fwrite(content.data(), 1, content.size(), pFile) == content.size();
-    return fclose(pFile) == 0 && bOk;
-}
-
 // Files IMG_1.JPG ... IMG_n.JPG, each holding its own name.
 void MakePhotos(const std::string& folder, int n) {
-    for (int i = 1; i <= n; ++i) {
-        std::string name = "IMG_" + std::to_string(i) + ".JPG";
-        ASSERT_TRUE(WriteFile(folder + "/" + name, "photo " + name)) << folder << "/" << name;
-    }
+    ASSERT_TRUE(FillFolder(
+        folder, 1, n, [](int i) { return "IMG_" + std::to_string(i) + ".JPG"; },
+        [](int i) { return "photo IMG_" + std::to_string(i) + ".JPG"; }));
 }
 
 // Prefix "Trip", numbering from 1, every file: IMG_3.JPG becomes Trip3.JPG, or, with the
@@ -86,25 +79,6 @@ std::map<std::string, std::string> Photos(std::initializer_list<std::pair<int, i
 std::string LongName(int n) {
     return "IMG_" + std::to_string(n) + std::string(242, 'x') + ".JPG";
 }
-
-// Takes the immutable flag off again whatever the test's end, or the folder could not go.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const std::string& path)
-        : m_path(path), m_bSet(SetImmutable(path, true)) {}
-    ~ImmutableFile() {
-        if (m_bSet) {
-            SetImmutable(m_path, false);
-        }
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool set() const { return m_bSet; }
-
-private:
-    std::string m_path;
-    bool m_bSet;
-};
 
 class FaultTest : public ::testing::Test {
 protected:
@@ -156,9 +130,10 @@ TEST_P(FailingFile, IsReportedAndTheRunGoesOnOrStops) {
     MakePhotos(work, 5);
     std::string failing = "IMG_3.JPG";
     std::string reason;
-    std::unique_ptr<ImmutableFile> pLock;
+    // Takes the immutable flag off again whatever the test's end, or the folder could not go.
+    std::unique_ptr<ScopedImmutable> pLock;
     if (c.bImmutable) {
-        pLock = std::make_unique<ImmutableFile>(work + "/" + failing);
+        pLock = std::make_unique<ScopedImmutable>(work + "/" + failing);
         ASSERT_TRUE(pLock->set());
         reason = "Operation not permitted.";
     } else {

@@ -1,5 +1,6 @@
 #include "platform/files/FolderListing.h"
 
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using tolvane::test::FillFolder;
+using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -45,28 +48,6 @@ const FOLDER_ENTRY* Find(const CFolderListing& listing, const std::string& name)
     }
     return nullptr;
 }
-
-// Goes into a folder for the lifetime of the object.
-class ScopedChdir {
-public:
-    explicit ScopedChdir(const std::string& path) {
-        char buf[PATH_MAX];
-        if (getcwd(buf, sizeof buf)) {
-            m_old = buf;
-        }
-        m_bOk = !m_old.empty() && chdir(path.c_str()) == 0;
-    }
-    ~ScopedChdir() {
-        if (m_bOk) {
-            EXPECT_EQ(chdir(m_old.c_str()), 0);
-        }
-    }
-    bool ok() const { return m_bOk; }
-
-private:
-    std::string m_old;
-    bool m_bOk = false;
-};
 
 class FolderListingTest : public ::testing::Test {
 protected:
@@ -161,9 +142,9 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
     for (Case c : {Case{0, 1}, Case{20000, 10}}) {
         SCOPED_TRACE(c.files);
         TempFolder folder(m_folder.path());
-        for (int i = 0; i < c.files; ++i) {
-            folder.write("f" + std::to_string(i), "");
-        }
+        FillFolder(
+            folder.path(), 0, c.files - 1, [](int i) { return "f" + std::to_string(i); },
+            [](int) { return std::string(); });
         int calls = 0;
         ASSERT_TRUE(m_listing.Open(folder.cpath(), [&] { ++calls; }));
         std::vector<std::string> withCalls = Names(m_listing, true);
@@ -352,7 +333,7 @@ TEST_F(FolderListingTest, PathForms) {
     ASSERT_TRUE(m_listing.Open(m_folder.cpath() + "//"));
     EXPECT_EQ(Names(m_listing), expected);
 
-    ScopedChdir inside(m_folder.path());
+    ScopedWorkingFolder inside(m_folder.path());
     ASSERT_TRUE(inside.ok());
     ASSERT_TRUE(m_listing.Open(CString("")));
     EXPECT_EQ(Names(m_listing), expected);

@@ -1,6 +1,8 @@
 #include "platform/files/ShellRename.h"
 
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +11,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::SetImmutable;
 using tolvane::test::TempFolder;
 
 namespace {
-
-struct Box {
-    std::string text;
-    unsigned type;
-};
 
 struct MethodCase {
     const char* title;
@@ -56,21 +53,6 @@ private:
     int m_fd;
 };
 
-bool SetImmutable(const std::string& path, bool bOn) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (bOk) {
-        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return bOk;
-}
-
 bool IsValidUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         int length = 0;
@@ -84,16 +66,7 @@ bool IsValidUtf8(const std::string& s) {
 
 class ShellRenameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            m_boxes.push_back({text.str(), type});
-            return m_nAnswer;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHandler({});
-        SetShellRenameMethod(ShellRenameMethod::Auto);
-    }
+    void TearDown() override { SetShellRenameMethod(ShellRenameMethod::Auto); }
 
     // Renames inside folder through an open descriptor, as the rename run does.
     SHELL_RENAME Rename(const TempFolder& folder, const std::string& from, const std::string& to,
@@ -111,8 +84,8 @@ protected:
     }
 
     TempFolder m_folder;
-    std::vector<Box> m_boxes;
     int m_nAnswer = IDOK;
+    ScopedMessageBoxes m_boxes{[this](const std::string&, unsigned) { return m_nAnswer; }};
 };
 
 struct RenameCase {
