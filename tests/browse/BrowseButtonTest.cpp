@@ -77,6 +77,7 @@ TEST_F(BrowseButtonTest, ChosenFolderGoesIntoTheField) {
 TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
     const std::string rows[] = {path("a"), path("b") + "//", "/no/such/folder", "", "  "};
     for (const std::string& field : rows) {
+        SCOPED_TRACE(field);
         TypeFolder(field);
         PickerSteps steps([&](FolderPickerWindow& picker) {
             EXPECT_TRUE(Highlight(picker, path("b")));

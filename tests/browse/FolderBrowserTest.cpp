@@ -155,6 +155,7 @@ TEST(FolderBrowserCallback, DispatchesOnTheMessageNumber) {
     };
     int i = 0;
     for (const Row& row : rows) {
+        SCOPED_TRACE("message " + std::to_string(row.uMsg));
         recorder.m_steps.clear();
         HWND hwnd = &windows[i++];
         // Through the static entry, as the picker calls it: the override must be reached.
@@ -201,7 +202,8 @@ TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {
         {"Too long", "/" + std::string(MAX_PATH - 1, 'd'), false, ""},
         {"No item list", "", true, ""},
     };
-    for (const Row& row : rows) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Row& row) {
         CFolderBrowser browser("/tmp", BIF_RETURNONLYFSDIRS, nullptr);
         QWidget window;
         browser.m_hBrowseWnd = &window;
@@ -212,6 +214,10 @@ TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {
         ASSERT_EQ(SHGetMalloc(&pMalloc), S_OK);
         pMalloc->Free(pidl);
         pMalloc->Release();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 

@@ -130,6 +130,7 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
     const std::string rows[] = {path("missing"), path("a file.txt"), "relative/folder",
                                 path("a") + "/../missing"};
     for (const std::string& initial : rows) {
+        SCOPED_TRACE(initial);
         RecordingBrowser browser(initial.c_str(), BIF_RETURNONLYFSDIRS, nullptr);
         PickerSteps steps([&](FolderPickerWindow& picker) {
             EXPECT_EQ(picker.selectedPath(), "/") << initial;
@@ -284,6 +285,7 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     }
     m_folder.mkdir("caf\xe9/sub\x80");
     for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
         PickerSteps steps([&](FolderPickerWindow& picker) {
             QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());

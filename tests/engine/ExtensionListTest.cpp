@@ -145,8 +145,8 @@ const HandlerRow kHandlerRows[] = {
 };
 
 TEST_F(ExtensionListTest, HandlersSideBySide) {
-    for (const auto& row : kHandlerRows) {
-        SCOPED_TRACE(std::string(ActionName(row.action)) + " with \"" + row.edit + "\"");
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         SetItems(row.before);
         ASSERT_EQ(GetItems(), row.before);
         List().SetWindowText(row.edit);
@@ -170,6 +170,10 @@ TEST_F(ExtensionListTest, HandlersSideBySide) {
         EXPECT_EQ(EditText(), row.edit);
         m_dlg->m_strPrefix = "";
         m_dlg->UpdateData(FALSE);
+    };
+    for (const auto& row : kHandlerRows) {
+        SCOPED_TRACE(std::string(ActionName(row.action)) + " with \"" + row.edit + "\"");
+        checkRow(row);
     }
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -216,8 +220,8 @@ const OrderRow kOrderRows[] = {
 };
 
 TEST_F(ExtensionListTest, ItemsTakeTheirSortedPlace) {
-    for (const auto& row : kOrderRows) {
-        SCOPED_TRACE(row.shown.front());
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         SetItems(row.added);
         EXPECT_EQ(GetItems(), row.shown);
         // The list widget shows the same order.
@@ -226,6 +230,10 @@ TEST_F(ExtensionListTest, ItemsTakeTheirSortedPlace) {
         for (int i = 0; i < list->count(); ++i) {
             EXPECT_EQ(CString::FromQString(list->item(i)->text()).str(), row.shown[i]);
         }
+    };
+    for (const auto& row : kOrderRows) {
+        SCOPED_TRACE(row.shown.front());
+        checkRow(row);
     }
 }
 

@@ -283,8 +283,8 @@ TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
          "The new extension may not contain \"/\": a file name cannot hold the folder "
          "separator. Nothing was renamed."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         c.populate(work);
@@ -299,6 +299,10 @@ TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
         EXPECT_EQ(work.contents(), contentsBefore);
         EXPECT_TRUE(m_sounds.empty());
         EXPECT_FALSE(ProgressShown());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -324,8 +328,8 @@ TEST_F(RenameRunTest, AnyOptionBesidesTheCurrentNameLetsTheRunAsk) {
          Form{.currentName = true, .autoNumber = true, .newExt = "a/b"}},
     };
     m_folder.write("a.txt");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         m_answer = [](const Box& box) { return box.type == MB_YESNO ? IDNO : 0; };
         Fill(m_folder.path(), c.form);
@@ -338,6 +342,10 @@ TEST_F(RenameRunTest, AnyOptionBesidesTheCurrentNameLetsTheRunAsk) {
         EXPECT_TRUE(m_sounds.empty());
         // A replacement is taken up only while it is used; the one used here is empty.
         EXPECT_EQ(dlg().m_strNewExtDotted, "");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -360,8 +368,8 @@ TEST_F(RenameRunTest, ConfirmationOfTheTripExampleAndItsRun) {
     for (int i = 1; i <= 12; ++i) {
         names.push_back("Day" + std::to_string(i) + (i % 2 ? ".PNG" : ".jpeg"));
     }
-    for (bool bWithSeparator : {false, true}) {
-        SCOPED_TRACE(bWithSeparator ? "typed with its \"/\"" : "typed without a \"/\"");
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](bool bWithSeparator) {
         OpenDialog();
         TempFolder work(m_folder.path());
         for (const auto& name : names) {
@@ -393,6 +401,10 @@ TEST_F(RenameRunTest, ConfirmationOfTheTripExampleAndItsRun) {
         EXPECT_EQ(dlg().m_strCurrentName, "day12");
         EXPECT_EQ(m_sounds, kEnd);
         EXPECT_FALSE(ProgressShown());
+    };
+    for (bool bWithSeparator : {false, true}) {
+        SCOPED_TRACE(bWithSeparator ? "typed with its \"/\"" : "typed without a \"/\"");
+        checkRow(bWithSeparator);
     }
 }
 
@@ -636,8 +648,8 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
     for (int i = 1; i <= 10; ++i) {
         names.push_back("t" + std::to_string(i) + ".txt");
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "\"" << c.typed << "\", scope " << c.scope);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         for (const auto& name : m_folder.names()) {
             ASSERT_EQ(unlink(m_folder.file(name).c_str()), 0);
@@ -675,6 +687,10 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
             EXPECT_EQ(Button(IDC_ALL_FILES)->GetCheck(), 1);
         }
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.typed << "\", scope " << c.scope);
+        checkRow(c);
     }
 }
 
@@ -749,8 +765,8 @@ TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(tmpfs.error())
                      << "); the mount point case needs root";
     }
-    for (const std::string& typed : {mountPoint.path(), mountPoint.path() + "/"}) {
-        SCOPED_TRACE(typed);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const std::string& typed) {
         OpenDialog();
         for (const auto& name : mountPoint.names()) {
             ASSERT_EQ(unlink(mountPoint.file(name).c_str()), 0);
@@ -765,6 +781,10 @@ TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
                   (Contents{{"1.jpg", "content of b.jpg"}, {"a.txt", "content of a.txt"}}));
         ExpectFormShowsListedScope();
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const std::string& typed : {mountPoint.path(), mountPoint.path() + "/"}) {
+        SCOPED_TRACE(typed);
+        checkRow(typed);
     }
     // A folder inside the mounted file system is an ordinary folder.
     OpenDialog();
@@ -841,8 +861,8 @@ TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
         // A backslash is an ordinary character of a name here.
         {"a backslash in the prefix", Form{.prefix = "a\\b"}, "x.txt", "a\\b1.txt", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         work.write(c.file);
@@ -855,6 +875,10 @@ TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
         EXPECT_EQ(work.contents(), (Contents{{c.expected, std::string("content of ") + c.file}}));
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -904,8 +928,8 @@ TEST_F(RenameRunTest, TakenNamesGetNumberedNamesAndNothingIsOverwritten) {
          Form{.prefix = "d"},
          {{"d1 (2).txt", "content of a.txt"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         for (const char* file : c.files) {
@@ -924,6 +948,10 @@ TEST_F(RenameRunTest, TakenNamesGetNumberedNamesAndNothingIsOverwritten) {
         EXPECT_EQ(m_boxes[0].type, MB_YESNO);
         EXPECT_EQ(work.contents(), c.expected);
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -954,8 +982,8 @@ TEST_F(RenameRunTest, AFailedRenameAsksWhetherToGoOn) {
          3,
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         work.write("a.txt");
@@ -987,6 +1015,10 @@ TEST_F(RenameRunTest, AFailedRenameAsksWhetherToGoOn) {
         EXPECT_EQ(work.contents(), c.expected);
         EXPECT_EQ(dlg().m_nNextNumber, c.nextAfter);
         EXPECT_FALSE(ProgressShown());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 

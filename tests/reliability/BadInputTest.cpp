@@ -30,6 +30,7 @@ using tolvane::test::ScopedEnv;
 using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
 using tolvane::test::WriteFile;
+using tolvane::test::WriteFiles;
 
 namespace {
 
@@ -196,8 +197,8 @@ TEST_F(BadInputTest, FolderThatCannotBeRead) {
 TEST_F(BadInputTest, RelativeFolderIsTakenFromTheWorkingFolder) {
     MakeFolder("photos");
     ScopedWorkingFolder cwd(m_root.path());
-    for (const char* typed : {"photos", "./photos/"}) {
-        SCOPED_TRACE(typed);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const char* typed) {
         Run(Trip(typed, 1));
         ASSERT_EQ(m_boxes.boxes().size(), 1u);
         EXPECT_EQ(m_boxes.boxes()[0].text.rfind(
@@ -206,6 +207,10 @@ TEST_F(BadInputTest, RelativeFolderIsTakenFromTheWorkingFolder) {
         // The second run renames the names of the first.
         EXPECT_EQ(FilesIn(m_root.file("photos")).count("notes.txt"), 1u);
         EXPECT_EQ(FilesIn(m_root.file("photos")).size(), 4u);
+    };
+    for (const char* typed : {"photos", "./photos/"}) {
+        SCOPED_TRACE(typed);
+        checkRow(typed);
     }
     auto files = FilesIn(m_root.file("photos"));
     EXPECT_EQ(files["Trip1.JPG"], "was IMG_1.JPG");
@@ -405,9 +410,8 @@ TEST_P(DotsAndBlanks, LeaveNamesWithoutExtension) {
     const NewExtCase& c = GetParam();
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-    for (const char* name : {"a.png", "a.gif", "b.jpg"}) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, name));
-    }
+    ASSERT_TRUE(WriteFiles(work, {"a.png", "a.gif", "b.jpg"},
+                           [](const std::string& name) { return name; }));
     Options o;
     o.folder = work;
     o.useCurrentName = true;

@@ -24,6 +24,7 @@ using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
 using tolvane::test::WriteFile;
+using tolvane::test::WriteFiles;
 
 namespace {
 
@@ -441,9 +442,7 @@ TEST_P(CaseInsensitive, CaseOnlyRenamesWorkAndLoseNothing) {
     }
     const std::string work = fs.path() + "/work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-    for (const std::string& name : c.files) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, "was " + name));
-    }
+    ASSERT_TRUE(WriteFiles(work, c.files, [](const std::string& name) { return "was " + name; }));
     // The file system must really ignore case, or the test proves nothing.
     struct stat st;
     ASSERT_EQ(stat((work + "/" + c.files[0]).c_str(), &st), 0);
@@ -518,12 +517,7 @@ TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     char name[64];
-    for (int i = 1; i <= kFiles; ++i) {
-        snprintf(name, sizeof name, "IMG_%d.JPG", i);
-        int fd = openat(dirFd, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << strerror(errno);
-        close(fd);
-    }
+    ASSERT_TRUE(MakeEmptyPhotos(dirFd, kFiles));
     const auto before = InodesIn(work);
     ASSERT_EQ(before.size(), static_cast<size_t>(kFiles));
 

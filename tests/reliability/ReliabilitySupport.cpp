@@ -460,6 +460,19 @@ int DriverProcess::Wait() {
     return status;
 }
 
+bool MakeEmptyPhotos(int dirFd, int nFiles) {
+    for (int i = 1; i <= nFiles; ++i) {
+        const std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        int fd = openat(dirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ADD_FAILURE() << "cannot make " << name << ": " << strerror(errno);
+            return false;
+        }
+        close(fd);
+    }
+    return true;
+}
+
 bool Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -175,6 +175,10 @@ private:
     std::string m_buffer;
 };
 
+// Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a
+// hundred thousand. False, with a failure naming the file, when one cannot be made.
+bool MakeEmptyPhotos(int dirFd, int nFiles);
+
 // Runs a shell command quietly; true when it exited with 0.
 bool Shell(const std::string& command);
 std::string Quoted(const std::string& path);

@@ -380,8 +380,8 @@ const StoreRow kStoreRows[] = {
 };
 
 TEST_F(SettingsTest, StoredFormThroughStartOkAndNextStart) {
-    for (const auto& row : kStoreRows) {
-        SCOPED_TRACE(row.name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         m_boxGuard.clear();
         ScopedConfigHome home;
         if (row.file) {
@@ -409,6 +409,10 @@ TEST_F(SettingsTest, StoredFormThroughStartOkAndNextStart) {
         ASSERT_TRUE(next.Create());
         EXPECT_EQ(ListOf(next), row.nextList);
         EXPECT_EQ(next.m_strFolder.str(), row.nextFolder);
+    };
+    for (const auto& row : kStoreRows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 
@@ -479,12 +483,13 @@ const ObstacleRow kObstacleRows[] = {
 };
 
 TEST_F(SettingsTest, StoreInTheWayLeavesTheDefaults) {
-    for (const auto& row : kObstacleRows) {
-        SCOPED_TRACE(row.name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         m_boxGuard.clear();
         ScopedConfigHome home;
         row.place(home);
         for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
             CRenameDlg dlg;
             ASSERT_TRUE(dlg.Create());
             ExpectDefaultsShown(dlg);
@@ -495,6 +500,10 @@ TEST_F(SettingsTest, StoreInTheWayLeavesTheDefaults) {
         }
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_TRUE(row.untouched(home));
+    };
+    for (const auto& row : kObstacleRows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 
@@ -543,8 +552,8 @@ TEST_F(SettingsTest, ReadOnlyFolderKeepsWhatIsStored) {
         GTEST_SKIP() << "no way to make a folder read-only here (needs chattr rights or a "
                         "user other than root)";
     }
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkStart = [&]() {
         CRenameDlg dlg;
         ASSERT_TRUE(dlg.Create());
         // The second start runs in the same process: it must read the file, not what the
@@ -555,6 +564,10 @@ TEST_F(SettingsTest, ReadOnlyFolderKeepsWhatIsStored) {
         dlg.GetDlgItem(IDC_FOLDER)->SetWindowText("/elsewhere");
         Click(dlg, IDOK);
         EXPECT_EQ(dlg.GetEndResult(), IDOK);
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        checkStart();
     }
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadFile(home.settingsFile()), Ini("png;", kFolder));
@@ -569,14 +582,18 @@ TEST_F(SettingsTest, ReadOnlyFolderOnFirstStartWorksWithTheDefaults) {
         GTEST_SKIP() << "no way to make a folder read-only here (needs chattr rights or a "
                         "user other than root)";
     }
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkStart = [&]() {
         CRenameDlg dlg;
         ASSERT_TRUE(dlg.Create());
         ExpectDefaultsShown(dlg);
         AddExtension(dlg, "xyz");
         Click(dlg, IDOK);
         EXPECT_EQ(dlg.GetEndResult(), IDOK);
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        checkStart();
     }
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(Entries(StoreFolder(home)).empty());

@@ -85,6 +85,17 @@ bool FillFolder(const std::string& folder, int nFirst, int nLast,
     return true;
 }
 
+bool WriteFiles(const std::string& folder, const std::vector<std::string>& names,
+                const std::function<std::string(const std::string&)>& content) {
+    for (const std::string& name : names) {
+        if (!WriteFile(folder + "/" + name, content(name))) {
+            ADD_FAILURE() << "cannot write " << folder << "/" << name;
+            return false;
+        }
+    }
+    return true;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
     if (const char* old = getenv(name)) {
         m_old = old;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tolvane::test {
 
@@ -62,6 +63,11 @@ bool WriteFile(const std::string& path, const std::string& content);
 bool FillFolder(const std::string& folder, int nFirst, int nLast,
                 const std::function<std::string(int)>& name,
                 const std::function<std::string(int)>& content = {});
+
+// Writes the named files into folder, each holding content(name). False, with a test failure
+// naming the file, when one cannot be written.
+bool WriteFiles(const std::string& folder, const std::vector<std::string>& names,
+                const std::function<std::string(const std::string&)>& content);
 
 // An environment variable set for the lifetime of the object, then as it was.
 class ScopedEnv {

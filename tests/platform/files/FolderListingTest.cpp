@@ -85,8 +85,8 @@ const std::vector<OrderCase>& OrderCases() {
 }
 
 TEST_F(FolderListingTest, ListsInNaturalOrderIgnoringCase) {
-    for (const OrderCase& c : OrderCases()) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const OrderCase& c) {
         TempFolder folder(m_folder.path());
         // Written in reverse, so that the order cannot come from the order of creation.
         for (auto it = c.expected.rbegin(); it != c.expected.rend(); ++it) {
@@ -94,6 +94,10 @@ TEST_F(FolderListingTest, ListsInNaturalOrderIgnoringCase) {
         }
         ASSERT_TRUE(m_listing.Open(folder.cpath()));
         EXPECT_EQ(Names(m_listing), c.expected);
+    };
+    for (const OrderCase& c : OrderCases()) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -127,7 +131,7 @@ TEST_F(FolderListingTest, OrderAgreesWithNaturalCompareNoCase) {
     std::vector<std::string> listed = Names(m_listing, true);
     ASSERT_EQ(listed.size(), all.size() + 2);
     for (size_t i = 1; i < listed.size(); ++i) {
-        ASSERT_LT(NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
+        EXPECT_LT(NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
             << "\"" << listed[i - 1] << "\" before \"" << listed[i] << "\"";
     }
 }
@@ -139,8 +143,8 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         int files;
         int minCalls;
     };
-    for (Case c : {Case{0, 1}, Case{20000, 10}}) {
-        SCOPED_TRACE(c.files);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](Case c) {
         TempFolder folder(m_folder.path());
         FillFolder(
             folder.path(), 0, c.files - 1, [](int i) { return "f" + std::to_string(i); },
@@ -153,9 +157,13 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         EXPECT_EQ(withCalls, Names(m_listing, true));
         EXPECT_EQ(withCalls.size(), static_cast<size_t>(c.files) + 2);
         for (size_t i = 1; i < withCalls.size(); ++i) {
-            ASSERT_LT(NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
+            EXPECT_LT(NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
                 << "\"" << withCalls[i - 1] << "\" before \"" << withCalls[i] << "\"";
         }
+    };
+    for (Case c : {Case{0, 1}, Case{20000, 10}}) {
+        SCOPED_TRACE(c.files);
+        checkRow(c);
     }
 }
 
@@ -267,18 +275,26 @@ TEST_F(FolderListingTest, AttributesOfEachKindOfEntry) {
     }
     ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
     ASSERT_EQ(m_listing.GetCount(), static_cast<int>(std::size(cases)) + 2);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         const FOLDER_ENTRY* pEntry = Find(m_listing, c.name);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes, c.expected);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkRow(c);
     }
-    for (const char* dots : {".", ".."}) {
-        SCOPED_TRACE(dots);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkDots = [&](const char* dots) {
         const FOLDER_ENTRY* pEntry = Find(m_listing, dots);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes & kTestedBits,
                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+    };
+    for (const char* dots : {".", ".."}) {
+        SCOPED_TRACE(dots);
+        checkDots(dots);
     }
     // "." and ".." come first: nothing sorts before a name that is a prefix of all others.
     EXPECT_EQ(Names(m_listing, true)[0], ".");
@@ -301,8 +317,8 @@ TEST_F(FolderListingTest, OpenFailsOnWhatIsNoReadableFolder) {
         {"a link loop", m_folder.file("loop")},
         {"a dangling link", m_folder.file("dangling")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         // A listing that was open before must not linger after a failed open.
         ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
         EXPECT_GT(m_listing.GetCount(), 0);
@@ -310,6 +326,10 @@ TEST_F(FolderListingTest, OpenFailsOnWhatIsNoReadableFolder) {
         EXPECT_FALSE(m_listing.IsOpen());
         EXPECT_EQ(m_listing.GetCount(), 0);
         EXPECT_LT(m_listing.GetDirFd(), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -347,7 +367,7 @@ TEST_F(FolderListingTest, TakenWholeAndKeepsTheFolderOpen) {
     ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
     for (const char* name : {"IMG_1.jpg", "IMG_2.jpg"}) {
         int fd = open((inner + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0) << name;
         close(fd);
     }
     ASSERT_TRUE(m_listing.Open(CString(inner)));

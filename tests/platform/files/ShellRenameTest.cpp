@@ -182,8 +182,8 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
 TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
     // Two names of one file look like a case-insensitive file system's answer to a case
     // change; the taken name must still get a number and keep its own entry.
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
         SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("a", "shared");
@@ -195,6 +195,10 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"b", "b (2)"}));
         EXPECT_EQ(folder.read("b (2)"), "shared");
         EXPECT_TRUE(m_boxes.empty());
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
 }
 
@@ -214,11 +218,11 @@ TEST_F(ShellRenameTest, RenamesLinksThemselves) {
             SHELL_RENAME op = Rename(folder, from, to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_EQ(op.strResultName.str(), to);
-            struct stat st;
-            ASSERT_EQ(lstat(folder.file(to).c_str(), &st), 0);
+            struct stat st = {};
+            EXPECT_EQ(lstat(folder.file(to).c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode));
             char buf[64] = {};
-            ASSERT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
+            EXPECT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
             EXPECT_EQ(std::string(buf), pointsTo);
             EXPECT_FALSE(folder.exists(from));
         }
@@ -234,8 +238,8 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
         bool bAborted;
     };
     for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
-        for (const MethodCase& m : kMethods) {
-            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+        // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+        const auto checkRow = [&](const MethodCase& m) {
             SetShellRenameMethod(m.method);
             m_boxes.clear();
             m_nAnswer = c.answer;
@@ -252,6 +256,10 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
             EXPECT_EQ(m_boxes[0].text, "Cannot rename \"gone.txt\" to \"new.txt\" in " +
                                            folder.path() + ":\nNo such file or directory.");
             EXPECT_EQ(folder.names(), (std::vector<std::string>{"other.txt"}));
+        };
+        for (const MethodCase& m : kMethods) {
+            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+            checkRow(m);
         }
     }
 }
@@ -275,8 +283,8 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
     };
     m_folder.write("a.txt");
     m_folder.mkdir("sub");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         m_boxes.clear();
         int err = -1;
         SHELL_RENAME op = Rename(m_folder, "a.txt", c.to, &err);
@@ -291,6 +299,10 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
                                        m_folder.path() + ":\n" + c.reason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"a.txt", "sub"}));
         EXPECT_EQ(m_folder.read("a.txt"), "content of a.txt");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -362,8 +374,8 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
         expectedErr = EPERM;
         expectedReason = "Operation not permitted.";
     }
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
         SetShellRenameMethod(m.method);
         m_boxes.clear();
         int err = -1;
@@ -374,6 +386,10 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
         EXPECT_EQ(m_boxes[0].text, "Cannot rename \"IMG_1.JPG\" to \"Trip1.JPG\" in " +
                                        m_folder.path() + ":\n" + expectedReason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"IMG_1.JPG"}));
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
     if (bImmutable) {
         EXPECT_TRUE(SetImmutable(m_folder.file("IMG_1.JPG"), false));
