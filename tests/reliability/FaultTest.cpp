@@ -493,23 +493,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, CaseInsensitive, ::testing::ValuesIn(kCaseCases
 
 // ---- A very large folder. ----
 
-// Inode numbers of the regular files of a folder, by name, from the listing alone: a file is
-// known by its inode, so that 100,000 of them can be traced without opening one.
-std::map<std::string, ino_t> InodesIn(const std::string& folder) {
-    std::map<std::string, ino_t> inodes;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return inodes;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (pEntry->d_name[0] != '.') {
-            inodes[pEntry->d_name] = pEntry->d_ino;
-        }
-    }
-    closedir(pDir);
-    return inodes;
-}
-
 TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     constexpr int kFiles = 100000;
     const std::string work = m_root.file("work");
@@ -545,10 +528,7 @@ TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     }
     EXPECT_EQ(nRight, kFiles);
     std::printf("[ figures  ] %d files renamed, %d lost\n", nRight, kFiles - nRight);
-    // Cheaper than the fixture's careful clean-up, file by file.
-    for (const auto& entry : after) {
-        unlinkat(dirFd, entry.first.c_str(), 0);
-    }
+    RemoveEntries(dirFd, after);
     close(dirFd);
 }
 

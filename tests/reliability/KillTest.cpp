@@ -30,21 +30,6 @@ namespace {
 
 constexpr int kFiles = 100000;
 
-std::map<std::string, ino_t> InodesIn(const std::string& folder) {
-    std::map<std::string, ino_t> inodes;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return inodes;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
-            inodes[pEntry->d_name] = pEntry->d_ino;
-        }
-    }
-    closedir(pDir);
-    return inodes;
-}
-
 // The names a run with this prefix, the current name and numbering from 1 gives the files of
 // the folder as it stands, by inode: (old name, new name).
 std::map<ino_t, std::pair<std::string, std::string>> Plan(const std::string& folder,
@@ -161,10 +146,7 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
             passSeconds = std::max(0.05, elapsed * 0.8);
         }
     }
-    // Cheaper than the fixture's careful clean-up, file by file.
-    for (const auto& entry : InodesIn(work)) {
-        unlinkat(dirFd, entry.first.c_str(), 0);
-    }
+    RemoveEntries(dirFd, InodesIn(work));
     close(dirFd);
     EXPECT_EQ(nSurvived, nKills) << "runs that ended before their kill: " << nAttempts - nSurvived;
     std::string counts;

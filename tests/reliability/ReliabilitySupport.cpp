@@ -473,6 +473,27 @@ bool MakeEmptyPhotos(int dirFd, int nFiles) {
     return true;
 }
 
+std::map<std::string, ino_t> InodesIn(const std::string& folder) {
+    std::map<std::string, ino_t> inodes;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return inodes;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
+            inodes[pEntry->d_name] = pEntry->d_ino;
+        }
+    }
+    closedir(pDir);
+    return inodes;
+}
+
+void RemoveEntries(int dirFd, const std::map<std::string, ino_t>& entries) {
+    for (const auto& entry : entries) {
+        unlinkat(dirFd, entry.first.c_str(), 0);
+    }
+}
+
 bool Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tolvane::reliability {
@@ -178,6 +179,15 @@ private:
 // Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a
 // hundred thousand. False, with a failure naming the file, when one cannot be made.
 bool MakeEmptyPhotos(int dirFd, int nFiles);
+
+// The inode numbers of the entries of a folder (not "." and ".."), by name, from the listing
+// alone: a file is known by its inode, so that 100,000 of them can be traced without opening
+// one.
+std::map<std::string, ino_t> InodesIn(const std::string& folder);
+
+// Removes these entries of the folder open as dirFd, which is cheaper for a hundred thousand
+// files than the temp folder's careful clean-up.
+void RemoveEntries(int dirFd, const std::map<std::string, ino_t>& entries);
 
 // Runs a shell command quietly; true when it exited with 0.
 bool Shell(const std::string& command);
