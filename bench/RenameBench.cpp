@@ -77,7 +77,7 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog", "hidden", "everyday", "limit",
+const char* const kContestants[] = {"dialog",  "hidden", "everyday", "limit",
                                     "ordered", "rename", "mmv"};
 
 // The kinds of folder, each a test of its own (see the top of this file).
@@ -87,7 +87,8 @@ struct KindName {
     Kind kind;
     const char* name;
 };
-const KindName kKinds[] = {{Kind::Photos, "photos"}, {Kind::Collide, "collide"}, {Kind::Case, "case"}};
+const KindName kKinds[] = {
+    {Kind::Photos, "photos"}, {Kind::Collide, "collide"}, {Kind::Case, "case"}};
 
 const char* NameOf(Kind kind) {
     for (const KindName& k : kKinds) {
@@ -242,8 +243,8 @@ struct TestSet {
     DialogRun run;
     std::optional<DialogRun> everyday;                    // the same folder, numbered
     std::unordered_map<std::string, std::string> targets; // file -> the name the run gives it
-    std::string perl;                  // file-rename's expression; empty: not for this kind
-    std::vector<std::string> mmvArgs;  // empty: no mmv pattern says this renaming
+    std::string perl;                 // file-rename's expression; empty: not for this kind
+    std::vector<std::string> mmvArgs; // empty: no mmv pattern says this renaming
 };
 
 // The dialog's zero padding: the width follows from start + count, as the numbering rules say.
@@ -992,11 +993,9 @@ Row MeasureRow(const Options& options, const Peers& peers,
             }
             if (options.verbose) {
                 std::fprintf(stderr, "%s %s N=%d run %d %-8s %.4f s", fileSystem.c_str(),
-                             NameOf(set.kind), set.nTotal, run + 1, name.c_str(),
-                             outcome.seconds);
+                             NameOf(set.kind), set.nTotal, run + 1, name.c_str(), outcome.seconds);
                 if (name == "dialog" || name == "hidden" || name == "everyday") {
-                    std::fprintf(stderr,
-                                 "  peak +%ld B  paints %d  first %.1f ms  max gap %.1f ms",
+                    std::fprintf(stderr, "  peak +%ld B  paints %d  first %.1f ms  max gap %.1f ms",
                                  outcome.peakGrowthBytes, outcome.paints,
                                  outcome.firstPaintSeconds * 1000, outcome.maxGapSeconds * 1000);
                 }

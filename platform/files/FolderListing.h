@@ -1,15 +1,19 @@
 // The folder listing the rename run walks: every entry of one folder, read whole when the
 // folder is opened, in natural order ignoring case (IMG_2 before IMG_10), as a file manager
-// shows them. Names are the raw bytes the file system holds.
+// shows them (text::NaturalCompareNoCase). Names are the raw bytes the file system holds.
 #pragma once
 
 #include "platform/Types.h"
 #include "platform/files/PageArray.h"
+#include "platform/text/NaturalOrder.h"
 #include "platform/text/String.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+
+namespace tolvane {
 
 // Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
 // "."; FILE_ATTRIBUTE_DIRECTORY for a directory or a link to one; FILE_ATTRIBUTE_SYSTEM for
@@ -17,27 +21,27 @@
 // sockets, devices, links that point nowhere); FILE_ATTRIBUTE_NORMAL when none of these holds.
 // A file the user may not write is an ordinary file here: whether it can be renamed depends on
 // its folder, and the rename reports it if not.
-struct FOLDER_ENTRY {
+struct FolderEntry {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
 };
 
 // Whether a name is "." or "..", the folder itself or its parent: a test every entry of a run
 // goes through, so it looks at the length first.
-inline bool IsDotName(const std::string& name) {
+inline bool IsDotName(std::string_view name) {
     return (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
            (name.size() == 1 || name[1] == '.');
 }
-inline bool IsDotEntry(const FOLDER_ENTRY& entry) {
+inline bool IsDotEntry(const FolderEntry& entry) {
     return IsDotName(entry.cFileName.str());
 }
 
-class CFolderListing {
+class FolderListing {
 public:
-    CFolderListing() = default;
-    ~CFolderListing();
-    CFolderListing(const CFolderListing&) = delete;
-    CFolderListing& operator=(const CFolderListing&) = delete;
+    FolderListing() = default;
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
 
     // Opens the folder (a path with or without its trailing "/"; the empty text is the current
     // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
@@ -54,7 +58,7 @@ public:
     // and needs neither their order nor the memory of a whole listing. False when the folder
     // cannot be opened, or cannot be read to its end (visit has then seen some entries).
     static bool ForEachEntry(const CString& strFolder,
-                             const std::function<void(const FOLDER_ENTRY&)>& visit);
+                             const std::function<void(const FolderEntry&)>& visit);
 
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }
@@ -70,8 +74,8 @@ public:
     }
     // A copy of an entry, name and attributes. Bind it to a variable or a const reference, not
     // a reference to one of its members: the copy lives as long as the statement otherwise.
-    FOLDER_ENTRY GetEntry(int nIndex) const {
-        return FOLDER_ENTRY{CString(GetName(nIndex)), GetAttributes(nIndex)};
+    FolderEntry GetEntry(int nIndex) const {
+        return FolderEntry{CString(GetName(nIndex)), GetAttributes(nIndex)};
     }
 
 private:
@@ -79,14 +83,9 @@ private:
     // Every entry as its attributes (one byte), its name and a zero byte, one after the other
     // in the order the file system handed them out: the names of the whole folder in one
     // block, not one allocation each.
-    tolvane::PageArray<char> m_names;
+    PageArray<char> m_names;
     // Where each entry's name begins in m_names, in natural order.
-    tolvane::PageArray<std::uint32_t> m_order;
+    PageArray<std::uint32_t> m_order;
 };
 
-// The natural order of the listing: runs of ASCII digits compare by their value (leading zeros
-// do not count; a number sorts where its first digit would), everything else unit by unit
-// ignoring case, as CString::CompareNoCase does; names that compare equal that way ("a01" and
-// "a1", "A.txt" and "a.txt") are ordered by their bytes, so the order is total and 0 means the
-// very same name. Returns <0, 0, >0.
-int NaturalCompareNoCase(const CString& a, const CString& b);
+} // namespace tolvane

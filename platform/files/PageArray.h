@@ -78,8 +78,8 @@ private:
     void Map(size_t nBytes) {
         nBytes = (nBytes + kPage - 1) / kPage * kPage;
         void* p = m_p ? ::mremap(m_p, m_bytes, nBytes, MREMAP_MAYMOVE)
-                      : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE,
-                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                      : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                               -1, 0);
         if (p == MAP_FAILED) {
             throw std::bad_alloc();
         }

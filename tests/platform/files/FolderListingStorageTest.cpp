@@ -76,7 +76,7 @@ TEST(FolderListingStorageTest, NamesOfAFolderInOneBlock) {
         for (int i = 0; i < c.files; ++i) {
             folder.write(stem + std::to_string(i), "");
         }
-        CFolderListing listing;
+        tolvane::FolderListing listing;
         long nAllocations = 0;
         {
             AllocationCount count;
