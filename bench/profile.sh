@@ -65,7 +65,7 @@ function line(label, key,   ms, pct) {
     if ($0 ~ /CRenameDlg::CountQualifyingFiles/) counting = 1
     if ($0 ~ /CRenameDlg::RenameQualifyingFiles/) renaming = 1
     if ($0 ~ /FolderListing::(Open|ForEachEntry)/) open = 1
-    if ($0 ~ /SortNaturally|SortItem|FolderListing::Open\(.*::\{lambda/) sorting = 1
+    if ($0 ~ /SortNaturally|SortItem/) sorting = 1
     if ($0 ~ /ShellRenameFile/) shell = 1
     if ($0 ~ /do_renameat2/) kernel = 1
     if ($0 ~ /CProgressCtrl::/) progress = 1
