@@ -867,12 +867,21 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                 "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s %7s "
-                                "%6s %6s %6s %5s %5s\n";
+                                "%6s %6s %6s %5s %5s %6s %6s\n";
     std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "limit", "ordered", "rename",
                 "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint", "B/file",
-                "paints", "1st", "gap");
+                "paints", "1st", "gap", "us/d", "us/lim");
     for (const Row& row : rows) {
-        char buf[5][32] = {"-", "-", "-", "-", "-"};
+        char buf[7][32] = {"-", "-", "-", "-", "-", "-", "-"};
+        const char* const kPerFile[] = {"dialog", "limit"};
+        for (size_t k = 0; k < std::size(kPerFile); ++k) {
+            auto it = row.seconds.find(kPerFile[k]);
+            if (it != row.seconds.end() && !it->second.empty() &&
+                row.failures.count(kPerFile[k]) == 0) {
+                std::snprintf(buf[5 + k], sizeof buf[5 + k], "%.2f",
+                              Median(it->second) * 1e6 / row.n);
+            }
+        }
         if (std::optional<double> ratio = PairedRatio(row, "dialog", "hidden")) {
             std::snprintf(buf[0], sizeof buf[0], "%+.1f%%", (*ratio - 1) * 100);
         }
@@ -885,14 +894,14 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             std::snprintf(buf[3], sizeof buf[3], "%.0f", row.maxFirstPaintSeconds * 1000);
             std::snprintf(buf[4], sizeof buf[4], "%.0f", row.maxGapSeconds * 1000);
         }
-        std::printf(kFormat, std::to_string(row.n).c_str(), NameOf(row.kind),
-                    row.fileSystem.c_str(), Cell(row, "dialog").c_str(),
-                    Cell(row, "everyday").c_str(), Cell(row, "limit").c_str(),
-                    Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(),
-                    Cell(row, "mmv").c_str(), Ratio(row, "dialog", "everyday").c_str(),
-                    Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
-                    Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
-                    Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4]);
+        std::printf(
+            kFormat, std::to_string(row.n).c_str(), NameOf(row.kind), row.fileSystem.c_str(),
+            Cell(row, "dialog").c_str(), Cell(row, "everyday").c_str(), Cell(row, "limit").c_str(),
+            Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(), Cell(row, "mmv").c_str(),
+            Ratio(row, "dialog", "everyday").c_str(), Ratio(row, "dialog", "limit").c_str(),
+            Ratio(row, "dialog", "ordered").c_str(), Ratio(row, "dialog", "rename").c_str(),
+            Ratio(row, "dialog", "mmv").c_str(), Cell(row, "hidden").c_str(), buf[0], buf[1],
+            buf[2], buf[3], buf[4], buf[5], buf[6]);
     }
     std::printf(
         "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
@@ -905,7 +914,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         "the dialog's largest peak resident growth per file; paints: fewest paints of the bar\n"
         "in a run; 1st: the longest wait in ms from showing the bar to its first paint; gap: the\n"
         "longest time in ms between two paints of the bar (the renaming pass reads and sorts\n"
-        "the folder, then renames), or from the last one to the end of the run\n");
+        "the folder, then renames), or from the last one to the end of the run; us/d, us/lim:\n"
+        "microseconds per file of the dialog's and the limit's median run\n");
 }
 
 struct Peers {

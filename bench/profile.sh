@@ -3,26 +3,27 @@
 # (DWARF call graphs, so that libc and the kernel keep their callers) and sums the samples of
 # OnRename by phase. Run by hand, like the benchmark itself.
 #
-#   bench/profile.sh BUILD_DIR [FOLDER] [N] [RUNS]
+#   bench/profile.sh BUILD_DIR [FOLDER] [N] [RUNS] [HZ]
 #
 # FOLDER is where the test folders go (default: the system temp folder), N the number of files
-# (default 100000), RUNS the number of dialog runs recorded (default 3).
+# (default 100000), RUNS the number of dialog runs recorded (default 3), HZ the samples per
+# second (default 1999; a run of a million files gives some 2 GB of samples at that rate).
 set -euo pipefail
 
-build=${1:?usage: bench/profile.sh BUILD_DIR [FOLDER] [N] [RUNS]}
+build=${1:?usage: bench/profile.sh BUILD_DIR [FOLDER] [N] [RUNS] [HZ]}
 folder=${2:-${TMPDIR:-/tmp}}
 count=${3:-100000}
 runs=${4:-3}
+freq=${5:-1999}
 bench="$build/bench/tolvane_bench"
 [ -x "$bench" ] || { echo "no $bench: build the target tolvane_bench first" >&2; exit 1; }
 command -v perf >/dev/null || { echo "perf is missing (Debian: linux-perf)" >&2; exit 1; }
 
-freq=1999
 data=$(mktemp "${TMPDIR:-/tmp}/tolvane-profile-XXXXXX")
 trap 'rm -f "$data"' EXIT
 
 perf record -q --call-graph dwarf,16384 -F "$freq" -o "$data" -- \
-    "$bench" --dir "$folder" --n "$count" --runs "$runs" --only dialog >&2
+    "$bench" --dir "$folder" --kinds photos --n "$count" --runs "$runs" --only dialog >&2
 
 # One sample is a block of frames, innermost first, ended by an empty line. A sample counts
 # once for every phase whose function is anywhere on its stack.
