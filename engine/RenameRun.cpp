@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/ShellRename.h"
 #include "platform/window/WaitCursor.h"
@@ -106,6 +107,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     SHELL_RENAME op;
     op.dirFd = listing.GetDirFd();
     op.strFolder = m_strFolder;
+    // Many files may want one name: the run remembers which numbered names it found taken.
+    tolvane::CollisionMemo collisions;
+    op.pCollisions = &collisions;
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
         const FOLDER_ENTRY& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
