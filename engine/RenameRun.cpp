@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/CollisionNames.h"
@@ -101,49 +102,25 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
-    int nRenamed = 0;
-    CString strExtension;
-    int nBaseLength = 0;
     SHELL_RENAME op;
     op.dirFd = listing.GetDirFd();
     op.strFolder = m_strFolder;
     // Many files may want one name: the run remembers which numbered names it found taken.
     tolvane::CollisionMemo collisions;
     op.pCollisions = &collisions;
-    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
-        const CString& strName = entry.cFileName;
-        if (IsDotEntry(entry)) {
-            continue;
-        }
-        SplitExtension(strName, strExtension, nBaseLength);
-        if (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
-            continue;
-        }
-        m_progress.OffsetPos(1);
-        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
-            continue;
-        }
-        if (m_bChangeExt != 0) {
-            strExtension = m_strNewExtDotted;
-        }
-        // Left(nBaseLength), written into the field's own buffer.
-        m_strCurrentName.str().assign(strName.str(), 0, static_cast<size_t>(nBaseLength));
-        op.strTo = BuildNewBaseName();
-        op.strTo += BuildExtensionPart(strExtension);
-        op.strFrom = strName;
-        ShellRenameFile(&op); // sets the results afresh for each file
-        // A rename that failed still uses up its number and counts toward the bound.
-        ++m_nNextNumber;
-        ++nRenamed;
-        if (op.bAnyOperationsAborted) {
-            AfxMessageBox("Aborted!", MB_OK);
-            HideProgressBar(*this);
-            return false;
-        }
+    bool bEnded = ForEachFileToRename(
+        listing, nCount, [this] { m_progress.OffsetPos(1); },
+        [&op](const FOLDER_ENTRY& entry, const CString& strTo) {
+            op.strFrom = entry.cFileName;
+            op.strTo = strTo;
+            ShellRenameFile(&op); // sets the results afresh for each file
+            return !op.bAnyOperationsAborted;
+        });
+    if (!bEnded) {
+        AfxMessageBox("Aborted!", MB_OK);
+        HideProgressBar(*this);
     }
-    return true;
+    return bEnded;
 }
 
 void CRenameDlg::OnRename() {
@@ -249,8 +226,13 @@ void CRenameDlg::OnRename() {
         strMessage += " '\n";
     }
     strMessage += "       Begin renaming?";
-    if (AfxMessageBox(strMessage, MB_YESNO) == IDNO) {
-        return;
+    {
+        // The box offers the plan; it is worked out only when the user asks to see it.
+        tolvane::PlanDetails plan(*this, strFolder, nCount);
+        tolvane::ScopedMessageBoxDetails offer(plan.details());
+        if (AfxMessageBox(strMessage, MB_YESNO) == IDNO) {
+            return;
+        }
     }
 
     // 11. Progress bar.

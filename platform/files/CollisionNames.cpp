@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <unistd.h>
 
 namespace tolvane {
 
@@ -28,6 +29,16 @@ std::string StoredName(std::string name) {
         name.pop_back();
     }
     return name;
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+size_t FolderNameMax(int dirFd) {
+    long n = ::fpathconf(dirFd, _PC_NAME_MAX);
+    return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
 std::string CollisionName(const std::string& wanted, int n, size_t nameMax) {

@@ -25,6 +25,13 @@ constexpr int kCollisionSearchLength = 9999;
 // trailing dot, so "x." is stored as "x" and a file without an extension stays without one.
 std::string StoredName(std::string name);
 
+// Whether a name can be a file's name at all: not empty, "." or "..", and without "/" or a zero
+// byte.
+bool IsPlainName(const std::string& name);
+
+// The longest name, in bytes, the open folder takes (255 when the file system does not say).
+size_t FolderNameMax(int dirFd);
+
 // "name (n).ext" for the wanted name, where ext follows the last "." (".jpg" and "x" have
 // none), its base cut on a character boundary when the whole would be longer than nameMax
 // bytes; empty when even a one-byte base does not fit.

@@ -188,16 +188,6 @@ bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to
     return ::fstatat(fd, third.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && !IsDotName(name) && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
-size_t NameMax(int fd) {
-    long n = ::fpathconf(fd, _PC_NAME_MAX);
-    return n > 0 ? static_cast<size_t>(n) : 255;
-}
-
 std::string Reason(int err) {
     // The box speaks English whatever the locale, as the rest of the program does.
     const char* psz = ::strerrordesc_np(err);
@@ -319,7 +309,7 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
     std::string stored;
     const std::string& to =
         !wanted.empty() && wanted.back() == '.' ? (stored = tolvane::StoredName(wanted)) : wanted;
-    if (!IsPlainName(from) || !IsPlainName(to)) {
+    if (!tolvane::IsPlainName(from) || !tolvane::IsPlainName(to)) {
         return Fail(pOp, EINVAL,
                     "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
     }
@@ -369,7 +359,7 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
         }
     }
 
-    auto askNameMax = [fd] { return NameMax(fd); };
+    auto askNameMax = [fd] { return tolvane::FolderNameMax(fd); };
     const size_t nameMax =
         pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
     tolvane::CollisionResult found =
