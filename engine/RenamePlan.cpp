@@ -53,14 +53,16 @@ public:
         }
     }
     int Rename(const std::string& from, const std::string& to) {
-        std::string keyTo = Key(to);
-        std::string keyFrom = Key(from);
+        std::string foldedTo;
+        std::string foldedFrom;
+        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
+        const std::string& keyFrom = m_bIgnoresCase ? (foldedFrom = AsciiFolded(from)) : from;
         // Where case does not count, the file's own name in another case is no obstacle.
         if (keyTo != keyFrom && m_names.count(keyTo) != 0) {
             return EEXIST;
         }
         m_names.erase(keyFrom);
-        m_names.insert(std::move(keyTo));
+        m_names.insert(keyTo);
         return 0;
     }
 

@@ -17,14 +17,14 @@ namespace tolvane {
 
 // Why a new name is what it is, where there is more to it than the naming options.
 enum class PlanMark {
-    None,        // the wanted name
-    Taken,       // the wanted name is taken: a numbered name
-    Same,        // the name stays as it is
-    CaseOnly,    // only the case of its letters changes
-    Invalid,     // the new name is not a name a file can have: the rename will fail
-    TooLong,     // the new name is too long for the folder: the rename will fail
-    NoRoom,      // taken, and the extension leaves no room for a numbered name: will fail
-    AllTaken,    // taken, and so is every numbered name tried: will fail
+    None,     // the wanted name
+    Taken,    // the wanted name is taken: a numbered name
+    Same,     // the name stays as it is
+    CaseOnly, // only the case of its letters changes
+    Invalid,  // the new name is not a name a file can have: the rename will fail
+    TooLong,  // the new name is too long for the folder: the rename will fail
+    NoRoom,   // taken, and the extension leaves no room for a numbered name: will fail
+    AllTaken, // taken, and so is every numbered name tried: will fail
 };
 
 // The words of the details' third column for a mark ("" for None).

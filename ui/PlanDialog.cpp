@@ -105,7 +105,8 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
     }
     QModelIndexList after;
     for (size_t i = 0; i < planRows.size(); ++i) {
-        after.push_back(index(viewRowOf[static_cast<size_t>(planRows[i])], before[static_cast<qsizetype>(i)].column()));
+        after.push_back(index(viewRowOf[static_cast<size_t>(planRows[i])],
+                              before[static_cast<qsizetype>(i)].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -70,6 +70,9 @@ std::string CollisionName(const std::string& wanted, int n, size_t nameMax) {
 }
 
 void CollisionMemo::Vacated(const std::string& name) {
+    if (m_taken.empty()) {
+        return; // the common case: no numbered name was found taken yet
+    }
     auto range = m_taken.equal_range(AsciiFolded(name));
     for (auto it = range.first; it != range.second; ++it) {
         Family& family = *it->second.pFamily;

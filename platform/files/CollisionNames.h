@@ -77,8 +77,8 @@ private:
     friend CollisionResult FindCollisionName(const std::string&, const std::string&, size_t,
                                              CollisionMemo*, const TryName&);
     struct Family {
-        int next = 2;            // every number from 2 below this one was found taken ...
-        std::set<int> freed;     // ... except these, whose names were left since
+        int next = 2;        // every number from 2 below this one was found taken ...
+        std::set<int> freed; // ... except these, whose names were left since
     };
     struct TakenName {
         Family* pFamily;

@@ -360,13 +360,10 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
     }
 
     auto askNameMax = [fd] { return tolvane::FolderNameMax(fd); };
-    const size_t nameMax =
-        pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
-    tolvane::CollisionResult found =
-        tolvane::FindCollisionName(from, to, nameMax, pOp->pCollisions,
-                                   [&](const std::string& candidate) {
-                                       return RenameNoReplace(fd, from, candidate);
-                                   });
+    const size_t nameMax = pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
+    tolvane::CollisionResult found = tolvane::FindCollisionName(
+        from, to, nameMax, pOp->pCollisions,
+        [&](const std::string& candidate) { return RenameNoReplace(fd, from, candidate); });
     switch (found.err) {
     case 0:
         return Done(pOp, found.name);
@@ -382,6 +379,6 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
                         "\".");
     }
     return Fail(pOp, found.err,
-                "The name is taken, and \"" + found.name + "\" cannot be used: " +
-                    Reason(found.err) + ".");
+                "The name is taken, and \"" + found.name +
+                    "\" cannot be used: " + Reason(found.err) + ".");
 }

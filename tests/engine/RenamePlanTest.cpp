@@ -1,8 +1,8 @@
 // The plan the confirmation offers: the new name of every file, in renaming order, with a note
 // where the wanted name is taken, the name stays as it is, only its case changes or the rename
 // cannot be done; and reading it changes nothing of the run.
-#include "engine/RenameDlg.h"
 #include "engine/RenamePlan.h"
+#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
@@ -185,9 +185,8 @@ TEST_F(RenamePlanTest, ReadingThePlanChangesNothingOfTheRun) {
         bool operator==(const Fields&) const = default;
     };
     auto fields = [&] {
-        return Fields{m_pDlg->m_nNextNumber, m_pDlg->m_nNumberLimit,
-                      m_pDlg->m_strCurrentName.str(), m_pDlg->m_strPrefix.str(),
-                      m_pDlg->m_strSuffix.str()};
+        return Fields{m_pDlg->m_nNextNumber, m_pDlg->m_nNumberLimit, m_pDlg->m_strCurrentName.str(),
+                      m_pDlg->m_strPrefix.str(), m_pDlg->m_strSuffix.str()};
     };
     std::vector<Fields> seen;
     SetMessageBoxHandler([&](const CString&, unsigned) {

@@ -145,9 +145,8 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     });
     click(IDC_RENAME);
 
-    EXPECT_EQ(boxText.toStdString(),
-              "Total files to rename: 3    Folder: " + folder.path() +
-                  "     New name format: Trip + 1\n       Begin renaming?");
+    EXPECT_EQ(boxText.toStdString(), "Total files to rename: 3    Folder: " + folder.path() +
+                                         "     New name format: Trip + 1\n       Begin renaming?");
     boxButtons.sort();
     EXPECT_EQ(boxButtons, QStringList({"No", "Show Details...", "Yes"}));
     EXPECT_TRUE(bYesIsDefault);
@@ -161,8 +160,7 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     EXPECT_EQ(sortedByNew, QStringList({"Trip3.JPG", "Trip2 (2).JPG", "Trip1.JPG"}));
     EXPECT_EQ(sortedBack, QStringList({"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
     EXPECT_EQ(nFound, 2);
-    EXPECT_EQ(allCopied,
-              "IMG_1.JPG\tTrip1.JPG\nIMG_2.JPG\tTrip2 (2).JPG\nTrip2.JPG\tTrip3.JPG\n");
+    EXPECT_EQ(allCopied, "IMG_1.JPG\tTrip1.JPG\nIMG_2.JPG\tTrip2 (2).JPG\nTrip2.JPG\tTrip3.JPG\n");
     EXPECT_EQ(oneCopied, "IMG_2.JPG\tTrip2 (2).JPG\n");
     // No: nothing renamed.
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));

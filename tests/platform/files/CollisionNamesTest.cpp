@@ -155,15 +155,15 @@ TEST_F(CollisionMemoTest, ReportsAnExtensionThatLeavesNoRoom) {
 
 // ---- Random folders: the same steps with and without a memo give the same names. ----
 
-const std::vector<std::string> kWanted = {
-    "x.txt", "x.txt", "x.txt", "X.TXT", "x (2).txt", "x (3).txt", "x", "x (2)", "y.txt",
-    "x.TXT", "x (2) (2).txt", ".x", "z.tar.gz"};
+const std::vector<std::string> kWanted = {"x.txt",         "x.txt", "x.txt",   "X.TXT", "x (2).txt",
+                                          "x (3).txt",     "x",     "x (2)",   "y.txt", "x.TXT",
+                                          "x (2) (2).txt", ".x",    "z.tar.gz"};
 
 std::string RandomName(std::mt19937& gen) {
     static const std::vector<std::string> kNames = {
-        "x.txt",  "x (2).txt", "x (3).txt", "x (4).txt", "x (7).txt", "X (2).TXT", "x",
-        "x (2)",  "x (3)",     "y.txt",     "y (2).txt", "a",         "b.txt",     "z.tar.gz",
-        "z (2).tar.gz"};
+        "x.txt",     "x (2).txt", "x (3).txt", "x (4).txt", "x (7).txt",
+        "X (2).TXT", "x",         "x (2)",     "x (3)",     "y.txt",
+        "y (2).txt", "a",         "b.txt",     "z.tar.gz",  "z (2).tar.gz"};
     if (gen() % 3 == 0) {
         return "f" + std::to_string(gen() % 1000) + ".dat";
     }
@@ -178,8 +178,8 @@ TEST_F(CollisionMemoTest, RandomFoldersGetTheNamesOfThePlainSearch) {
     const char* pszSeed = std::getenv("TOLVANE_SEED");
     const int nSeeds = pszSeed ? 1 : 60;
     for (int i = 0; i < nSeeds; ++i) {
-        const unsigned seed = pszSeed ? static_cast<unsigned>(std::atol(pszSeed))
-                                      : static_cast<unsigned>(i);
+        const unsigned seed =
+            pszSeed ? static_cast<unsigned>(std::atol(pszSeed)) : static_cast<unsigned>(i);
         SCOPED_TRACE("seed " + std::to_string(seed) + " (TOLVANE_SEED=" + std::to_string(seed) +
                      " runs it alone)");
         std::mt19937 gen(seed);
