@@ -29,7 +29,7 @@ constexpr const char* kIntro =
     "Click a column heading to sort by it; type the start of a name to find it.";
 constexpr const char* kUnreadIntro =
     "The folder could not be read just now, so the names cannot be shown.";
-constexpr const char* kCopyButton = "Copy";
+constexpr const char* kCopyButton = "Copy All";
 
 } // namespace
 
@@ -160,21 +160,23 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
     m_pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
     m_pView->horizontalHeader()->setStretchLastSection(true);
+    // Typing finds a name from the first row on; nothing is selected until the user does so.
     if (m_pModel->rowCount() > 0) {
-        m_pView->setCurrentIndex(m_pModel->index(0, PlanModel::CurrentName));
+        m_pView->selectionModel()->setCurrentIndex(m_pModel->index(0, PlanModel::CurrentName),
+                                                   QItemSelectionModel::NoUpdate);
     }
 
     auto* pCopyAction = new QAction(this);
     pCopyAction->setShortcut(QKeySequence::Copy);
     pCopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(pCopyAction, &QAction::triggered, this, &PlanDialog::copyToClipboard);
+    connect(pCopyAction, &QAction::triggered, this, &PlanDialog::copySelection);
     m_pView->addAction(pCopyAction);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* pCopy =
         pButtons->addButton(QString::fromUtf8(kCopyButton), QDialogButtonBox::ActionRole);
     pCopy->setAutoDefault(false);
-    connect(pCopy, &QPushButton::clicked, this, &PlanDialog::copyToClipboard);
+    connect(pCopy, &QPushButton::clicked, this, &PlanDialog::copyAll);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -185,7 +187,11 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->setFocus();
 }
 
-void PlanDialog::copyToClipboard() {
+void PlanDialog::copyAll() {
+    QApplication::clipboard()->setText(m_pModel->copyTextOfAll());
+}
+
+void PlanDialog::copySelection() {
     std::vector<int> rows;
     for (const QModelIndex& index : m_pView->selectionModel()->selectedRows()) {
         rows.push_back(index.row());

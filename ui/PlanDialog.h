@@ -49,8 +49,10 @@ public:
 
     QTableView* view() const { return m_pView; }
     PlanModel* model() const { return m_pModel; }
-    // Puts the selected rows on the clipboard, or every row when none is selected.
-    void copyToClipboard();
+    // Puts every row on the clipboard (the Copy All button), in the order shown.
+    void copyAll();
+    // Puts the selected rows on the clipboard (Ctrl+C), or every row when none is selected.
+    void copySelection();
 
 private:
     PlanModel* m_pModel;

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -91,10 +92,12 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     int nFound = -1;
     bool bBoxStillOpen = false;
     bool bDetailsOpened = false;
+    bool bNothingSelected = false;
 
     ModalWatcher watcher([&](QWidget* pModal) {
         if (auto* pDetails = qobject_cast<tolvane::PlanDialog*>(pModal)) {
             bDetailsOpened = true;
+            bNothingSelected = pDetails->view()->selectionModel()->selectedRows().isEmpty();
             const QAbstractItemModel* pModel = pDetails->view()->model();
             oldNames = Column(pModel, 0);
             newNames = Column(pModel, 1);
@@ -113,9 +116,8 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
             pDetails->view()->setCurrentIndex(pModel->index(0, 1));
             QTest::keyClicks(pDetails->view(), "Trip3");
             nFound = pDetails->view()->currentIndex().row();
-            // Copied as text: everything without a selection, else the rows selected.
-            pDetails->view()->clearSelection();
-            pDetails->copyToClipboard();
+            // Copied as text: everything with the button, the rows selected with Ctrl+C.
+            QTest::mouseClick(ButtonOf(pDetails, "Copy All"), Qt::LeftButton);
             allCopied = QApplication::clipboard()->text();
             pDetails->view()->selectRow(1);
             QTest::keySequence(pDetails->view(), QKeySequence::Copy);
@@ -151,6 +153,7 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     EXPECT_EQ(boxButtons, QStringList({"No", "Show Details...", "Yes"}));
     EXPECT_TRUE(bYesIsDefault);
     EXPECT_TRUE(bDetailsOpened);
+    EXPECT_TRUE(bNothingSelected) << "Ctrl+C copies what the user selected, nothing else";
     EXPECT_TRUE(bBoxStillOpen) << "the details button must not answer the box";
     EXPECT_EQ(oldNames, QStringList({"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
     EXPECT_EQ(newNames, QStringList({"Trip1.JPG", "Trip2 (2).JPG", "Trip3.JPG"}));
