@@ -3,12 +3,12 @@
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -166,11 +166,8 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
                                                    QItemSelectionModel::NoUpdate);
     }
 
-    auto* pCopyAction = new QAction(this);
-    pCopyAction->setShortcut(QKeySequence::Copy);
-    pCopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(pCopyAction, &QAction::triggered, this, &PlanDialog::copySelection);
-    m_pView->addAction(pCopyAction);
+    // The view would copy only the current cell; the list copies whole rows.
+    m_pView->installEventFilter(this);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* pCopy =
@@ -185,6 +182,15 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     pLayout->addWidget(pButtons);
     resize(nCharWidth * 100, fontMetrics().height() * 30);
     m_pView->setFocus();
+}
+
+bool PlanDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pView && pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void PlanDialog::copyAll() {

@@ -54,6 +54,9 @@ public:
     // Puts the selected rows on the clipboard (Ctrl+C), or every row when none is selected.
     void copySelection();
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     PlanModel* m_pModel;
     QTableView* m_pView;
