@@ -197,4 +197,79 @@ TEST_P(PlanComesTrue, OnRandomFoldersTheRunGivesThePlansNames) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlanComesTrue, ::testing::Range(0, kShards));
 
+// Where the file system ignores case, "a.jpg" takes "A.JPG" too: the plan must count a name
+// as taken as that file system does. Names a FAT file system can hold, case twins of each
+// other's new names among them.
+std::string FatName(Random& rnd) {
+    static const std::vector<std::string> kStems = {
+        "a", "A", "photo", "Photo", "PHOTO", "Trip1", "trip1", "x (2)", "X (2)", "img 2", "IMG 2"};
+    static const std::vector<std::string> kExts = {"jpg", "JPG", "Jpg", "png", "txt"};
+    return rnd.pick(kStems) + "." + rnd.pick(kExts);
+}
+
+TEST(PlanOnCaseInsensitiveFolder, TheRunGivesThePlansNames) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    long nSeeds = EnvNumber("TOLVANE_SEEDS", EnvNumber("TOLVANE_LONG", 0) ? 300 : 25);
+    long nOnly = EnvNumber("TOLVANE_SEED", -1);
+    long nFiles = 0;
+    for (long i = 0; i < (nOnly >= 0 ? 1 : nSeeds); ++i) {
+        uint32_t seed = static_cast<uint32_t>(nOnly >= 0 ? nOnly : i);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " on " + fs.driver());
+        Random rnd(seed * 40503u + 11u);
+        ScopedConfigHome home;
+        const std::string sub = "work" + std::to_string(i);
+        const std::string work = fs.path() + "/" + sub;
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        std::set<std::string> folded;
+        int nContent = 0;
+        for (size_t n = 0, nWanted = 2 + rnd.below(12); n < nWanted; ++n) {
+            std::string name = FatName(rnd);
+            CString key(name);
+            key.MakeLower();
+            if (folded.insert(key.str()).second) {
+                FILE* pFile = fopen((work + "/" + name).c_str(), "wbx");
+                ASSERT_NE(pFile, nullptr) << name;
+                fputs(("#" + std::to_string(nContent++)).c_str(), pFile);
+                fclose(pFile);
+            }
+        }
+        Options o;
+        o.folder = work;
+        o.scope = 0;
+        o.prefix = rnd.pick(std::vector<std::string>{"", "", "Trip", "x"});
+        o.useCurrentName = o.prefix.empty() || rnd.chance(50);
+        o.autoNumber = !o.useCurrentName || rnd.chance(30);
+        int nameCase = static_cast<int>(rnd.below(3));
+        o.nameLower = o.useCurrentName && nameCase == 1;
+        o.nameUpper = o.useCurrentName && nameCase == 2;
+        int extCase = static_cast<int>(rnd.below(3));
+        o.extLower = extCase == 1;
+        o.extUpper = extCase == 2;
+        o.changeExt = rnd.chance(25);
+        o.newExt = rnd.pick(std::vector<std::string>{"jpg", "JPG", "png"});
+        if (o.prefix.empty() && o.useCurrentName && !o.autoNumber && !o.changeExt &&
+            nameCase == 0 && extCase == 0) {
+            o.extUpper = true; // a run that renames
+        }
+        CRenameDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        ApplyOptions(dlg, o);
+        BoxAnswerer boxes;
+        const auto before = TopEntries(fs.path(), sub);
+        Asked asked = RunReadingPlan(dlg, IDYES, boxes);
+        ASSERT_TRUE(asked.bAsked);
+        ExpectPlanCameTrue(asked.plan, before, TopEntries(fs.path(), sub), boxes);
+        nFiles += static_cast<long>(asked.plan.size());
+        if (HasFailure()) {
+            ADD_FAILURE() << "seed " << seed << " failed; TOLVANE_SEED=" << seed
+                          << " runs it alone";
+            break;
+        }
+    }
+    std::printf("[ figures  ] files in the plans on %s: %ld\n", fs.driver().c_str(), nFiles);
+}
+
 } // namespace
