@@ -15,8 +15,10 @@
 
 #include <functional>
 
-struct FOLDER_ENTRY;
-class CFolderListing;
+namespace tolvane {
+struct FolderEntry;
+class FolderListing;
+} // namespace tolvane
 
 class CRenameDlg : public CDialog {
 public:
@@ -60,14 +62,19 @@ public:
     CString FormatNumber(int nNumber, int nLimit);
     CString BuildNewBaseName();
     // The rules the run applies in its own steps.
-    bool IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension);
+    bool IsQualifyingEntry(const tolvane::FolderEntry& entry, const CString& strExtension);
     static void SplitExtension(const CString& strName, CString& strExtension, int& nBaseLength);
     CString BuildExtensionPart(const CString& strExtension);
     CString BuildNameFormatSummary();
     static CString DottedExtension(const CString& strNewExt);
 
-    // The rename run (the Rename button).
+    // The rename run (the Rename button) and its steps.
     void OnRename();
+    bool CheckRenameOptions();
+    int CountFilesForRun(const CString& strFolder);
+    void SwitchToListedExtensions();
+    CString BuildConfirmationText(int nCount, const CString& strSummary);
+    void ShowProgressBar(int nCount);
     // The number of qualifying entries of the folder, or -1 when it cannot be searched.
     int CountQualifyingFiles(const CString& strFolder);
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
@@ -79,8 +86,8 @@ public:
     // every entry past the name and attribute tests (the progress bar's step). Stops when visit
     // returns false, and then returns false.
     bool ForEachFileToRename(
-        const CFolderListing& listing, int nCount, const std::function<void()>& onStep,
-        const std::function<bool(const FOLDER_ENTRY& entry, const CString& strTo)>& visit);
+        const tolvane::FolderListing& listing, int nCount, const std::function<void()>& onStep,
+        const std::function<bool(const tolvane::FolderEntry& entry, const CString& strTo)>& visit);
 
     // The extension list.
     void OnAddExt();

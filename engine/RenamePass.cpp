@@ -3,16 +3,16 @@
 #include "platform/files/FolderListing.h"
 
 bool CRenameDlg::ForEachFileToRename(
-    const CFolderListing& listing, int nCount, const std::function<void()>& onStep,
-    const std::function<bool(const FOLDER_ENTRY& entry, const CString& strTo)>& visit) {
+    const tolvane::FolderListing& listing, int nCount, const std::function<void()>& onStep,
+    const std::function<bool(const tolvane::FolderEntry& entry, const CString& strTo)>& visit) {
     int nRenamed = 0;
     CString strExtension;
     int nBaseLength = 0;
     CString strTo;
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        const tolvane::FolderEntry& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
-        if (IsDotEntry(entry)) {
+        if (tolvane::IsDotEntry(entry)) {
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);

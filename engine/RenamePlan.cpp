@@ -43,10 +43,10 @@ std::string AsciiFolded(const std::string& name) {
 // this picture, refused where the name is taken, as the file system would refuse it.
 class FolderPicture {
 public:
-    FolderPicture(const CFolderListing& listing, bool bIgnoresCase) : m_bIgnoresCase(bIgnoresCase) {
+    FolderPicture(const FolderListing& listing, bool bIgnoresCase) : m_bIgnoresCase(bIgnoresCase) {
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
-            const FOLDER_ENTRY& entry = listing.GetEntry(i);
+            const FolderEntry& entry = listing.GetEntry(i);
             if (!IsDotEntry(entry)) {
                 m_names.insert(Key(entry.cFileName.str()));
             }
@@ -146,7 +146,7 @@ const char* PlanMarkText(PlanMark mark) {
 
 RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount) {
     RenamePlan plan;
-    CFolderListing listing;
+    FolderListing listing;
     if (!listing.Open(strFolder)) {
         return plan;
     }
@@ -167,7 +167,7 @@ RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount)
     KeptFields kept(dlg);
     dlg.ForEachFileToRename(
         listing, nCount, [] {},
-        [&](const FOLDER_ENTRY& entry, const CString& strTo) {
+        [&](const FolderEntry& entry, const CString& strTo) {
             plan.rows.push_back(
                 PlayRename(entry.cFileName.str(), strTo.str(), nameMax, picture, memo));
             return true;

@@ -86,7 +86,7 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
             nCompare = std::strcmp(PlanMarkText(m_plan.rows[static_cast<size_t>(a)].mark),
                                    PlanMarkText(m_plan.rows[static_cast<size_t>(b)].mark));
         } else {
-            nCompare = NaturalCompareNoCase(key(a), key(b));
+            nCompare = text::NaturalCompareNoCase(key(a), key(b));
         }
         return order == Qt::AscendingOrder ? nCompare < 0 : nCompare > 0;
     };

@@ -3,13 +3,14 @@
 #include "platform/MessageBox.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,6 +19,8 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+
+namespace tolvane {
 
 namespace {
 
@@ -117,29 +120,13 @@ bool SameEntry(int fd, const std::string& a, const std::string& b) {
 // Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
 // only a full read of the folder answers on a file system that ignores case.
 bool SpeltExactlyLikeIt(int fd, const std::string& name) {
-    int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
-    if (!pDir) {
-        if (readFd >= 0) {
-            ::close(readFd);
-        }
-        return true; // unsure: as good as taken
-    }
-    bool bSpelt = false;
-    for (;;) {
-        errno = 0;
-        const dirent* pEntry = ::readdir(pDir);
-        if (!pEntry) {
-            bSpelt = errno != 0; // unsure: as good as taken
-            break;
-        }
-        if (name == pEntry->d_name) {
-            bSpelt = true;
-            break;
+    FolderReader reader(fd);
+    while (const char* pszName = reader.Next()) {
+        if (name == pszName) {
+            return true;
         }
     }
-    ::closedir(pDir);
-    return bSpelt;
+    return reader.Failed(); // unsure: as good as taken
 }
 
 // A spelling of from that differs from both from and to in the case of ASCII letters only;
@@ -212,7 +199,7 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
+int Fail(ShellRename* pOp, int err, const std::string& reason) {
     std::string text = "Cannot rename \"" + Shown(pOp->strFrom.str()) + "\" to \"" +
                        Shown(pOp->strTo.str()) + "\" in " + FolderForMessage(pOp->strFolder) +
                        ":\n" + reason;
@@ -222,11 +209,11 @@ int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
     return err;
 }
 
-int Fail(SHELL_RENAME* pOp, int err) {
+int Fail(ShellRename* pOp, int err) {
     return Fail(pOp, err, Reason(err) + ".");
 }
 
-int Done(SHELL_RENAME* pOp, const std::string& name) {
+int Done(ShellRename* pOp, const std::string& name) {
     if (pOp->pCollisions && name != pOp->strFrom.str()) {
         pOp->pCollisions->Vacated(pOp->strFrom.str());
     }
@@ -265,7 +252,7 @@ int ChangeCaseOnly(int fd, const std::string& from, const std::string& to, std::
 // Opens strFolder for a caller that has no descriptor of its own, and closes it again.
 class FolderHandle {
 public:
-    explicit FolderHandle(const SHELL_RENAME* pOp) {
+    explicit FolderHandle(const ShellRename* pOp) {
         if (pOp->dirFd >= 0) {
             m_fd = pOp->dirFd;
             return;
@@ -292,78 +279,55 @@ private:
     int m_err = 0;
 };
 
-} // namespace
-
-void SetShellRenameMethod(ShellRenameMethod method) {
-    g_method = method;
+// The wanted name is the current one: a success that changes nothing, if the entry is there.
+int KeepName(ShellRename* pOp, int fd, const std::string& name) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Fail(pOp, errno);
+    }
+    return Done(pOp, name);
 }
 
-int ShellRenameFile(SHELL_RENAME* pOp) {
-    pOp->strResultName = pOp->strFrom;
-    pOp->bRenamed = false;
-    pOp->bAnyOperationsAborted = false;
-
-    const std::string& from = pOp->strFrom.str();
-    // Most wanted names have no dot to lose, and then need no copy.
-    const std::string& wanted = pOp->strTo.str();
-    std::string stored;
-    const std::string& to =
-        !wanted.empty() && wanted.back() == '.' ? (stored = tolvane::StoredName(wanted)) : wanted;
-    if (!tolvane::IsPlainName(from) || !tolvane::IsPlainName(to)) {
-        return Fail(pOp, EINVAL,
-                    "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
+// The wanted name is taken; when it is taken only by the entry itself under another case,
+// changes the case and gives the result. Nothing when another entry holds the name.
+std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string& from,
+                                     const std::string& to) {
+    // Only names that differ in case alone can be the file itself under another spelling (or
+    // a second link of it, which then gets a numbered name like any other taken name).
+    if (CString(from).CompareNoCase(CString(to)) != 0 ||
+        (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to))) {
+        return std::nullopt;
     }
-    FolderHandle folder(pOp);
-    if (folder.fd() < 0) {
-        return Fail(pOp, folder.error());
-    }
-    const int fd = folder.fd();
-
-    if (from == to) {
-        struct stat st;
-        if (::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            return Fail(pOp, errno);
-        }
-        return Done(pOp, from);
-    }
-
-    int err = RenameNoReplace(fd, from, to);
+    std::string stranded;
+    int err = ChangeCaseOnly(fd, from, to, &stranded);
     if (err == 0) {
         return Done(pOp, to);
     }
-    if (err != EEXIST) {
+    if (!stranded.empty()) {
+        if (pOp->pCollisions) {
+            pOp->pCollisions->Vacated(from);
+        }
+        pOp->strResultName = CString(stranded);
+        return Fail(pOp, err,
+                    Reason(err) +
+                        ". The file could not be given its name back and is now named \"" +
+                        stranded + "\".");
+    }
+    if (err != kDistinctEntry) {
         return Fail(pOp, err);
     }
+    return std::nullopt;
+}
 
-    // Only names that differ in case alone can be the file itself under another spelling (or
-    // a second link of it, which then gets a numbered name like any other taken name).
-    const bool bCaseTwins = CString(from).CompareNoCase(CString(to)) == 0;
-    if (bCaseTwins && (SameEntry(fd, from, to) || TakenOnlyThroughCase(fd, from, to))) {
-        std::string stranded;
-        err = ChangeCaseOnly(fd, from, to, &stranded);
-        if (err == 0) {
-            return Done(pOp, to);
-        }
-        if (!stranded.empty()) {
-            if (pOp->pCollisions) {
-                pOp->pCollisions->Vacated(from);
-            }
-            pOp->strResultName = CString(stranded);
-            return Fail(pOp, err,
-                        Reason(err) +
-                            ". The file could not be given its name back and is now named \"" +
-                            stranded + "\".");
-        }
-        if (err != kDistinctEntry) {
-            return Fail(pOp, err);
-        }
-    }
-
-    auto askNameMax = [fd] { return tolvane::FolderNameMax(fd); };
+// The wanted name is another entry's: the first free numbered name, "name (2).ext" on, found
+// with what the run has learnt of the folder's numbered names.
+int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, const std::string& to) {
+    auto askNameMax = [fd] { return FolderNameMax(fd); };
     const size_t nameMax = pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
-    tolvane::CollisionResult found = tolvane::FindCollisionName(
-        from, to, nameMax, pOp->pCollisions,
-        [&](const std::string& candidate) { return RenameNoReplace(fd, from, candidate); });
+    CollisionResult found =
+        FindCollisionName(from, to, nameMax, pOp->pCollisions, [&](const std::string& candidate) {
+            return RenameNoReplace(fd, from, candidate);
+        });
     switch (found.err) {
     case 0:
         return Done(pOp, found.name);
@@ -382,3 +346,49 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
                 "The name is taken, and \"" + found.name +
                     "\" cannot be used: " + Reason(found.err) + ".");
 }
+
+} // namespace
+
+void SetShellRenameMethod(ShellRenameMethod method) {
+    g_method = method;
+}
+
+int ShellRenameFile(ShellRename* pOp) {
+    pOp->strResultName = pOp->strFrom;
+    pOp->bRenamed = false;
+    pOp->bAnyOperationsAborted = false;
+
+    const std::string& from = pOp->strFrom.str();
+    // Most wanted names have no dot to lose, and then need no copy.
+    const std::string& wanted = pOp->strTo.str();
+    std::string stored;
+    const std::string& to =
+        !wanted.empty() && wanted.back() == '.' ? (stored = StoredName(wanted)) : wanted;
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        return Fail(pOp, EINVAL,
+                    "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
+    }
+    FolderHandle folder(pOp);
+    if (folder.fd() < 0) {
+        return Fail(pOp, folder.error());
+    }
+    const int fd = folder.fd();
+
+    if (from == to) {
+        return KeepName(pOp, fd, from);
+    }
+    int err = RenameNoReplace(fd, from, to);
+    if (err == 0) {
+        return Done(pOp, to);
+    }
+    if (err != EEXIST) {
+        return Fail(pOp, err);
+    }
+
+    if (std::optional<int> result = TryCaseOnlyChange(pOp, fd, from, to)) {
+        return *result;
+    }
+    return RenameToNumberedName(pOp, fd, from, to);
+}
+
+} // namespace tolvane

@@ -4,10 +4,10 @@
 #include "platform/text/String.h"
 
 namespace tolvane {
-class CollisionMemo;
-}
 
-struct SHELL_RENAME {
+class CollisionMemo;
+
+struct ShellRename {
     int dirFd = -1;    // the open folder both names are relative to (-1: open strFolder)
     CString strFolder; // the folder as the user sees it, for messages
     CString strFrom;   // current name of the entry
@@ -15,7 +15,7 @@ struct SHELL_RENAME {
     // What the run has learnt so far of numbered names in this folder, shared by all its
     // renames (null: every search starts at " (2)"). The rename tells it of every name a file
     // leaves.
-    tolvane::CollisionMemo* pCollisions = nullptr;
+    CollisionMemo* pCollisions = nullptr;
     // Results:
     CString
         strResultName; // the name the entry has afterwards (strTo, a collision name, or strFrom)
@@ -35,7 +35,7 @@ struct SHELL_RENAME {
 // - a failure shows an error box (AfxMessageBox, MB_OKCANCEL) naming the folder, the file,
 //   the wanted name and the reason; OK goes on, Cancel sets bAnyOperationsAborted.
 // Symbolic links are renamed themselves, never followed. Returns 0 on success, else errno.
-int ShellRenameFile(SHELL_RENAME* pOp);
+int ShellRenameFile(ShellRename* pOp);
 
 // How a rename avoids replacing an existing name. Auto asks the kernel for a rename that
 // refuses to replace (renameat2 with RENAME_NOREPLACE) and, on a file system that does not
@@ -49,3 +49,5 @@ enum class ShellRenameMethod {
                     // would be replaced
 };
 void SetShellRenameMethod(ShellRenameMethod method);
+
+} // namespace tolvane

@@ -46,12 +46,12 @@ std::vector<std::string> RenameAll(const std::string& folder, const std::vector<
     tolvane::CollisionMemo memo;
     std::vector<std::string> results;
     for (const Step& step : steps) {
-        SHELL_RENAME op;
+        tolvane::ShellRename op;
         op.strFolder = CString(folder);
         op.strFrom = CString(step.from);
         op.strTo = CString(step.to);
         op.pCollisions = bMemo ? &memo : nullptr;
-        ShellRenameFile(&op);
+        tolvane::ShellRenameFile(&op);
         results.push_back(op.strResultName.str());
     }
     return results;
