@@ -158,7 +158,10 @@ RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount)
     }
     plan.folderCase = ProbeFolderCase(listing.GetDirFd(), names);
     names.clear();
-    // A folder whose case cannot be told is taken to tell case apart, as most on this system do.
+    // A folder whose way with case cannot be told is taken to tell case apart. That is a folder
+    // whose names cannot be looked up (its renames fail as well), or one without an ASCII letter
+    // in any name: there no entry and no other file's new name can take a wanted name through
+    // the case of ASCII letters (new names differ in their current names, which have none).
     FolderPicture picture(listing, plan.folderCase == FolderCase::Insensitive);
     CollisionMemo memo;
     const size_t nameMax = FolderNameMax(listing.GetDirFd());
