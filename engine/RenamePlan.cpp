@@ -3,6 +3,7 @@
 #include "engine/RenameDlg.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/window/WaitCursor.h"
 #include "ui/PlanDialog.h"
 
 #include <cerrno>
@@ -190,7 +191,13 @@ std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan) {
 PlanDetails::PlanDetails(CRenameDlg& dlg, const CString& strFolder, int nCount)
     : m_dlg(dlg), m_strFolder(strFolder), m_nCount(nCount) {
     m_details.strButton = "Show Details...";
-    m_details.show = [this](QWidget* pBox) { ShowPlanDialog(plan(), pBox); };
+    m_details.show = [this](QWidget* pBox) {
+        {
+            CWaitCursor wait; // a large folder takes a moment to list and play out
+            plan();
+        }
+        ShowPlanDialog(plan(), pBox);
+    };
     m_details.table = [this] { return PlanTable(plan()); };
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "platform/window/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,6 +77,7 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 void PlanModel::sort(int column, Qt::SortOrder order) {
+    CWaitCursor wait; // many thousand rows take a moment
     auto key = [&](int planRow) -> const CString& {
         const PlanRow& row = m_plan.rows[static_cast<size_t>(planRow)];
         return column == NewName ? row.strTo : row.strFrom;
