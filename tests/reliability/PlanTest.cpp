@@ -9,6 +9,8 @@
 
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
+#include "platform/files/CollisionNames.h"
+#include "platform/files/ShellRename.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,78 @@ TEST(PlanOnCaseInsensitiveFolder, TheRunGivesThePlansNames) {
         }
     }
     std::printf("[ figures  ] files in the plans on %s: %ld\n", fs.driver().c_str(), nFiles);
+}
+
+} // namespace
+
+namespace {
+
+// The memo of numbered names where the file system ignores case: leaving "X (2).JPG" frees
+// "x (2).jpg" as well. Random steps renamed in two folders of the FAT file system, once with a
+// memo and once with none, give the same names.
+TEST(PlanOnCaseInsensitiveFolder, NumberedNamesAreThoseOfThePlainSearch) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    const std::vector<std::string> kNames = {"x.jpg", "X (2).JPG", "x (3).jpg", "X (4).jpg",
+                                             "y.JPG", "Y (2).jpg", "a.txt",     "b.txt",
+                                             "c.txt", "d.txt",     "e.txt",     "f.txt"};
+    const std::vector<std::string> kWanted = {"x.jpg", "X.JPG", "x.JPG",    "x (2).jpg",
+                                              "y.jpg", "Y.JPG", "x (3).JPG"};
+    long nSeeds = EnvNumber("TOLVANE_SEEDS", 20);
+    long nOnly = EnvNumber("TOLVANE_SEED", -1);
+    BoxAnswerer boxes;
+    for (long i = 0; i < (nOnly >= 0 ? 1 : nSeeds); ++i) {
+        uint32_t seed = static_cast<uint32_t>(nOnly >= 0 ? nOnly : i);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " on " + fs.driver());
+        Random rnd(seed * 69069u + 5u);
+        std::vector<std::string> names;
+        std::set<std::string> folded;
+        for (size_t n = 0, nWanted = 3 + rnd.below(10); n < nWanted; ++n) {
+            std::string name = rnd.pick(kNames);
+            CString key(name);
+            key.MakeLower();
+            if (folded.insert(key.str()).second) {
+                names.push_back(name);
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> steps;
+        for (const std::string& from : names) {
+            steps.emplace_back(from, rnd.pick(kWanted));
+        }
+        std::vector<std::string> results[2];
+        std::map<std::string, std::string> after[2];
+        for (int withMemo = 0; withMemo < 2; ++withMemo) {
+            const std::string work = fs.path() + "/s" + std::to_string(i) + (withMemo ? "m" : "p");
+            ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+            for (const std::string& name : names) {
+                FILE* pFile = fopen((work + "/" + name).c_str(), "wbx");
+                ASSERT_NE(pFile, nullptr) << name;
+                fputs(name.c_str(), pFile);
+                fclose(pFile);
+            }
+            tolvane::CollisionMemo memo;
+            for (const auto& [from, to] : steps) {
+                tolvane::ShellRename op;
+                op.strFolder = CString(work);
+                op.strFrom = CString(from);
+                op.strTo = CString(to);
+                op.pCollisions = withMemo ? &memo : nullptr;
+                tolvane::ShellRenameFile(&op);
+                results[withMemo].push_back(op.strResultName.str());
+            }
+            after[withMemo] = FilesIn(work);
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(after[1], after[0]);
+        EXPECT_TRUE(boxes.errors().empty()) << boxes.errors()[0];
+        if (HasFailure()) {
+            ADD_FAILURE() << "seed " << seed << " failed; TOLVANE_SEED=" << seed
+                          << " runs it alone";
+            break;
+        }
+    }
 }
 
 } // namespace
