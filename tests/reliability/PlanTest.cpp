@@ -10,11 +10,14 @@
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/files/CollisionNames.h"
+#include "platform/files/FolderCase.h"
 #include "platform/files/ShellRename.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tolvane::reliability;
 using tolvane::test::ScopedConfigHome;
@@ -213,6 +216,19 @@ TEST(PlanOnCaseInsensitiveFolder, TheRunGivesThePlansNames) {
     ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
     if (!fs.mounted()) {
         GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    {
+        // The folder says that it ignores case.
+        const std::string probe = fs.path() + "/probe";
+        ASSERT_EQ(mkdir(probe.c_str(), 0755), 0);
+        FILE* pFile = fopen((probe + "/a.jpg").c_str(), "wbx");
+        ASSERT_NE(pFile, nullptr);
+        fclose(pFile);
+        int fd = open(probe.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(tolvane::ProbeFolderCase(fd, {".", "..", "a.jpg"}),
+                  tolvane::FolderCase::Insensitive);
+        close(fd);
     }
     long nSeeds = EnvNumber("TOLVANE_SEEDS", EnvNumber("TOLVANE_LONG", 0) ? 300 : 25);
     long nOnly = EnvNumber("TOLVANE_SEED", -1);
