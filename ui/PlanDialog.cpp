@@ -92,6 +92,8 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
         }
         return order == Qt::AscendingOrder ? nCompare < 0 : nCompare > 0;
     };
+    // No column: the renaming order again.
+    const bool bRenamingOrder = column < 0 || column >= ColumnCount;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QModelIndexList before = persistentIndexList();
     std::vector<int> planRows;
@@ -100,7 +102,9 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
     }
     // The renaming order first, so that equal rows keep it.
     std::sort(m_order.begin(), m_order.end());
-    std::stable_sort(m_order.begin(), m_order.end(), less);
+    if (!bRenamingOrder) {
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+    }
     std::vector<int> viewRowOf(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i) {
         viewRowOf[static_cast<size_t>(m_order[i])] = static_cast<int>(i);
@@ -147,10 +151,10 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pView->setWordWrap(false);
     m_pView->setTextElideMode(Qt::ElideMiddle);
-    m_pView->setSortingEnabled(true);
     // No sort until the user asks for one: the rows come in renaming order.
-    m_pView->horizontalHeader()->setSortIndicatorShown(false);
     m_pView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_pView->setSortingEnabled(true);
+    m_pView->horizontalHeader()->setSortIndicatorShown(false);
     connect(m_pView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             [this] { m_pView->horizontalHeader()->setSortIndicatorShown(true); });
     // Every row one line high, and the widths set once: nothing is measured over all rows.

@@ -28,7 +28,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     // By the program's own order of names (IMG_2 before IMG_10, ignoring case); the notes by
-    // their words. Rows that compare equal keep the renaming order among them.
+    // their words. Rows that compare equal keep the renaming order among them; a column of -1
+    // gives the renaming order back.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The rows of the given view rows, one a line, the old and the new name separated by a

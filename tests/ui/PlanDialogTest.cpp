@@ -213,10 +213,15 @@ TEST_F(PlanDialogTest, ModelShowsManyRowsWithoutMeasuringThem) {
                              CString("Trip" + std::to_string(i) + ".JPG"),
                              i % 3 == 0 ? tolvane::PlanMark::Taken : tolvane::PlanMark::None});
     }
+    // Renaming order is not name order here: the list must open in renaming order.
+    std::swap(plan.rows.front(), plan.rows.back());
     tolvane::PlanDialog dialog(plan, dlg->GetSafeHwnd());
     dialog.show();
     QTableView* pView = dialog.view();
     EXPECT_EQ(pView->model()->rowCount(), 100000);
+    EXPECT_EQ(pView->model()->index(0, 0).data().toString(), "IMG_99999.JPG");
+    EXPECT_EQ(pView->model()->index(99999, 0).data().toString(), "IMG_0.JPG");
+    std::swap(plan.rows.front(), plan.rows.back());
     EXPECT_EQ(pView->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(pView->model()->index(99999, 1).data().toString(), "Trip99999.JPG");
     EXPECT_EQ(pView->model()->index(99999, 2).data().toString(), "The name is taken");
