@@ -16,6 +16,8 @@
 #include <cstdlib>
 
 #ifndef _WIN32
+#include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +118,34 @@ bool HoldsExactly(const QString& path, const QMap<QString, QVariant>& values) {
         }
     }
     return true;
+}
+#endif
+
+#ifndef _WIN32
+// The file a save replaces: the settings file itself or, when that is a symbolic link (as
+// dotfile managers keep it), the file its chain of links ends at, so that the link stays a
+// link and the file it names gets the new values. A loop of links gives the empty text.
+QByteArray FileToReplace(const QByteArray& path) {
+    QByteArray current = path;
+    // As many links as the system itself follows in one path.
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat st;
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(current.constData(), target.data(), static_cast<size_t>(PATH_MAX));
+        if (n < 0 || n >= PATH_MAX) {
+            return QByteArray();
+        }
+        target.truncate(static_cast<qsizetype>(n));
+        if (!target.startsWith('/')) {
+            // Relative to the folder that holds the link.
+            target.prepend(current.left(current.lastIndexOf('/') + 1));
+        }
+        current = target;
+    }
+    return QByteArray();
 }
 #endif
 
@@ -248,13 +278,24 @@ BOOL CSettingsKey::WritePending() {
         values.insert(KeyName(entry.first), StoredForm(entry.second));
     }
 
-    QString strPath = m_strPath.ToQString();
+    // The new file is written beside the one it replaces, in that file's own folder, so that
+    // the rename below stays within one file system.
+    const QByteArray target = FileToReplace(QFile::encodeName(m_strPath.ToQString()));
+    if (target.isEmpty()) {
+        return FALSE;
+    }
+    QString strPath = QFile::decodeName(target);
     QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
         return FALSE;
     }
     QString strTempPath = temp.fileName();
+    // The file keeps the permissions it had.
+    struct stat old;
+    if (::stat(target.constData(), &old) == 0) {
+        ::fchmod(temp.handle(), old.st_mode & 07777);
+    }
     temp.close();
 
     bool bOk = false;
@@ -268,8 +309,7 @@ BOOL CSettingsKey::WritePending() {
     }
     bOk = bOk && HoldsExactly(strTempPath, values);
     // rename() replaces the old file in one step: a reader sees the old file or the new one.
-    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(),
-                             QFile::encodeName(strPath).constData()) == 0;
+    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(), target.constData()) == 0;
     if (!bOk) {
         QFile::remove(strTempPath);
     }
