@@ -46,7 +46,7 @@ qsizetype InsertionStart(const QString& before, const QString& after, qsizetype 
         return -1;
     }
     const qsizetype tail = after.size() - cursor;
-    if (!before.endsWith(QStringView(after).mid(cursor))) {
+    if (tail > before.size() || QStringView(before).right(tail) != QStringView(after).mid(cursor)) {
         return -1;
     }
     qsizetype start = 0;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "platform/window/Edit.h"
 #include "platform/text/String.h"
+#include "platform/window/Edit.h"
 
 #include <QDialog>
 #include <QGroupBox>

@@ -66,8 +66,10 @@ TEST_F(MessageBoxTest, TheRenameServicesErrorBoxShowsTheNamesAsTheyAre) {
     RealBoxes boxes(QMessageBox::Ok);
     ShellRenameFile(&op);
     ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.seen()[0].labelText, "Cannot rename \"<b>A  a&lt;b.txt\" to \"<i>x/y</i>\" in " +
-                                             folder.path() + ":\nA file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
+    EXPECT_EQ(
+        boxes.seen()[0].labelText,
+        "Cannot rename \"<b>A  a&lt;b.txt\" to \"<i>x/y</i>\" in " + folder.path() +
+            ":\nA file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
     EXPECT_EQ(boxes.seen()[0].format, Qt::PlainText);
     EXPECT_FALSE(op.bAnyOperationsAborted);
 }
@@ -81,9 +83,8 @@ TEST_F(MessageBoxTest, ALongPathIsShownWholeInsideTheBox) {
     for (const auto& [length, fewestLines] : cases) {
         SCOPED_TRACE(length);
         const std::string path = "/" + std::string(length - 7, 'a') + "/Italy";
-        const std::string text =
-            "Total files to rename: 12    Folder: " + path + "     New name format: 1\n" +
-            "       Begin renaming?";
+        const std::string text = "Total files to rename: 12    Folder: " + path +
+                                 "     New name format: 1\n" + "       Begin renaming?";
         RealBoxes boxes(QMessageBox::No);
         AfxMessageBox(text.c_str(), MB_YESNO);
         ASSERT_EQ(boxes.seen().size(), 1u);

@@ -20,13 +20,13 @@ bool TakesClick(QWidget* target);
 
 // What a real message box showed, read from inside its own modal loop.
 struct SeenBox {
-    std::string text;         // as the box holds it
-    std::string labelText;    // as its label shows it
-    Qt::TextFormat format;    // of its label
-    QWidget* owner;           // the window it belongs to, or null
+    std::string text;      // as the box holds it
+    std::string labelText; // as its label shows it
+    Qt::TextFormat format; // of its label
+    QWidget* owner;        // the window it belongs to, or null
     Qt::WindowModality modality;
-    bool textInsideBox;       // the whole text laid out inside the box
-    int lines;                // that the label's text takes, wrapped lines included
+    bool textInsideBox; // the whole text laid out inside the box
+    int lines;          // that the label's text takes, wrapped lines included
 };
 
 // While the object lives, every real message box that opens is looked at, handed to `inside`
