@@ -63,7 +63,7 @@ TEST_F(MessageBoxTest, TheRenameServicesErrorBoxShowsTheNamesAsTheyAre) {
     op.strFolder = folder.cpath();
     op.strFrom = "<b>A  a&lt;b.txt";
     op.strTo = "<i>x/y</i>"; // a separator: refused, with the box
-    RealBoxes boxes(QMessageBox::Ok);
+    RealBoxes boxes({QMessageBox::Ok});
     ShellRenameFile(&op);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(
@@ -85,7 +85,7 @@ TEST_F(MessageBoxTest, ALongPathIsShownWholeInsideTheBox) {
         const std::string path = "/" + std::string(length - 7, 'a') + "/Italy";
         const std::string text = "Total files to rename: 12    Folder: " + path +
                                  "     New name format: 1\n" + "       Begin renaming?";
-        RealBoxes boxes(QMessageBox::No);
+        RealBoxes boxes({QMessageBox::No});
         AfxMessageBox(text.c_str(), MB_YESNO);
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.seen()[0].labelText, text);
@@ -108,7 +108,7 @@ TEST_F(MessageBoxTest, ABoxBelongsToTheMainWindowAndBlocksItAlone) {
     AfxGetApp()->m_pMainWnd = &mainWnd;
     bool bMainTakesClicks = true;
     bool bOtherTakesClicks = false;
-    RealBoxes boxes(QMessageBox::Ok, [&](QMessageBox&) {
+    RealBoxes boxes({QMessageBox::Ok}, [&](QMessageBox&) {
         bMainTakesClicks = TakesClick(&main);
         bOtherTakesClicks = TakesClick(&other);
     });

@@ -43,8 +43,9 @@ bool TakesClick(QWidget* target) {
     return counter.presses > 0;
 }
 
-RealBoxes::RealBoxes(QMessageBox::StandardButton answer, std::function<void(QMessageBox&)> inside)
-    : m_answer(answer), m_inside(std::move(inside)) {
+RealBoxes::RealBoxes(std::vector<QMessageBox::StandardButton> answers,
+                     std::function<void(QMessageBox&)> inside)
+    : m_answers(std::move(answers)), m_inside(std::move(inside)) {
     qApp->installEventFilter(this);
 }
 
@@ -87,8 +88,13 @@ void RealBoxes::answer(QMessageBox* box) {
     if (m_inside) {
         m_inside(*box);
     }
-    QAbstractButton* button =
-        m_answer != QMessageBox::NoButton ? box->button(m_answer) : box->escapeButton();
+    QAbstractButton* button = box->escapeButton();
+    for (QMessageBox::StandardButton answer : m_answers) {
+        if (QAbstractButton* given = box->button(answer)) {
+            button = given;
+            break;
+        }
+    }
     if (button) {
         button->click();
     } else {

@@ -30,11 +30,11 @@ struct SeenBox {
 };
 
 // While the object lives, every real message box that opens is looked at, handed to `inside`
-// (which may look at other windows meanwhile), and then answered with `answer`, or with its
-// Esc button when that is NoButton.
+// (which may look at other windows meanwhile), and then answered with the first of `answers`
+// that it has, else with its Esc button.
 class RealBoxes : public QObject {
 public:
-    explicit RealBoxes(QMessageBox::StandardButton answer = QMessageBox::NoButton,
+    explicit RealBoxes(std::vector<QMessageBox::StandardButton> answers = {},
                        std::function<void(QMessageBox&)> inside = {});
     ~RealBoxes() override;
     RealBoxes(const RealBoxes&) = delete;
@@ -48,7 +48,7 @@ protected:
 private:
     void answer(QMessageBox* box);
 
-    QMessageBox::StandardButton m_answer;
+    std::vector<QMessageBox::StandardButton> m_answers;
     std::function<void(QMessageBox&)> m_inside;
     std::vector<SeenBox> m_seen;
 };
