@@ -12,14 +12,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef _WIN32
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace tolvane::store {
 
@@ -32,7 +30,6 @@ namespace tolvane::store {
 class FreshName {
 public:
     explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
-#ifndef _WIN32
         static std::atomic<unsigned long> s_nNext{0};
         // A folder of this process's own (mode 0700), so that no other user can put a name
         // in the way of ours.
@@ -49,20 +46,15 @@ public:
             m_alias = alias;
             m_strPath = strAlias;
         }
-#endif
     }
     ~FreshName() {
-#ifndef _WIN32
         if (!m_alias.isEmpty()) {
             ::unlink(m_alias.constData());
         }
-#endif
     }
     FreshName(const FreshName&) = delete;
     FreshName& operator=(const FreshName&) = delete;
-    const QString& path() const {
-        return m_strPath;
-    }
+    const QString& path() const { return m_strPath; }
 
 private:
     QString m_strPath;
@@ -94,7 +86,6 @@ std::unique_ptr<QSettings> OpenStore(const QString& path) {
     return pSettings;
 }
 
-#ifndef _WIN32
 // Whether the file at path holds exactly these values. Qt 6.4's save file reports success
 // when the final flush of a short write fails (a full disk), leaving a cut-off file behind;
 // reading it back is the only way to know.
@@ -119,24 +110,58 @@ bool HoldsExactly(const QString& path, const QMap<QString, QVariant>& values) {
     }
     return true;
 }
-#endif
 
-#ifndef _WIN32
+// Writes values to a fresh file beside path, reads it back, and only then renames it over
+// path: rename() replaces the old file in one step, so a reader sees the old file or the new
+// one. The new file keeps the permissions of the old one. False, with path untouched, when any
+// step fails.
+bool ReplaceVerified(const QString& strPath, const QMap<QString, QVariant>& values) {
+    QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        return false;
+    }
+    QString strTempPath = temp.fileName();
+    struct stat old;
+    if (::stat(QFile::encodeName(strPath).constData(), &old) == 0) {
+        ::fchmod(temp.handle(), old.st_mode & 07777);
+    }
+    temp.close();
+
+    bool bOk = false;
+    {
+        std::unique_ptr<QSettings> pWriter = OpenStore(strTempPath);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            pWriter->setValue(it.key(), it.value());
+        }
+        pWriter->sync();
+        bOk = pWriter->status() == QSettings::NoError;
+    }
+    bOk = bOk && HoldsExactly(strTempPath, values);
+    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(),
+                             QFile::encodeName(strPath).constData()) == 0;
+    if (!bOk) {
+        QFile::remove(strTempPath);
+    }
+    return bOk;
+}
+
 // The file a save replaces: the settings file itself or, when that is a symbolic link (as
 // dotfile managers keep it), the file its chain of links ends at, so that the link stays a
-// link and the file it names gets the new values. A loop of links gives the empty text.
-QByteArray FileToReplace(const QByteArray& path) {
-    QByteArray current = path;
+// link and the file it names gets the new values, written beside it in its own folder. A loop
+// of links gives the empty text.
+QString FileToReplace(const QString& strPath) {
+    QByteArray current = QFile::encodeName(strPath);
     // As many links as the system itself follows in one path.
     for (int nHops = 0; nHops < 40; ++nHops) {
         struct stat st;
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return current;
+            return QFile::decodeName(current);
         }
         QByteArray target(PATH_MAX, '\0');
         ssize_t n = ::readlink(current.constData(), target.data(), static_cast<size_t>(PATH_MAX));
         if (n < 0 || n >= PATH_MAX) {
-            return QByteArray();
+            return QString();
         }
         target.truncate(static_cast<qsizetype>(n));
         if (!target.startsWith('/')) {
@@ -145,22 +170,20 @@ QByteArray FileToReplace(const QByteArray& path) {
         }
         current = target;
     }
-    return QByteArray();
+    return QString();
 }
-#endif
 
 } // namespace
 
-CSettingsKey::CSettingsKey() = default;
+namespace tolvane {
 
-CSettingsKey::~CSettingsKey() {
+SettingsKey::SettingsKey() = default;
+
+SettingsKey::~SettingsKey() {
     Close();
 }
 
-CString CSettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
-#ifdef _WIN32
-    return CString("HKEY_CURRENT_USER\\SOFTWARE\\") + pszOrganization + "\\" + pszApplication;
-#else
+CString SettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
     // Read each time: Qt remembers its own idea of the folder for the life of the process.
     CString strBase;
     const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
@@ -171,13 +194,11 @@ CString CSettingsKey::StorePath(const char* pszOrganization, const char* pszAppl
         strBase = CString(pszHome ? pszHome : "") + "/.config";
     }
     return strBase + "/" + pszOrganization + "/" + pszApplication + ".conf";
-#endif
 }
 
-BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
+BOOL SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
     Close();
     m_strPath = StorePath(pszOrganization, pszApplication);
-#ifndef _WIN32
     QFileInfo file(m_strPath.ToQString());
     // The key is created with the folders above it; a file where a folder should be, or
     // anything but a file in the key's place, makes the key unusable.
@@ -187,11 +208,8 @@ BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplicatio
     if (file.exists() && !file.isFile()) {
         return FALSE;
     }
-    m_pReadName = std::make_unique<tolvane::store::FreshName>(m_strPath.ToQString());
+    m_pReadName = std::make_unique<store::FreshName>(m_strPath.ToQString());
     m_pSettings = OpenStore(m_pReadName->path());
-#else
-    m_pSettings = OpenStore(m_strPath.ToQString());
-#endif
     if (m_pSettings->status() == QSettings::AccessError) {
         m_pSettings.reset();
         m_pReadName.reset();
@@ -200,7 +218,7 @@ BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplicatio
     return TRUE;
 }
 
-BOOL CSettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
+BOOL SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
     // A file that cannot be parsed holds no value we could trust.
     if (!m_pSettings || m_pSettings->status() != QSettings::NoError) {
         return FALSE;
@@ -229,7 +247,7 @@ BOOL CSettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacit
     return TRUE;
 }
 
-BOOL CSettingsKey::SetValue(const char* pszName, const CString& value) {
+BOOL SettingsKey::SetValue(const char* pszName, const CString& value) {
     if (!m_pSettings) {
         return FALSE;
     }
@@ -243,7 +261,7 @@ BOOL CSettingsKey::SetValue(const char* pszName, const CString& value) {
     return TRUE;
 }
 
-BOOL CSettingsKey::Close() {
+BOOL SettingsKey::Close() {
     BOOL bWritten = TRUE;
     if (m_pSettings && !m_pending.empty()) {
         bWritten = WritePending();
@@ -254,14 +272,7 @@ BOOL CSettingsKey::Close() {
     return bWritten;
 }
 
-BOOL CSettingsKey::WritePending() {
-#ifdef _WIN32
-    for (const auto& entry : m_pending) {
-        m_pSettings->setValue(KeyName(entry.first), StoredForm(entry.second));
-    }
-    m_pSettings->sync();
-    return m_pSettings->status() == QSettings::NoError;
-#else
+BOOL SettingsKey::WritePending() {
     // Never through the settings object of the real file: after a failed write Qt keeps the
     // unwritten values in its per-process cache of that file and serves them to the next
     // reader as if they were stored. The values go to a fresh file beside it instead, which
@@ -277,42 +288,8 @@ BOOL CSettingsKey::WritePending() {
     for (const auto& entry : m_pending) {
         values.insert(KeyName(entry.first), StoredForm(entry.second));
     }
-
-    // The new file is written beside the one it replaces, in that file's own folder, so that
-    // the rename below stays within one file system.
-    const QByteArray target = FileToReplace(QFile::encodeName(m_strPath.ToQString()));
-    if (target.isEmpty()) {
-        return FALSE;
-    }
-    QString strPath = QFile::decodeName(target);
-    QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        return FALSE;
-    }
-    QString strTempPath = temp.fileName();
-    // The file keeps the permissions it had.
-    struct stat old;
-    if (::stat(target.constData(), &old) == 0) {
-        ::fchmod(temp.handle(), old.st_mode & 07777);
-    }
-    temp.close();
-
-    bool bOk = false;
-    {
-        std::unique_ptr<QSettings> pWriter = OpenStore(strTempPath);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            pWriter->setValue(it.key(), it.value());
-        }
-        pWriter->sync();
-        bOk = pWriter->status() == QSettings::NoError;
-    }
-    bOk = bOk && HoldsExactly(strTempPath, values);
-    // rename() replaces the old file in one step: a reader sees the old file or the new one.
-    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(), target.constData()) == 0;
-    if (!bOk) {
-        QFile::remove(strTempPath);
-    }
-    return bOk ? TRUE : FALSE;
-#endif
+    const QString strTarget = FileToReplace(m_strPath.ToQString());
+    return !strTarget.isEmpty() && ReplaceVerified(strTarget, values) ? TRUE : FALSE;
 }
+
+} // namespace tolvane

@@ -1,6 +1,7 @@
 #include "platform/shell/FolderPicker.h"
 
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 #include "platform/shell/FolderPickerWindow.h"
 
 #include <QCheckBox>
@@ -19,9 +20,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -178,31 +179,25 @@ CString PathOfParts(const std::vector<CString>& parts, size_t nCount) {
 // shows them. A link to a folder counts as a folder. Empty when the folder cannot be read.
 std::vector<CString> ReadSubfolders(const CString& strFolder, bool bHidden) {
     std::vector<CString> names;
-    DIR* dir = opendir(strFolder.GetString());
-    if (!dir) {
+    const int fd = tolvane::OpenFolder(strFolder.GetString());
+    if (fd < 0) {
         return names;
     }
-    const int fd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-            continue;
-        }
-        if (!bHidden && name[0] == '.') {
-            continue;
-        }
-        bool bFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            bFolder = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (bFolder) {
-            names.emplace_back(name);
+    {
+        tolvane::FolderReader reader(fd);
+        while (const char* name = reader.Next()) {
+            if (tolvane::IsDotName(name) || (!bHidden && name[0] == '.')) {
+                continue;
+            }
+            if (reader.Attributes() & FILE_ATTRIBUTE_DIRECTORY) {
+                names.emplace_back(name);
+            }
         }
     }
-    closedir(dir);
-    std::sort(names.begin(), names.end(),
-              [](const CString& a, const CString& b) { return NaturalCompareNoCase(a, b) < 0; });
+    ::close(fd);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
+        return tolvane::text::NaturalCompareNoCase(a, b) < 0;
+    });
     return names;
 }
 
@@ -400,7 +395,7 @@ QTreeWidgetItem* FolderPickerWindow::childNamed(QTreeWidgetItem* pParent, const 
 QTreeWidgetItem* FolderPickerWindow::insertChild(QTreeWidgetItem* pParent, const CString& strName) {
     int nIndex = 0;
     while (nIndex < pParent->childCount() &&
-           NaturalCompareNoCase(itemName(pParent->child(nIndex)), strName) < 0) {
+           tolvane::text::NaturalCompareNoCase(itemName(pParent->child(nIndex)), strName) < 0) {
         ++nIndex;
     }
     QTreeWidgetItem* pItem = makeItem(JoinPath(itemPath(pParent), strName), strName, false);

@@ -59,12 +59,12 @@ TEST_F(MessageBoxTest, EveryBoxShowsItsTextAsPlainText) {
 TEST_F(MessageBoxTest, TheRenameServicesErrorBoxShowsTheNamesAsTheyAre) {
     TempFolder folder;
     folder.write("<b>A  a&lt;b.txt");
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.strFolder = folder.cpath();
     op.strFrom = "<b>A  a&lt;b.txt";
     op.strTo = "<i>x/y</i>"; // a separator: refused, with the box
     RealBoxes boxes({QMessageBox::Ok});
-    ShellRenameFile(&op);
+    tolvane::ShellRenameFile(&op);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(
         boxes.seen()[0].labelText,

@@ -174,7 +174,7 @@ bool IsFile(const std::string& folder, const std::string& name) {
     return stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-enum class Outcome { NoRenaming, Refused, NoFiles, NoSelectedFiles, Asked };
+enum class Outcome { NoRenaming, Refused, HidingPrefix, NoFiles, NoSelectedFiles, Asked };
 
 struct Expectation {
     Outcome outcome = Outcome::Asked;
@@ -196,7 +196,12 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
         e.outcome = Outcome::Refused;
         return e;
     }
-    CFolderListing listing; // only for the order, which has tests of its own
+    // A prefix that would hide every renamed file.
+    if (Trimmed(o.prefix).rfind('.', 0) == 0) {
+        e.outcome = Outcome::HidingPrefix;
+        return e;
+    }
+    tolvane::FolderListing listing; // only for the order, which has tests of its own
     if (!listing.Open(CString(folder))) {
         ADD_FAILURE() << "cannot list " << folder;
         return e;
@@ -538,6 +543,11 @@ void RunSeed(uint32_t seed, Figures* pFigures) {
         EXPECT_NE(shown[0].text.find("\"/\""), std::string::npos) << shown[0].text;
         EXPECT_NE(shown[0].text.find("Nothing was renamed"), std::string::npos) << shown[0].text;
         break;
+    case Outcome::HidingPrefix:
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind("The prefix may not begin with \".\"", 0), 0u)
+            << shown[0].text;
+        break;
     case Outcome::NoFiles:
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, "There are no files to rename?");
@@ -564,7 +574,7 @@ void RunSeed(uint32_t seed, Figures* pFigures) {
             bAborted = true;
             continue;
         }
-        ASSERT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
+        EXPECT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
         bool bKnown = false;
         for (const std::string& name : expected.order) {
             if (box.text.rfind(ErrorPrefixFor(name), 0) == 0) {

@@ -91,7 +91,7 @@ TEST_F(EditLimitTest, TypingStopsAtTheLimitAndAPasteIsCutOrRefused) {
     for (const LimitCase& c : kLimitCases) {
         SCOPED_TRACE(c.name);
         restart();
-        sounds.clear();
+        soundGuard.clear();
         if (c.id == IDC_NEW_EXT) {
             click(IDC_CHANGE_EXT);
         }
@@ -131,13 +131,13 @@ TEST_F(EditLimitTest, TheProgramsOwnTextIsTakenWhole) {
     QLineEdit* e = edit(IDC_FOLDER);
     e->setFocus();
     e->end(false);
-    boxes.clear();
+    boxGuard.clear();
     QTest::keyClick(e, Qt::Key_Backspace);
     EXPECT_EQ(text(IDC_FOLDER), longFolder.substr(0, longFolder.size() - 1));
     // The exchange that the change runs tells the user of the limit and selects the text.
     EXPECT_EQ(boxes, std::vector<std::string>{"Enter no more than 200 characters."});
     e->end(false);
-    sounds.clear();
+    soundGuard.clear();
     QTest::keyClicks(e, "x");
     EXPECT_EQ(text(IDC_FOLDER), longFolder.substr(0, longFolder.size() - 1));
     EXPECT_EQ(beeps(), 1);
@@ -162,7 +162,7 @@ TEST_F(EditLimitTest, AFolderPathIsNeverCut) {
 
     // Pasted whole: refused, and the field keeps the folder it held.
     type(IDC_FOLDER, QString::fromStdString(empty.path()));
-    sounds.clear();
+    soundGuard.clear();
     edit(IDC_FOLDER)->selectAll();
     paste(IDC_FOLDER, QString::fromStdString(parent + "/Italy"));
     EXPECT_EQ(text(IDC_FOLDER), empty.path());
@@ -172,11 +172,11 @@ TEST_F(EditLimitTest, AFolderPathIsNeverCut) {
     // Typed: the keys past the limit beep, and the confirmation shows the whole path that the
     // field holds, so that the user sees which folder it is before answering.
     dlg->GetDlgItem(IDC_FOLDER)->SetWindowText("");
-    sounds.clear();
+    soundGuard.clear();
     QTest::keyClicks(edit(IDC_FOLDER), QString::fromStdString(parent + "/Italy"));
     EXPECT_EQ(text(IDC_FOLDER), parent);
     EXPECT_EQ(beeps(), 6);
-    boxes.clear();
+    boxGuard.clear();
     click(IDC_RENAME);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Folder: " + parent + "     New name format:"), std::string::npos)
