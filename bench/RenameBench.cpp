@@ -14,6 +14,10 @@
 //            names the dialog leaves, in the order the folder lists them: what the file
 //            system needs;
 //   ordered  the same in the order of the names, which is the order the dialog renames in;
+//   plan     the same dialog, its confirmation's details asked for: the time to work out the
+//            plan (every file's new name, collisions played out) and read its rows, after
+//            which the box is answered No; it is not part of the run's time, which is the same
+//            whether the details are opened or not;
 //   rename   Debian's rename (the Perl file-rename), the names given on its standard input in
 //            name order, timed as a whole process;
 //   mmv      mmv with one pattern, timed as a whole process (where a pattern can say it);
@@ -28,6 +32,7 @@
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
 #include "engine/RenameDlg.h"
+#include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 
@@ -46,6 +51,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <optional>
@@ -77,8 +83,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog",  "hidden", "everyday", "limit",
-                                    "ordered", "rename", "mmv"};
+const char* const kContestants[] = {"dialog", "hidden",  "everyday", "plan",
+                                    "limit",  "ordered", "rename",   "mmv"};
 
 // The kinds of folder, each a test of its own (see the top of this file).
 enum class Kind { Photos, Collide, Case };
@@ -126,8 +132,8 @@ struct Options {
                  "  --huge       add the photos at 1000000 files\n"
                  "  --kinds LIST kinds of folder: photos, collide, case (default: all)\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
-                 "  --only LIST  contestants to run: dialog, hidden, everyday, limit, ordered,\n"
-                 "               rename, mmv\n"
+                 "  --only LIST  contestants to run: dialog, hidden, everyday, plan, limit,\n"
+                 "               ordered, rename, mmv\n"
                  "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
     std::exit(status);
@@ -239,7 +245,8 @@ struct DialogRun {
 struct TestSet {
     Kind kind = Kind::Photos;
     int nTotal = 0;
-    std::vector<std::string> names; // every file, in natural order (here the byte order)
+    std::vector<std::string> names;       // every file, in natural order (here the byte order)
+    std::vector<std::string> sortedNames; // the same in byte order: the folder untouched
     DialogRun run;
     std::optional<DialogRun> everyday;                    // the same folder, numbered
     std::unordered_map<std::string, std::string> targets; // file -> the name the run gives it
@@ -390,7 +397,7 @@ TestSet MakeCollideSet(int nTotal) {
     return set;
 }
 
-TestSet MakeSet(Kind kind, int nTotal) {
+TestSet MakeKindSet(Kind kind, int nTotal) {
     switch (kind) {
     case Kind::Collide:
         return MakeCollideSet(nTotal);
@@ -400,6 +407,13 @@ TestSet MakeSet(Kind kind, int nTotal) {
         break;
     }
     return MakePhotoSet(nTotal);
+}
+
+TestSet MakeSet(Kind kind, int nTotal) {
+    TestSet set = MakeKindSet(kind, nTotal);
+    set.sortedNames = set.names;
+    std::sort(set.sortedNames.begin(), set.sortedNames.end());
+    return set;
 }
 
 [[noreturn]] void Die(const std::string& what) {
@@ -617,11 +631,16 @@ void SetChecked(CRenameDlg& dlg, int nID, int nCheck) {
     }
 }
 
-Outcome RunDialog(const std::string& folder, const DialogRun& run, bool bShown) {
+// atConfirmation, when given, answers the confirmation in place of Yes.
+Outcome RunDialog(const std::string& folder, const DialogRun& run, bool bShown,
+                  const std::function<int()>& atConfirmation = {}) {
     Outcome outcome;
     std::vector<CString> boxes;
     SetMessageBoxHandler([&](const CString& text, unsigned type) {
         boxes.push_back(text);
+        if (type == MB_YESNO && atConfirmation) {
+            return atConfirmation();
+        }
         return type == MB_YESNO ? IDYES : IDOK;
     });
     SetSoundHandler([](const CString&) {});
@@ -678,6 +697,27 @@ Outcome RunDialog(const std::string& folder, const DialogRun& run, bool bShown) 
         outcome.ok = false;
         outcome.why = std::to_string(boxes.size()) + " message boxes" +
                       (boxes.empty() ? "" : ", the first: " + boxes[0].str());
+    }
+    return outcome;
+}
+
+// The plan the confirmation offers, worked out when its details are asked for: its time alone,
+// the run then answered No. The folder is left as it was.
+Outcome RunPlan(const std::string& folder, const DialogRun& run) {
+    double seconds = 0;
+    size_t nRows = 0;
+    Outcome outcome = RunDialog(folder, run, false, [&] {
+        Clock::time_point start = Clock::now();
+        if (const tolvane::MessageBoxDetails* pDetails = tolvane::OfferedMessageBoxDetails()) {
+            nRows = pDetails->table().size();
+        }
+        seconds = Seconds(Clock::now() - start);
+        return IDNO;
+    });
+    outcome.seconds = seconds;
+    if (outcome.ok && nRows != static_cast<size_t>(run.nCount)) {
+        outcome.ok = false;
+        outcome.why = "the plan lists " + std::to_string(nRows) + " files";
     }
     return outcome;
 }
@@ -866,11 +906,11 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
     std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
                 "below 1 means the dialog is faster\n",
                 nRuns);
-    const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s %7s "
-                                "%6s %6s %6s %5s %5s %6s %6s\n";
-    std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "limit", "ordered", "rename",
-                "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint", "B/file",
-                "paints", "1st", "gap", "us/d", "us/lim");
+    const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s "
+                                "%7s %6s %6s %6s %5s %5s %6s %6s\n";
+    std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "plan", "limit", "ordered",
+                "rename", "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint",
+                "B/file", "paints", "1st", "gap", "us/d", "us/lim");
     for (const Row& row : rows) {
         char buf[7][32] = {"-", "-", "-", "-", "-", "-", "-"};
         const char* const kPerFile[] = {"dialog", "limit"};
@@ -896,17 +936,19 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         }
         std::printf(
             kFormat, std::to_string(row.n).c_str(), NameOf(row.kind), row.fileSystem.c_str(),
-            Cell(row, "dialog").c_str(), Cell(row, "everyday").c_str(), Cell(row, "limit").c_str(),
-            Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(), Cell(row, "mmv").c_str(),
-            Ratio(row, "dialog", "everyday").c_str(), Ratio(row, "dialog", "limit").c_str(),
-            Ratio(row, "dialog", "ordered").c_str(), Ratio(row, "dialog", "rename").c_str(),
-            Ratio(row, "dialog", "mmv").c_str(), Cell(row, "hidden").c_str(), buf[0], buf[1],
-            buf[2], buf[3], buf[4], buf[5], buf[6]);
+            Cell(row, "dialog").c_str(), Cell(row, "everyday").c_str(), Cell(row, "plan").c_str(),
+            Cell(row, "limit").c_str(), Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(),
+            Cell(row, "mmv").c_str(), Ratio(row, "dialog", "everyday").c_str(),
+            Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
+            Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
+            Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4], buf[5], buf[6]);
     }
     std::printf(
         "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
         "wants x.txt; case, names and extensions lowered, nothing else;\n"
         "everyday: the dialog on the same folder with numbering added, every name its own;\n"
+        "plan: working out the confirmation's plan when its details are opened (not part of\n"
+        "the dialog's time);\n"
         "limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in the folder's order,\n"
         "to the names the dialog leaves; ordered: the same in name order, the order the dialog\n"
         "renames in; d/x: dialog/x; hidden: the dialog's run with its window hidden, so that\n"
@@ -937,6 +979,9 @@ Outcome RunContestant(const std::string& name, const TestSet& set, const Peers& 
     }
     if (name == "everyday") {
         return RunDialog(folder, *set.everyday, true);
+    }
+    if (name == "plan") {
+        return RunPlan(folder, set.run);
     }
     if (name == "limit" || name == "ordered") {
         return RunLimit(folder, set, name == "ordered");
@@ -979,8 +1024,10 @@ Row MeasureRow(const Options& options, const Peers& peers,
             Outcome outcome = RunContestant(name, set, peers, folder, namesFile, scratch,
                                             options.peerTimeoutSeconds);
             std::string why;
-            const std::vector<std::string>& expected =
-                name == "everyday" ? set.everyday->expected : set.run.expected;
+            // The plan renames nothing: the folder must hold what it was made with.
+            const std::vector<std::string>& expected = name == "everyday" ? set.everyday->expected
+                                                       : name == "plan"   ? set.sortedNames
+                                                                          : set.run.expected;
             if (outcome.ok && !HoldsExpected(folder, expected, &why)) {
                 outcome.ok = false;
                 outcome.why = why;
