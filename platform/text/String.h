@@ -32,8 +32,12 @@ public:
     void SetAt(int nIndex, char ch) { m_str[static_cast<size_t>(nIndex)] = ch; }
     const char* GetString() const { return m_str.c_str(); }
     operator const char*() const { return m_str.c_str(); }
-    const std::string& str() const { return m_str; }
-    std::string& str() { return m_str; }
+    const std::string& str() const& { return m_str; }
+    std::string& str() & { return m_str; }
+    // A text about to go (a copy handed back by value) gives its bytes away instead of a
+    // reference to them: `const std::string& s = listing.GetEntry(i).cFileName.str();` then
+    // holds the bytes themselves, not a reference into the copy that ends with the statement.
+    std::string str() && { return std::move(m_str); }
 
     // Extraction. Counts of 0 or less give the empty text; counts past the end are clipped.
     CString Left(int nCount) const;

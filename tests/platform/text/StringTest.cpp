@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace std::string_literals;
@@ -197,6 +198,16 @@ TEST(CStringConstruct, EmbeddedZeroBytesKeptByLengthConstructor) {
     EXPECT_GT(s.CompareNoCase("A"), 0);
     EXPECT_EQ(s.CompareNoCase(CString("A\0B\0\0C"s)), 0);
     EXPECT_EQ(CString::FromQString(s.ToQString()).str(), s.str());
+}
+
+TEST(CStringConstruct, BytesOfATextAboutToGoAreHandedOver) {
+    // Bound to a const reference, the bytes of a temporary text live on with the reference.
+    const std::string& bytes = CString("from a temporary").str();
+    EXPECT_EQ(bytes, "from a temporary");
+    EXPECT_TRUE((std::is_same_v<decltype(CString().str()), std::string>));
+    CString kept("kept");
+    EXPECT_TRUE((std::is_same_v<decltype(kept.str()), std::string&>));
+    EXPECT_EQ(kept.str(), "kept");
 }
 
 TEST(CStringConstruct, RepeatAndStdString) {
