@@ -46,6 +46,8 @@ public:
     int m_nNextNumber;
     int m_nNumberLimit;
     CString m_strCurrentName;
+    // A folder named from outside (the command line), shown in place of the stored folder.
+    CString m_strFolderFromOutside;
 
     // Overrides.
     void DoDataExchange(CDataExchange* pDX) override;

@@ -1,5 +1,6 @@
 #include "platform/window/Dialog.h"
 
+#include "platform/window/AccessibleNames.h"
 #include "platform/window/Button.h"
 #include "platform/window/ComboBox.h"
 #include "platform/window/Edit.h"
@@ -269,6 +270,7 @@ BOOL CDialog::BuildWindow() {
             slot.hWnd->lower();
         }
     }
+    tolvane::NameControlsForScreenReaders(*this);
     return TRUE;
 }
 
