@@ -12,10 +12,22 @@ endforeach()
 install(FILES ${TOLVANE_RES}/help/Glenwick.hlp ${TOLVANE_HELP_PAGES}
         DESTINATION share/tolvane/help)
 
-install(FILES ${TOLVANE_RES}/icons/tolvane-32.xpm
-        DESTINATION share/icons/hicolor/32x32/apps RENAME tolvane.xpm)
-install(FILES ${TOLVANE_RES}/icons/tolvane-16.xpm
-        DESTINATION share/icons/hicolor/16x16/apps RENAME tolvane.xpm)
-install(FILES ${TOLVANE_RES}/icons/tolvane-32.xpm DESTINATION share/pixmaps RENAME tolvane.xpm)
+# The icon theme's sizes, each drawn by the program's own code as the program shows its icon,
+# and the drawing itself for any other size.
+add_executable(tolvane_render_icons ${TOLVANE_RES}/RenderIcons.cpp)
+target_link_libraries(tolvane_render_icons PRIVATE tolvane_core)
+set(TOLVANE_ICON_THEME ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor)
+set(TOLVANE_ICON_FILES ${TOLVANE_ICON_THEME}/scalable/apps/tolvane.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND TOLVANE_ICON_FILES ${TOLVANE_ICON_THEME}/${size}x${size}/apps/tolvane.png)
+endforeach()
+add_custom_command(OUTPUT ${TOLVANE_ICON_FILES}
+    COMMAND tolvane_render_icons ${TOLVANE_ICON_THEME}
+    DEPENDS tolvane_render_icons ${TOLVANE_RES}/icons/tolvane.svg
+            ${TOLVANE_RES}/icons/tolvane-small.svg ${TOLVANE_RES}/icons/tolvane-32.xpm
+            ${TOLVANE_RES}/icons/tolvane-16.xpm
+    COMMENT "Drawing the icon for the icon theme")
+add_custom_target(tolvane_icons ALL DEPENDS ${TOLVANE_ICON_FILES})
+install(DIRECTORY ${TOLVANE_ICON_THEME} DESTINATION share/icons)
 
 install(FILES ${TOLVANE_RES}/tolvane.desktop DESTINATION share/applications)
