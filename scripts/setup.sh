@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libgl-dev libcanberra-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format
+    desktop-file-utils appstream dpkg-dev lintian
 )
 # Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
 # (fusefat mounts a FAT image where the kernel has no vfat).
