@@ -42,10 +42,16 @@ void PlaceWithinScreenOf(QWidget* window, const QWidget* anchor) {
         const int left = beside.left() - frame.right() - size.width();
         const int y =
             std::clamp(top->geometry().top(), area.top(), area.bottom() - size.height() + 1);
-        if (right + size.width() - 1 <= area.right()) {
+        const int roomRight = area.right() + 1 - right;
+        const int roomLeft = left + size.width() - area.left();
+        if (roomRight >= size.width()) {
             at = QPoint(right, y);
         } else if (left >= area.left()) {
             at = QPoint(left, y);
+        } else {
+            // No room beside it: against the screen's edge on the roomier side, over as little
+            // of the dialog as can be.
+            at = QPoint(roomRight >= roomLeft ? area.right() + 1 - size.width() : area.left(), y);
         }
     }
     at.setX(

@@ -372,6 +372,9 @@ TEST(HelpPlacement, WithinTheScreen) {
         {"room on the left only", QRect(area.right() - 210, area.top() + 10, 200, 200), {300, 300}},
         {"larger than the screen", QRect(area.left() + 10, area.top() + 10, 200, 200),
          area.size() + QSize(400, 400)},
+        {"no room on either side",
+         QRect(area.center().x() - 300, area.top() + 10, 600, 200),
+         {area.width() / 2 - 100, 300}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -384,9 +387,15 @@ TEST(HelpPlacement, WithinTheScreen) {
         EXPECT_TRUE(area.contains(window.geometry()))
             << window.geometry().x() << "," << window.geometry().y() << " "
             << window.geometry().width() << "x" << window.geometry().height();
-        if (row.size.width() < area.width() / 2) {
+        if (row.size.width() < area.width() / 2 - 200) {
             EXPECT_FALSE(window.geometry().intersects(anchor.frameGeometry()));
         }
+        // Where it cannot be beside the dialog it stands against an edge of the screen (with
+        // room for a frame, which a window that never showed has not told of yet).
+        constexpr int kFrame = 30;
+        EXPECT_TRUE(!window.geometry().intersects(anchor.frameGeometry()) ||
+                    window.geometry().left() - area.left() <= kFrame ||
+                    area.right() - window.geometry().right() <= kFrame);
     }
 }
 
