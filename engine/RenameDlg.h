@@ -13,7 +13,9 @@
 #include "platform/window/ProgressCtrl.h"
 #include "res/resource.h"
 
-struct FOLDER_ENTRY;
+namespace tolvane {
+struct FolderEntry;
+}
 
 class CRenameDlg : public CDialog {
 public:
@@ -59,7 +61,7 @@ public:
     CString FormatNumber(int nNumber, int nLimit);
     CString BuildNewBaseName();
     // The rules the run applies in its own steps.
-    bool IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension);
+    bool IsQualifyingEntry(const tolvane::FolderEntry& entry, const CString& strExtension);
     static void SplitExtension(const CString& strName, CString& strExtension, int& nBaseLength);
     CString BuildExtensionPart(const CString& strExtension);
     CString BuildNameFormatSummary();

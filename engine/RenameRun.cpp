@@ -79,12 +79,13 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
-    bool bRead = CFolderListing::ForEachEntry(strFolder, [&](const FOLDER_ENTRY& entry) {
-        SplitExtension(entry.cFileName, strExtension, nBaseLength);
-        if (IsQualifyingEntry(entry, strExtension)) {
-            ++nCount;
-        }
-    });
+    bool bRead =
+        tolvane::FolderListing::ForEachEntry(strFolder, [&](const tolvane::FolderEntry& entry) {
+            SplitExtension(entry.cFileName, strExtension, nBaseLength);
+            if (IsQualifyingEntry(entry, strExtension)) {
+                ++nCount;
+            }
+        });
     return bRead ? nCount : -1;
 }
 
@@ -92,7 +93,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     // The listing is taken whole before the first rename, so that a file renamed here cannot
     // come up again and another be left out. The renames are made inside the folder that was
     // opened, whatever happens to its path meanwhile.
-    CFolderListing listing;
+    tolvane::FolderListing listing;
     // A folder of many thousand files takes a while to read and sort; the bar is kept painted
     // meanwhile (a step of 0 only gives it its turn to be drawn).
     if (!listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
@@ -103,13 +104,13 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     int nRenamed = 0;
     CString strExtension;
     int nBaseLength = 0;
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.dirFd = listing.GetDirFd();
     op.strFolder = m_strFolder;
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        const tolvane::FolderEntry& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
-        if (IsDotEntry(entry)) {
+        if (tolvane::IsDotEntry(entry)) {
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);
@@ -129,7 +130,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         op.strTo = BuildNewBaseName();
         op.strTo += BuildExtensionPart(strExtension);
         op.strFrom = strName;
-        ShellRenameFile(&op); // sets the results afresh for each file
+        tolvane::ShellRenameFile(&op); // sets the results afresh for each file
         // A rename that failed still uses up its number and counts toward the bound.
         ++m_nNextNumber;
         ++nRenamed;
@@ -265,5 +266,5 @@ void CRenameDlg::OnRename() {
 
     // 13. End.
     HideProgressBar(*this);
-    PlaySystemSound("SystemEnd");
+    tolvane::PlaySystemSound("SystemEnd");
 }

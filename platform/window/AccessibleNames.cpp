@@ -15,17 +15,17 @@ namespace tolvane {
 
 namespace {
 
-bool IsClass(const DLGITEM_DESC& item, const char* name) {
+bool IsClass(const DialogItem& item, const char* name) {
     return std::strcmp(item.className, name) == 0;
 }
 
-bool NeedsCaption(const DLGITEM_DESC& item) {
+bool NeedsCaption(const DialogItem& item) {
     return IsClass(item, "EDIT") || IsClass(item, "COMBOBOX");
 }
 
 // A control whose caption a person reads as the name of what stands beside it: a text label,
 // a check box or a radio button. Group boxes frame whole groups and name none of them.
-bool IsCaption(const DLGITEM_DESC& item) {
+bool IsCaption(const DialogItem& item) {
     if (!item.text || !item.text[0]) {
         return false;
     }
@@ -44,13 +44,13 @@ bool IsCaption(const DLGITEM_DESC& item) {
 // left on the line through the middle of its first line of text (an edit field's whole height,
 // a list's edit field), else the nearest one just above it. Template order alone will not do:
 // the folder's label follows its field, and the extension list's caption is a radio button.
-const DLGITEM_DESC* CaptionBeside(const DLGTEMPLATE_DESC& t, const DLGITEM_DESC& control) {
+const DialogItem* CaptionBeside(const DialogTemplate& t, const DialogItem& control) {
     constexpr int kLineHeight = 15; // an edit field's height in the templates
     const int middle = control.y + std::min<int>(control.cy, kLineHeight) / 2;
-    const DLGITEM_DESC* left = nullptr;
-    const DLGITEM_DESC* above = nullptr;
+    const DialogItem* left = nullptr;
+    const DialogItem* above = nullptr;
     for (int i = 0; i < t.itemCount; ++i) {
-        const DLGITEM_DESC& item = t.items[i];
+        const DialogItem& item = t.items[i];
         if (&item == &control || !IsCaption(item)) {
             continue;
         }
@@ -93,17 +93,17 @@ void Name(QWidget* w, const QString& name) {
 } // namespace
 
 void NameControlsForScreenReaders(const CDialog& dlg) {
-    const DLGTEMPLATE_DESC* t = dlg.GetTemplate();
+    const DialogTemplate* t = dlg.GetTemplate();
     if (!t) {
         return;
     }
     for (int i = 0; i < dlg.GetControlCount() && i < t->itemCount; ++i) {
-        const DLGITEM_DESC& item = t->items[i];
+        const DialogItem& item = t->items[i];
         QWidget* w = dlg.GetControlSlot(i).hWnd;
         if (const char* pszName = FindAccessibleName(t->id, item.id)) {
             Name(w, QString::fromUtf8(pszName));
         } else if (NeedsCaption(item)) {
-            if (const DLGITEM_DESC* caption = CaptionBeside(*t, item)) {
+            if (const DialogItem* caption = CaptionBeside(*t, item)) {
                 Name(w, SpokenName(caption->text));
             }
         }

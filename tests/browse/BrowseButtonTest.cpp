@@ -32,12 +32,12 @@ protected:
             return IDOK;
         });
         ASSERT_TRUE(m_dlg.Create());
-        m_nListsBefore = GetLiveItemListCount();
+        m_nListsBefore = tolvane::GetLiveItemListCount();
     }
     void TearDown() override {
         SetMessageBoxHandler({});
         EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().str();
-        EXPECT_EQ(GetLiveItemListCount(), m_nListsBefore);
+        EXPECT_EQ(tolvane::GetLiveItemListCount(), m_nListsBefore);
     }
 
     std::string path(const std::string& name) const { return m_folder.file(name); }
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(BrowseButtonTest, ChosenFolderGoesIntoTheField) {
     TypeFolder(path("a") + "/");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         // One separator is taken off the field's text for the picker.
         EXPECT_EQ(picker.selectedPath(), path("a"));
         EXPECT_EQ(picker.statusText(), Short(path("a")));
@@ -81,7 +81,7 @@ TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
     const std::string rows[] = {path("a"), path("b") + "//", "/no/such/folder", "", "  "};
     for (const std::string& field : rows) {
         TypeFolder(field);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_TRUE(Highlight(picker, path("b")));
             EXPECT_TRUE(Highlight(picker, path("c")));
             EXPECT_TRUE(Highlight(picker, m_folder.cpath()));
@@ -96,7 +96,7 @@ TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
 
 TEST_F(BrowseButtonTest, TwoTrailingSeparatorsOpenWithOneLeft) {
     TypeFolder(path("b") + "//");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("b"));
         EXPECT_EQ(picker.statusText(), Short(path("b") + "/"));
         PressOk(picker);
@@ -108,7 +108,7 @@ TEST_F(BrowseButtonTest, TwoTrailingSeparatorsOpenWithOneLeft) {
 
 TEST_F(BrowseButtonTest, RootFieldOpensAtTheRootWithAnEmptyStatusLine) {
     TypeFolder("/");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), "/");
         EXPECT_EQ(picker.statusText(), "");
         PressOk(picker);
@@ -120,7 +120,7 @@ TEST_F(BrowseButtonTest, RootFieldOpensAtTheRootWithAnEmptyStatusLine) {
 
 TEST_F(BrowseButtonTest, EmptyFieldOpensWithAnEmptyStatusLine) {
     TypeFolder("");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.statusText(), "");
         EXPECT_TRUE(Highlight(picker, path("a")));
         EXPECT_EQ(picker.statusText(), Short(path("a")));
@@ -139,7 +139,7 @@ TEST_F(BrowseButtonTest, ChosenPathLongerThanTheFieldGoesInUnchanged) {
     const std::string deep = path(relative);
     ASSERT_GT(deep.size(), 200u);
     TypeFolder(path("a"));
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, CString(deep)));
         EXPECT_EQ(picker.statusText(), Short(deep));
         PressOk(picker);
@@ -153,7 +153,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
     m_folder.mkdir("caf\xe9");
     m_folder.mkdir("caf\xe9/\x80\x81");
     TypeFolder(path("a"));
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, CString(path("caf\xe9/\x80\x81"))));
         PressOk(picker);
     });
@@ -161,7 +161,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
     EXPECT_EQ(m_dlg.m_strFolder.str(), path("caf\xe9/\x80\x81"));
     EXPECT_EQ(FolderEdit(), path("caf\xe9/\x80\x81"));
     // And the picker opens there next time.
-    PickerSteps again([&](FolderPickerWindow& picker) {
+    PickerSteps again([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath().str(), path("caf\xe9/\x80\x81"));
         PressCancel(picker);
     });
@@ -172,7 +172,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
 TEST_F(BrowseButtonTest, EveryClickOpensAFreshPicker) {
     TypeFolder(path("a"));
     std::vector<CString> opened;
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         opened.push_back(picker.selectedPath());
         EXPECT_TRUE(Highlight(picker, path("b")));
         PressOk(picker);

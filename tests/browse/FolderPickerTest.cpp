@@ -40,11 +40,11 @@ protected:
         m_folder.mkdir("c");
         m_folder.mkdir("c/d");
         m_folder.write("a file.txt");
-        m_nListsBefore = GetLiveItemListCount();
+        m_nListsBefore = tolvane::GetLiveItemListCount();
     }
     void TearDown() override {
         // Every item list the picker handed out has been given back.
-        EXPECT_EQ(GetLiveItemListCount(), m_nListsBefore);
+        EXPECT_EQ(tolvane::GetLiveItemListCount(), m_nListsBefore);
     }
     std::string path(const std::string& name) const { return m_folder.file(name); }
 
@@ -55,7 +55,7 @@ protected:
 TEST_F(FolderPickerTest, OpensAtTheInitialFolderAndFollowsEveryMove) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
     HWND hPicker = nullptr;
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         hPicker = &picker;
         EXPECT_TRUE(picker.isVisible());
         EXPECT_EQ(picker.selectedPath(), path("a"));
@@ -93,7 +93,7 @@ TEST_F(FolderPickerTest, OpensAtTheInitialFolderAndFollowsEveryMove) {
 
 TEST_F(FolderPickerTest, CancelGivesTwoAndKeepsTheLastShownPath) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, path("b")));
         PressCancel(picker);
     });
@@ -105,7 +105,7 @@ TEST_F(FolderPickerTest, CancelGivesTwoAndKeepsTheLastShownPath) {
 
 TEST_F(FolderPickerTest, EscapeCancels) {
     CFolderBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, path("c")));
         QTest::keyClick(&picker, Qt::Key_Escape);
     });
@@ -115,7 +115,7 @@ TEST_F(FolderPickerTest, EscapeCancels) {
 
 TEST_F(FolderPickerTest, OkWithoutMovingGivesTheInitialFolder) {
     CFolderBrowser browser((path("c/d") + "/").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         // A trailing separator still names the folder; the status line shows the text given.
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         EXPECT_EQ(picker.statusText(), Short(path("c/d") + "/"));
@@ -130,7 +130,7 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
                                 path("a") + "/../missing"};
     for (const std::string& initial : rows) {
         RecordingBrowser browser(initial.c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_EQ(picker.selectedPath(), "/") << initial;
             EXPECT_EQ(picker.statusText(), Short(initial)) << initial;
             PressCancel(picker);
@@ -145,7 +145,7 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
 
 TEST_F(FolderPickerTest, EmptyInitialPathStaysAtTheRoot) {
     RecordingBrowser browser(nullptr, BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), "/");
         EXPECT_EQ(picker.statusText(), "");
         PressOk(picker);
@@ -159,7 +159,7 @@ TEST_F(FolderPickerTest, EmptyInitialPathStaysAtTheRoot) {
 TEST_F(FolderPickerTest, DotsInTheInitialPathAreFollowed) {
     CFolderBrowser browser((m_folder.path() + "/./c//d/../d").c_str(), BIF_RETURNONLYFSDIRS,
                            nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         PressOk(picker);
     });
@@ -174,10 +174,10 @@ TEST_F(FolderPickerTest, InitialFolderIsScrolledIntoView) {
         m_folder.mkdir(name);
     }
     CFolderBrowser browser(path("f299").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pItem = picker.tree()->currentItem();
         ASSERT_NE(pItem, nullptr);
-        EXPECT_EQ(FolderPickerWindow::itemPath(pItem), path("f299"));
+        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(pItem), path("f299"));
         // Far down a long list: only a scrolled view shows it.
         EXPECT_GT(picker.tree()->verticalScrollBar()->value(), 0);
         QRect rect = picker.tree()->visualItemRect(pItem);
@@ -197,21 +197,21 @@ TEST_F(FolderPickerTest, ShowsFoldersOnlyInNaturalOrderAndReadsThemWhenExpanded)
     m_folder.symlink(path("a file.txt"), "link to a file");
     m_folder.symlink(path("nowhere"), "broken link");
     CFolderBrowser browser(m_folder.path().c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.tree()->currentItem();
         ASSERT_NE(pTop, nullptr);
-        EXPECT_FALSE(FolderPickerWindow::isLoaded(pTop));
+        EXPECT_FALSE(tolvane::FolderPickerWindow::isLoaded(pTop));
         pTop->setExpanded(true);
         EXPECT_EQ(ShownChildren(pTop),
                   (std::vector<std::string>{"a", "b", "c", "img_2", "IMG_10", "link to c"}));
         QTreeWidgetItem* pImg = picker.findItem(path("IMG_10"));
         ASSERT_NE(pImg, nullptr);
         // Not read before it is opened.
-        EXPECT_FALSE(FolderPickerWindow::isLoaded(pImg));
+        EXPECT_FALSE(tolvane::FolderPickerWindow::isLoaded(pImg));
         EXPECT_EQ(pImg->childCount(), 0);
         EXPECT_EQ(pImg->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         pImg->setExpanded(true);
-        EXPECT_TRUE(FolderPickerWindow::isLoaded(pImg));
+        EXPECT_TRUE(tolvane::FolderPickerWindow::isLoaded(pImg));
         EXPECT_EQ(ShownChildren(pImg), std::vector<std::string>{"inner"});
         // An empty folder loses its expander once it has been read.
         QTreeWidgetItem* pEmpty = picker.findItem(path("b"));
@@ -231,7 +231,7 @@ TEST_F(FolderPickerTest, HiddenFoldersOnlyWhenAsked) {
     m_folder.mkdir(".hidden");
     m_folder.mkdir(".hidden/inner");
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
         ASSERT_NE(pTop, nullptr);
         EXPECT_FALSE(picker.showHiddenBox()->isChecked());
@@ -267,7 +267,7 @@ TEST_F(FolderPickerTest, InitialFolderInsideAHiddenOneShowsHiddenFolders) {
     m_folder.mkdir(".config");
     m_folder.mkdir(".config/app");
     CFolderBrowser browser(path(".config/app").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(picker.showHiddenBox()->isChecked());
         EXPECT_EQ(picker.selectedPath(), path(".config/app"));
         PressOk(picker);
@@ -284,7 +284,7 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     m_folder.mkdir("caf\xe9/sub\x80");
     for (const std::string& name : names) {
         RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
             ASSERT_NE(pTop, nullptr);
             // Found by what the tree shows, as a user finds it.
@@ -306,7 +306,7 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     }
     // And as the folder to open at.
     CFolderBrowser browser(path("caf\xe9/sub\x80").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath().str(), path("caf\xe9/sub\x80"));
         PressOk(picker);
     });
@@ -331,9 +331,10 @@ TEST_F(FolderPickerTest, TreeStartsAtTheGivenTopAndTakesAnItemListToSelect) {
         return 0;
     };
     bi.lParam = reinterpret_cast<LPARAM>(pidlSelect);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         ASSERT_EQ(picker.tree()->topLevelItemCount(), 1);
-        EXPECT_EQ(FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)), m_folder.cpath());
+        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)),
+                  m_folder.cpath());
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         // Nothing above the top, and no status line without BIF_STATUSTEXT.
         EXPECT_EQ(picker.findItem("/"), nullptr);
@@ -393,14 +394,14 @@ TEST_F(FolderPickerTest, FolderThatCannotBeReadStillShowsAndCanBeChosen) {
     ASSERT_EQ(dir, nullptr) << "the folder should not be readable";
 
     RecordingBrowser browser(path("b").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
         ASSERT_NE(pTop, nullptr);
         EXPECT_EQ(ShownChildren(pTop), (std::vector<std::string>{"a", "b", "c", "locked"}));
         QTreeWidgetItem* pLocked = picker.findItem(path("locked"));
         ASSERT_NE(pLocked, nullptr);
         pLocked->setExpanded(true);
-        EXPECT_TRUE(FolderPickerWindow::isLoaded(pLocked));
+        EXPECT_TRUE(tolvane::FolderPickerWindow::isLoaded(pLocked));
         EXPECT_EQ(pLocked->childCount(), 0);
         picker.tree()->setCurrentItem(pLocked);
         EXPECT_EQ(picker.statusText(), Short(path("locked")));
@@ -422,7 +423,7 @@ TEST_F(FolderPickerTest, FolderInsideOneThatCannotBeListedCanBeOpenedAt) {
         GTEST_SKIP() << "cannot give up the super-user's rights, so every folder is readable";
     }
     CFolderBrowser browser(path("passable/inner").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("passable/inner"));
         PressOk(picker);
     });
@@ -439,7 +440,7 @@ TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen)
     });
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE,
                              nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         ASSERT_NE(picker.editBox(), nullptr);
         EXPECT_EQ(CString::FromQString(picker.editBox()->text()), "a");
         picker.editBox()->setText("nope");
@@ -463,7 +464,7 @@ TEST_F(FolderPickerTest, OwnerWindowIsThePickersParent) {
     CWnd owner;
     owner.m_hWnd = &ownerWidget;
     CFolderBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, &owner);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.parentWidget(), &ownerWidget);
         PressCancel(picker);
     });
@@ -474,7 +475,7 @@ TEST_F(FolderPickerTest, OwnerWindowIsThePickersParent) {
 
 TEST_F(FolderPickerTest, MessagesToAClosedPickerAreIgnored) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) { PressOk(picker); });
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) { PressOk(picker); });
     ASSERT_EQ(browser.DoModal(), IDOK);
     // The handle is stale now; sending to it must do nothing.
     EXPECT_EQ(browser.SetStatusText("late"), 0);

@@ -48,7 +48,9 @@ protected:
     }
 
     CComboBox& List() { return m_dlg->m_cbExtensions; }
-    ComboBoxWidget* Widget() { return qobject_cast<ComboBoxWidget*>(List().m_hWnd); }
+    tolvane::ComboBoxWidget* Widget() {
+        return qobject_cast<tolvane::ComboBoxWidget*>(List().m_hWnd);
+    }
 
     void SetItems(const Items& items) {
         List().ResetContent();
@@ -262,7 +264,7 @@ TEST_F(ExtensionListTest, FindStringExactMatchesWholeItemsIgnoringCase) {
 }
 
 TEST_F(ExtensionListTest, EditFieldTakesAtMostFiveBytes) {
-    EditWidget* edit = Widget()->edit();
+    tolvane::EditWidget* edit = Widget()->edit();
     edit->clear();
     QTest::keyClicks(edit, "abcdefgh");
     EXPECT_EQ(EditText(), "abcde");

@@ -317,7 +317,7 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         CString strExtension;
         int nBaseLength = 0;
         CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
-        EXPECT_EQ(dlg().IsQualifyingEntry(FOLDER_ENTRY{c.name, c.attributes}, strExtension),
+        EXPECT_EQ(dlg().IsQualifyingEntry(tolvane::FolderEntry{c.name, c.attributes}, strExtension),
                   c.expected);
     }
 }

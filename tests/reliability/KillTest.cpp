@@ -50,7 +50,7 @@ std::map<std::string, ino_t> InodesIn(const std::string& folder) {
 std::map<ino_t, std::pair<std::string, std::string>> Plan(const std::string& folder,
                                                           const std::string& prefix) {
     auto inodes = InodesIn(folder);
-    CFolderListing listing; // the order the run takes them in
+    tolvane::FolderListing listing; // the order the run takes them in
     EXPECT_TRUE(listing.Open(CString(folder)));
     std::map<ino_t, std::pair<std::string, std::string>> plan;
     int number = 1;

@@ -196,7 +196,7 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
         e.outcome = Outcome::Refused;
         return e;
     }
-    CFolderListing listing; // only for the order, which has tests of its own
+    tolvane::FolderListing listing; // only for the order, which has tests of its own
     if (!listing.Open(CString(folder))) {
         ADD_FAILURE() << "cannot list " << folder;
         return e;

@@ -212,7 +212,11 @@ TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
         {"on the prefix field", [&] { return widget(IDC_PREFIX); }},
         {"on the Rename button", [&] { return widget(IDC_RENAME); }},
         {"on the extension list",
-         [&] { return qobject_cast<ComboBoxWidget*>(widget(IDC_EXTENSIONS))->list()->viewport(); }},
+         [&] {
+             return qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS))
+                 ->list()
+                 ->viewport();
+         }},
     };
     for (const Target& target : targets) {
         for (const Row& row : rows) {
@@ -319,7 +323,7 @@ TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
         EXPECT_EQ(AccessibleName(widget(row.id)).toStdString(), row.name);
     }
     // The list's own edit field and list, which take the focus, carry its name too.
-    auto* combo = qobject_cast<ComboBoxWidget*>(widget(IDC_EXTENSIONS));
+    auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(AccessibleName(combo->edit()).toStdString(),
               "Rename only files with these extensions");
@@ -334,9 +338,9 @@ TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
 
 // The help viewer opens within the dialog's screen, bears the page's title and closes on Esc.
 TEST_F(DesktopTest, HelpWindowLikeAHelpViewer) {
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     click(IDC_HELP_BUTTON);
-    QWidget* viewer = GetHelpWindow("cmd");
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
     ASSERT_NE(viewer, nullptr);
     QScreen* screen = dlg->GetSafeHwnd()->screen();
     ASSERT_NE(screen, nullptr);
@@ -353,7 +357,7 @@ TEST_F(DesktopTest, HelpWindowLikeAHelpViewer) {
     // Closed, the window goes as soon as the event loop gets to it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -39,7 +39,7 @@ protected:
             boxTypes.push_back(type);
             return type == MB_YESNO ? IDNO : IDOK;
         });
-        SetHelpHandler([this](const CString& file, UINT command, DWORD_PTR data) {
+        tolvane::SetHelpHandler([this](const CString& file, UINT command, DWORD_PTR data) {
             helpCalls.push_back({file.str(), command, data});
         });
         SetSoundHandler([this](const CString& alias) { sounds.push_back(alias.str()); });
@@ -69,7 +69,7 @@ protected:
             dlg.reset();
         }
         SetMessageBoxHandler({});
-        SetHelpHandler({});
+        tolvane::SetHelpHandler({});
         SetSoundHandler({});
     }
 
@@ -88,7 +88,7 @@ protected:
 
     // The edit field of an edit control, or of the extension list.
     QLineEdit* edit(int nID) const {
-        if (auto* combo = qobject_cast<ComboBoxWidget*>(widget(nID))) {
+        if (auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(nID))) {
             return combo->edit();
         }
         return qobject_cast<QLineEdit*>(widget(nID));

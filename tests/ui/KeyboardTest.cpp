@@ -148,8 +148,8 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
          }},
         {"Esc in the extension list",
          [](CRenameDlg& d) {
-             auto* combo =
-                 qobject_cast<ComboBoxWidget*>(d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
+             auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(
+                 d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
              QTest::keyClick(combo->edit(), Qt::Key_Escape);
          }},
         {"the Cancel button",

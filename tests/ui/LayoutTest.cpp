@@ -26,7 +26,7 @@ class LayoutTest : public FormTest {
 protected:
     // Checks one built dialog against its template.
     void checkForm(CDialog& form) {
-        const DLGTEMPLATE_DESC* t = form.GetTemplate();
+        const tolvane::DialogTemplate* t = form.GetTemplate();
         ASSERT_NE(t, nullptr);
         QWidget* window = form.GetSafeHwnd();
         ASSERT_NE(window, nullptr);
@@ -63,7 +63,7 @@ protected:
         QRect client = window->rect();
         std::vector<std::pair<int, QRect>> placed;
         for (int i = 0; i < t->itemCount; ++i) {
-            const DLGITEM_DESC& item = t->items[i];
+            const tolvane::DialogItem& item = t->items[i];
             const CDialog::ControlSlot& slot = form.GetControlSlot(i);
             QWidget* w = slot.hWnd;
             SCOPED_TRACE("control #" + std::to_string(i + 1) + " " + item.text);

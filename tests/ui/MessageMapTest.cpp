@@ -104,7 +104,7 @@ TEST_F(MessageMapRouting, ControlsReachTheirHandlers) {
     type(IDC_EXTENSIONS, "gif");
     click(IDC_REMOVE_EXT);
     EXPECT_EQ(text(IDC_EXT_SUMMARY), "bmp,jpg,png,raw,tga,tif,");
-    auto* combo = qobject_cast<ComboBoxWidget*>(widget(IDC_EXTENSIONS));
+    auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
     QListWidget* list = combo->list();
     QRect first = list->visualItemRect(list->item(0));

@@ -26,7 +26,7 @@ int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
-std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = false) {
+std::vector<std::string> Names(const tolvane::FolderListing& listing, bool bWithDots = false) {
     std::vector<std::string> names;
     for (int i = 0; i < listing.GetCount(); ++i) {
         const std::string& name = listing.GetEntry(i).cFileName.str();
@@ -37,7 +37,7 @@ std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = f
     return names;
 }
 
-const FOLDER_ENTRY* Find(const CFolderListing& listing, const std::string& name) {
+const tolvane::FolderEntry* Find(const tolvane::FolderListing& listing, const std::string& name) {
     for (int i = 0; i < listing.GetCount(); ++i) {
         if (listing.GetEntry(i).cFileName.str() == name) {
             return &listing.GetEntry(i);
@@ -71,7 +71,7 @@ private:
 class FolderListingTest : public ::testing::Test {
 protected:
     TempFolder m_folder;
-    CFolderListing m_listing;
+    tolvane::FolderListing m_listing;
 };
 
 struct OrderCase {
@@ -146,7 +146,7 @@ TEST_F(FolderListingTest, OrderAgreesWithNaturalCompareNoCase) {
     std::vector<std::string> listed = Names(m_listing, true);
     ASSERT_EQ(listed.size(), all.size() + 2);
     for (size_t i = 1; i < listed.size(); ++i) {
-        ASSERT_LT(NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
+        ASSERT_LT(tolvane::text::NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
             << "\"" << listed[i - 1] << "\" before \"" << listed[i] << "\"";
     }
 }
@@ -172,7 +172,7 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         EXPECT_EQ(withCalls, Names(m_listing, true));
         EXPECT_EQ(withCalls.size(), static_cast<size_t>(c.files) + 2);
         for (size_t i = 1; i < withCalls.size(); ++i) {
-            ASSERT_LT(NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
+            ASSERT_LT(tolvane::text::NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
                 << "\"" << withCalls[i - 1] << "\" before \"" << withCalls[i] << "\"";
         }
     }
@@ -198,8 +198,8 @@ TEST_F(FolderListingTest, NaturalCompareNoCaseTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " <> " + c.b);
-        EXPECT_EQ(Sign(NaturalCompareNoCase(c.a, c.b)), c.expected);
-        EXPECT_EQ(Sign(NaturalCompareNoCase(c.b, c.a)), -c.expected);
+        EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(c.a, c.b)), c.expected);
+        EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(c.b, c.a)), -c.expected);
     }
 }
 
@@ -228,10 +228,11 @@ TEST_F(FolderListingTest, NamesWithoutDigitsFollowCompareNoCase) {
         for (const char* b : names) {
             int noCase = CString(a).CompareNoCase(b);
             if (noCase != 0) {
-                EXPECT_EQ(Sign(NaturalCompareNoCase(a, b)), Sign(noCase))
+                EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(a, b)), Sign(noCase))
                     << "\"" << a << "\" <> \"" << b << "\"";
             } else {
-                EXPECT_EQ(Sign(NaturalCompareNoCase(a, b)), Sign(CString(a).Compare(b)))
+                EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(a, b)),
+                          Sign(CString(a).Compare(b)))
                     << "\"" << a << "\" <> \"" << b << "\"";
             }
         }
@@ -288,13 +289,13 @@ TEST_F(FolderListingTest, AttributesOfEachKindOfEntry) {
     ASSERT_EQ(m_listing.GetCount(), static_cast<int>(std::size(cases)) + 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, c.name);
+        const tolvane::FolderEntry* pEntry = Find(m_listing, c.name);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes, c.expected);
     }
     for (const char* dots : {".", ".."}) {
         SCOPED_TRACE(dots);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, dots);
+        const tolvane::FolderEntry* pEntry = Find(m_listing, dots);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes & kTestedBits,
                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
@@ -405,19 +406,20 @@ TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
                             m_listing.GetEntry(i).dwFileAttributes);
     }
     std::vector<std::pair<std::string, DWORD>> visited;
-    ASSERT_TRUE(CFolderListing::ForEachEntry(m_folder.cpath(), [&](const FOLDER_ENTRY& entry) {
-        visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
-    }));
+    ASSERT_TRUE(tolvane::FolderListing::ForEachEntry(
+        m_folder.cpath(), [&](const tolvane::FolderEntry& entry) {
+            visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
+        }));
     std::sort(listed.begin(), listed.end());
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, listed);
     EXPECT_EQ(visited.size(), 10u); // eight entries and the dots
 
     int nVisits = 0;
-    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("no such folder")),
-                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
-    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("b")),
-                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
+    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
+        CString(m_folder.file("no such folder")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
+    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
+        CString(m_folder.file("b")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
     EXPECT_EQ(nVisits, 0);
 }
 
@@ -427,7 +429,8 @@ TEST_F(FolderListingTest, DotEntries) {
         {"a.", false}, {"a", false}, {"", false},    {"..a", false},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(IsDotEntry(FOLDER_ENTRY{CString(name), FILE_ATTRIBUTE_NORMAL}), expected)
+        EXPECT_EQ(tolvane::IsDotEntry(tolvane::FolderEntry{CString(name), FILE_ATTRIBUTE_NORMAL}),
+                  expected)
             << "\"" << name << "\"";
     }
 }

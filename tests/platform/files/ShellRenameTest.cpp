@@ -27,15 +27,15 @@ struct Box {
 
 struct MethodCase {
     const char* title;
-    ShellRenameMethod method;
+    tolvane::ShellRenameMethod method;
 };
 
 // Every way of not replacing a name runs on the same real folder, so that the fallbacks for
 // file systems without the kernel's no-replace rename are covered here too.
 const MethodCase kMethods[] = {
-    {"no-replace rename", ShellRenameMethod::Auto},
-    {"link, then unlink", ShellRenameMethod::LinkThenUnlink},
-    {"look, then rename", ShellRenameMethod::CheckThenRename},
+    {"no-replace rename", tolvane::ShellRenameMethod::Auto},
+    {"link, then unlink", tolvane::ShellRenameMethod::LinkThenUnlink},
+    {"look, then rename", tolvane::ShellRenameMethod::CheckThenRename},
 };
 
 // An open descriptor of a folder, closed with the object.
@@ -92,21 +92,21 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHandler({});
-        SetShellRenameMethod(ShellRenameMethod::Auto);
+        tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::Auto);
     }
 
     // Renames inside folder through an open descriptor, as the rename run does.
-    SHELL_RENAME Rename(const TempFolder& folder, const std::string& from, const std::string& to,
-                        int* pResult) {
+    tolvane::ShellRename Rename(const TempFolder& folder, const std::string& from,
+                                const std::string& to, int* pResult) {
         FolderFd fd(folder.path());
         EXPECT_GE(fd.get(), 0);
-        SHELL_RENAME op;
+        tolvane::ShellRename op;
         op.dirFd = fd.get();
         op.strFolder = folder.cpath() + "/";
         op.strFrom = CString(from);
         op.strTo = CString(to);
         op.bAnyOperationsAborted = true; // must be cleared by the call
-        *pResult = ShellRenameFile(&op);
+        *pResult = tolvane::ShellRenameFile(&op);
         return op;
     }
 
@@ -173,7 +173,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
         {"hidden name", {"a"}, {}, "a", ".a", ".a"},
     };
     for (const MethodCase& m : kMethods) {
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         for (const RenameCase& c : cases) {
             SCOPED_TRACE(std::string(m.title) + ": " + c.title);
             TempFolder folder(m_folder.path());
@@ -193,7 +193,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
             std::sort(expectedNames.begin(), expectedNames.end());
 
             int err = -1;
-            SHELL_RENAME op = Rename(folder, c.from, c.to, &err);
+            tolvane::ShellRename op = Rename(folder, c.from, c.to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_TRUE(op.bRenamed);
             EXPECT_FALSE(op.bAnyOperationsAborted);
@@ -211,12 +211,12 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
     // change; the taken name must still get a number and keep its own entry.
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("a", "shared");
         ASSERT_EQ(link(folder.file("a").c_str(), folder.file("b").c_str()), 0);
         int err = -1;
-        SHELL_RENAME op = Rename(folder, "a", "b", &err);
+        tolvane::ShellRename op = Rename(folder, "a", "b", &err);
         EXPECT_EQ(err, 0) << strerror(err);
         EXPECT_EQ(op.strResultName.str(), "b (2)");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"b", "b (2)"}));
@@ -228,7 +228,7 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
 TEST_F(ShellRenameTest, RenamesLinksThemselves) {
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("target.txt", "the target");
         folder.symlink("target.txt", "link");
@@ -238,7 +238,7 @@ TEST_F(ShellRenameTest, RenamesLinksThemselves) {
             SCOPED_TRACE(from);
             std::string pointsTo = from == std::string("link") ? "target.txt" : "nowhere";
             int err = -1;
-            SHELL_RENAME op = Rename(folder, from, to, &err);
+            tolvane::ShellRename op = Rename(folder, from, to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_EQ(op.strResultName.str(), to);
             struct stat st;
@@ -263,13 +263,13 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
     for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
         for (const MethodCase& m : kMethods) {
             SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
-            SetShellRenameMethod(m.method);
+            tolvane::SetShellRenameMethod(m.method);
             m_boxes.clear();
             m_nAnswer = c.answer;
             TempFolder folder(m_folder.path());
             folder.write("other.txt");
             int err = -1;
-            SHELL_RENAME op = Rename(folder, "gone.txt", "new.txt", &err);
+            tolvane::ShellRename op = Rename(folder, "gone.txt", "new.txt", &err);
             EXPECT_EQ(err, ENOENT);
             EXPECT_FALSE(op.bRenamed);
             EXPECT_EQ(op.strResultName.str(), "gone.txt");
@@ -306,7 +306,7 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
         SCOPED_TRACE(c.title);
         m_boxes.clear();
         int err = -1;
-        SHELL_RENAME op = Rename(m_folder, "a.txt", c.to, &err);
+        tolvane::ShellRename op = Rename(m_folder, "a.txt", c.to, &err);
         EXPECT_EQ(err, c.expected);
         EXPECT_FALSE(op.bRenamed);
         EXPECT_FALSE(op.bAnyOperationsAborted);
@@ -331,7 +331,7 @@ TEST_F(ShellRenameTest, NumberedNameTooLongGetsShorterBase) {
     m_folder.write("a.txt");
     m_folder.write(wanted);
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "a.txt", wanted, &err);
+    tolvane::ShellRename op = Rename(m_folder, "a.txt", wanted, &err);
     EXPECT_EQ(err, 0) << strerror(err);
     const std::string expected = base.substr(0, 246) + " (2).txt";
     EXPECT_EQ(op.strResultName.str(), expected);
@@ -346,7 +346,7 @@ TEST_F(ShellRenameTest, NoRoomForNumberReportsTooLong) {
     m_folder.write("b.txt");
     m_folder.write(wanted);
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "b.txt", wanted, &err);
+    tolvane::ShellRename op = Rename(m_folder, "b.txt", wanted, &err);
     EXPECT_EQ(err, ENAMETOOLONG);
     EXPECT_FALSE(op.bRenamed);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -361,7 +361,7 @@ TEST_F(ShellRenameTest, EveryNumberedNameTakenReportsExists) {
         m_folder.write("b (" + std::to_string(n) + ").txt", "");
     }
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "a.txt", "b.txt", &err);
+    tolvane::ShellRename op = Rename(m_folder, "a.txt", "b.txt", &err);
     EXPECT_EQ(err, EEXIST);
     EXPECT_FALSE(op.bRenamed);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -391,10 +391,10 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
     }
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         m_boxes.clear();
         int err = -1;
-        SHELL_RENAME op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
+        tolvane::ShellRename op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
         EXPECT_EQ(err, expectedErr) << strerror(err);
         EXPECT_FALSE(op.bRenamed);
         ASSERT_EQ(m_boxes.size(), 1u);
@@ -422,12 +422,12 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
     ASSERT_EQ(rename(outer.file("photos").c_str(), outer.file("moved").c_str()), 0);
     ASSERT_EQ(mkdir(outer.file("photos").c_str(), 0755), 0);
 
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.dirFd = fd.get();
     op.strFolder = CString(outer.file("photos"));
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
     EXPECT_TRUE(outer.exists("moved/b.txt"));
     EXPECT_FALSE(outer.exists("moved/a.txt"));
     EXPECT_FALSE(outer.exists("photos/b.txt"));
@@ -435,17 +435,17 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
 
 TEST_F(ShellRenameTest, WithoutDescriptorOpensTheNamedFolder) {
     m_folder.write("a.txt");
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.strFolder = m_folder.cpath() + "/";
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
     EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"b.txt"}));
 
     op.strFolder = CString(m_folder.file("missing"));
     op.strFrom = "b.txt";
     op.strTo = "c.txt";
-    EXPECT_EQ(ShellRenameFile(&op), ENOENT);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), ENOENT);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].text.find(m_folder.file("missing")), std::string::npos);
 }
@@ -511,7 +511,7 @@ TEST_F(ShellRenameTest, CaseChangeOnCaseInsensitiveFileSystem) {
     folder.write("b.txt");
     folder.write("other.txt");
     int err = -1;
-    SHELL_RENAME op = Rename(folder, "a.JPG", "a.jpg", &err);
+    tolvane::ShellRename op = Rename(folder, "a.JPG", "a.jpg", &err);
     EXPECT_EQ(err, 0) << strerror(err);
     EXPECT_EQ(op.strResultName.str(), "a.jpg");
     // Another file under another case is still a taken name.

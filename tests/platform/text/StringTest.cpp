@@ -1,6 +1,7 @@
 // CString: byte lengths, UTF-8 units for find/trim/case/compare, and the lossless Qt bridge.
 #include "platform/text/String.h"
 
+#include <QChar>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -670,6 +671,40 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePointCase{0x10400, 0x10428, 0x10400}, CodePointCase{0xD800, 0xD800, 0xD800},
                     CodePointCase{0xDC80, 0xDC80, 0xDC80},
                     CodePointCase{0x110000, 0x110000, 0x110000}));
+
+// The case mapping is a table made from Qt's (scripts/make-case-table.sh). It agrees with Qt
+// on every code point but those whose full mapping has several characters, where Qt keeps the
+// character and the table holds the simple mapping (pinned in the table above).
+namespace {
+
+bool QtKeepsForLower(char32_t cp) {
+    return cp == 0x0130;
+}
+
+bool QtKeepsForUpper(char32_t cp) {
+    return (cp >= 0x1F80 && cp <= 0x1F87) || (cp >= 0x1F90 && cp <= 0x1F97) ||
+           (cp >= 0x1FA0 && cp <= 0x1FA7) || cp == 0x1FB3 || cp == 0x1FC3 || cp == 0x1FF3;
+}
+
+} // namespace
+
+TEST(CStringCodePointCase, TableAgreesWithQtOnEveryCodePoint) {
+    int nFailures = 0;
+    for (char32_t cp = 0; cp <= 0x10FFFF && nFailures < 20; ++cp) {
+        const char32_t qtLower = QChar::toLower(cp);
+        const char32_t qtUpper = QChar::toUpper(cp);
+        const bool bLowerOk = QtKeepsForLower(cp) ? qtLower == cp : ToLower(cp) == qtLower;
+        const bool bUpperOk = QtKeepsForUpper(cp) ? qtUpper == cp : ToUpper(cp) == qtUpper;
+        if (!bLowerOk || !bUpperOk) {
+            ++nFailures;
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(cp) << ": lower "
+                          << static_cast<unsigned>(ToLower(cp)) << " (Qt "
+                          << static_cast<unsigned>(qtLower) << "), upper "
+                          << static_cast<unsigned>(ToUpper(cp)) << " (Qt "
+                          << static_cast<unsigned>(qtUpper) << ")";
+        }
+    }
+}
 
 TEST(CStringCaseRandom, InvalidBytesNeverChange) {
     for (const std::string& s : RandomSample(4242u, 2000)) {

@@ -1,0 +1,19 @@
+// The name a file has for a moment while its name changes through a step in between (a
+// change of case only, on a file system that ignores case). It is visible and begins with the
+// file's own name, so that a user who finds one after a crash knows which file it is, and the
+// program can tell it from a name of the user's and put the file back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// "<original>.tolvane-<pid>-<n>": unique within the folder for this process.
+std::string MakeTemporaryName(std::string_view original, long pid, unsigned long n);
+
+// The original name inside a name made by MakeTemporaryName, or nothing for any other name.
+std::optional<std::string> OriginalOfTemporaryName(std::string_view name);
+
+} // namespace tolvane
