@@ -23,7 +23,10 @@ foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND TOLVANE_ICON_FILES ${TOLVANE_ICON_THEME}/${size}x${size}/apps/tolvane.png)
 endforeach()
 add_custom_command(OUTPUT ${TOLVANE_ICON_FILES}
-    COMMAND tolvane_render_icons ${TOLVANE_ICON_THEME}
+    # In a build with the sanitizers the tool is instrumented too: what the toolkit keeps until
+    # exit is no leak of ours, and must not stop the build.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:tolvane_render_icons> ${TOLVANE_ICON_THEME}
     DEPENDS tolvane_render_icons ${TOLVANE_RES}/icons/tolvane.svg
             ${TOLVANE_RES}/icons/tolvane-small.svg ${TOLVANE_RES}/icons/tolvane-32.xpm
             ${TOLVANE_RES}/icons/tolvane-16.xpm
