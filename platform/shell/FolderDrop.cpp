@@ -3,6 +3,7 @@
 #include "platform/files/FolderFromOutside.h"
 #include "platform/window/Dialog.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -52,6 +53,12 @@ protected:
             return false;
         }
         auto* pDrop = static_cast<QDropEvent*>(event);
+        // While a rename runs (its wait cursor is up) the progress bar lets the window system's
+        // messages through, drags among them: nothing dropped may change the form under it.
+        if (QApplication::overrideCursor()) {
+            pDrop->ignore();
+            return true;
+        }
         // A drag of plain text is not ours: an edit field takes it as text, as always.
         if (!pDrop->mimeData() || !pDrop->mimeData()->hasUrls()) {
             return false;

@@ -4,6 +4,7 @@
 
 #include "platform/files/FolderFromOutside.h"
 #include "platform/shell/HelpPlacement.h"
+#include "platform/window/WaitCursor.h"
 #include "ui/CommandLine.h"
 
 #include <QAccessible>
@@ -254,6 +255,27 @@ TEST_F(DesktopTest, DraggedTextStaysText) {
     EXPECT_TRUE(DragAndDrop(widget(IDC_PREFIX), data).taken);
     EXPECT_EQ(text(IDC_PREFIX), "Trip");
     EXPECT_EQ(dlg->m_strPrefix.str(), "Trip");
+}
+
+// While a rename runs, under its wait cursor, the window system's messages still come through
+// the progress bar: no drop may change the form the run reads.
+TEST_F(DesktopTest, NothingIsDroppedWhileARenameRuns) {
+    type(IDC_FOLDER, "/start");
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(expand("$/Trips")))});
+    QMimeData words;
+    words.setText("Trip");
+    {
+        CWaitCursor wait;
+        EXPECT_FALSE(DragAndDrop(widget(IDC_FOLDER), folder).taken);
+        EXPECT_FALSE(DragAndDrop(dlg->GetSafeHwnd(), folder).taken);
+        EXPECT_FALSE(DragAndDrop(widget(IDC_PREFIX), words).taken);
+    }
+    EXPECT_EQ(text(IDC_FOLDER), "/start");
+    EXPECT_EQ(text(IDC_PREFIX), "");
+    // Afterwards the same drop is taken.
+    EXPECT_TRUE(DragAndDrop(widget(IDC_FOLDER), folder).taken);
+    EXPECT_EQ(dlg->m_strFolder.str(), expand("$/Trips"));
 }
 
 TEST(FolderFromDrop, OnlyOneExistingPath) {
