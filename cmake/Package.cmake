@@ -29,4 +29,15 @@ ordinary file, or only those whose extension is in a list you keep. The new
 name is a prefix, the current name, a running number and a suffix, followed
 by the extension. It counts the files and asks before it renames anything,
 and never replaces an existing file.")
+
+# Built hardened, as Debian builds its packages: checked string and memory functions, and the
+# program's relocations resolved and made read-only at start. Not with the sanitizers, which
+# bring checks of their own.
+if(NOT TOLVANE_SANITIZE AND NOT TOLVANE_FUZZ)
+    set(TOLVANE_FORTIFY $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    target_compile_definitions(tolvane_core PRIVATE ${TOLVANE_FORTIFY})
+    target_compile_definitions(tolvane PRIVATE ${TOLVANE_FORTIFY})
+    target_link_options(tolvane PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
+
 include(CPack)
