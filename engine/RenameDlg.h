@@ -67,8 +67,13 @@ public:
     CString BuildNameFormatSummary();
     static CString DottedExtension(const CString& strNewExt);
 
-    // The rename run (the Rename button).
+    // The rename run (the Rename button) and its steps.
     void OnRename();
+    bool CheckRenameOptions();
+    int CountFilesForRun(const CString& strFolder);
+    void SwitchToListedExtensions();
+    CString BuildConfirmationText(int nCount, const CString& strSummary);
+    void ShowProgressBar(int nCount);
     // The number of qualifying entries of the folder, or -1 when it cannot be searched.
     int CountQualifyingFiles(const CString& strFolder);
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it

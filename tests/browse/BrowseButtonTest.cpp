@@ -4,6 +4,7 @@
 
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using tolvane::test::PickerSteps;
 using tolvane::test::PressCancel;
 using tolvane::test::PressOk;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -27,16 +29,11 @@ protected:
         m_folder.mkdir("a");
         m_folder.mkdir("b");
         m_folder.mkdir("c");
-        SetMessageBoxHandler([this](const CString& text, unsigned) {
-            m_boxes.push_back(text);
-            return IDOK;
-        });
         ASSERT_TRUE(m_dlg.Create());
         m_nListsBefore = tolvane::GetLiveItemListCount();
     }
     void TearDown() override {
-        SetMessageBoxHandler({});
-        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().str();
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
         EXPECT_EQ(tolvane::GetLiveItemListCount(), m_nListsBefore);
     }
 
@@ -54,7 +51,7 @@ protected:
 
     ScopedConfigHome m_home;
     TempFolder m_folder;
-    std::vector<CString> m_boxes;
+    ScopedMessageBoxes m_boxes{tolvane::test::AnswerOk};
     CRenameDlg m_dlg;
     int m_nListsBefore = 0;
 };
@@ -80,6 +77,7 @@ TEST_F(BrowseButtonTest, ChosenFolderGoesIntoTheField) {
 TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
     const std::string rows[] = {path("a"), path("b") + "//", "/no/such/folder", "", "  "};
     for (const std::string& field : rows) {
+        SCOPED_TRACE(field);
         TypeFolder(field);
         PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_TRUE(Highlight(picker, path("b")));

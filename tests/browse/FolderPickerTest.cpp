@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/window/Wnd.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,7 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
     const std::string rows[] = {path("missing"), path("a file.txt"), "relative/folder",
                                 path("a") + "/../missing"};
     for (const std::string& initial : rows) {
+        SCOPED_TRACE(initial);
         RecordingBrowser browser(initial.c_str(), BIF_RETURNONLYFSDIRS, nullptr);
         PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_EQ(picker.selectedPath(), "/") << initial;
@@ -283,6 +285,7 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     }
     m_folder.mkdir("caf\xe9/sub\x80");
     for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
         PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
@@ -433,11 +436,7 @@ TEST_F(FolderPickerTest, FolderInsideOneThatCannotBeListedCanBeOpenedAt) {
 
 TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen) {
     m_folder.mkdir("a/sub");
-    std::vector<CString> boxes;
-    SetMessageBoxHandler([&](const CString& text, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    });
+    tolvane::test::ScopedMessageBoxes boxes{tolvane::test::AnswerOk};
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE,
                              nullptr);
     PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
@@ -446,13 +445,12 @@ TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen)
         picker.editBox()->setText("nope");
         PressOk(picker);
         EXPECT_TRUE(picker.isVisible());
-        EXPECT_EQ(boxes, std::vector<CString>{"nope is not a valid path."});
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"nope is not a valid path."});
         // A name typed under the highlighted folder is taken from there.
         picker.editBox()->setText("sub");
         PressOk(picker);
     });
     EXPECT_EQ(browser.DoModal(), IDOK);
-    SetMessageBoxHandler({});
     EXPECT_EQ(browser.GetSelectedPath(), path("a/sub"));
     const std::vector<std::string>& log = browser.log();
     EXPECT_NE(std::find(log.begin(), log.end(), "enter 3 nope"), log.end());

@@ -564,7 +564,7 @@ void RunSeed(uint32_t seed, Figures* pFigures) {
             bAborted = true;
             continue;
         }
-        ASSERT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
+        EXPECT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
         bool bKnown = false;
         for (const std::string& name : expected.order) {
             if (box.text.rfind(ErrorPrefixFor(name), 0) == 0) {

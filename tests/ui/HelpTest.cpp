@@ -220,7 +220,8 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
     ASSERT_GE(pages.size(), 4);
     std::map<QString, QString> text;
     std::set<QString> reached = {"contents.html"};
-    for (const QString& page : pages) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const QString& page) {
         QFile file(":/help/" + page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString html = QString::fromUtf8(file.readAll());
@@ -239,6 +240,10 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
                 reached.insert(target);
             }
         }
+    };
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        checkRow(page);
     }
     for (const QString& page : pages) {
         EXPECT_TRUE(reached.count(page)) << qPrintable(page) << " is not in the contents";

@@ -157,7 +157,8 @@ TEST_F(LayoutTest, ControlsStandWhereTheFormPutsThem) {
         {24, {IDC_NAME_LOWER, IDC_NAME_UPPER, IDC_EXT_LOWER, IDC_EXT_UPPER}},
         {29, {IDC_CHANGE_EXT, IDC_NEW_EXT}},
     };
-    for (const Framed& f : framed) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Framed& f) {
         QWidget* group = dlg->GetControlSlot(f.group).hWnd;
         ASSERT_NE(qobject_cast<QGroupBox*>(group), nullptr);
         for (int id : f.ids) {
@@ -165,6 +166,10 @@ TEST_F(LayoutTest, ControlsStandWhereTheFormPutsThem) {
         }
         // Under the group box in the stacking order, so it takes no click from them.
         EXPECT_TRUE(group->testAttribute(Qt::WA_TransparentForMouseEvents));
+    };
+    for (const Framed& f : framed) {
+        SCOPED_TRACE("group " + std::to_string(f.group));
+        checkRow(f);
     }
     // The start number reads from the right; OK is the default button.
     EXPECT_TRUE(edit(IDC_START_NUMBER)->alignment() & Qt::AlignRight);

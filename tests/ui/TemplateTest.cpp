@@ -102,8 +102,8 @@ const std::vector<TemplateRow> kExpected = {
 };
 
 TEST(DialogTemplates, MatchTheFormsTables) {
-    for (const TemplateRow& want : kExpected) {
-        SCOPED_TRACE("template " + std::to_string(want.id));
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const TemplateRow& want) {
         const tolvane::DialogTemplate* got = tolvane::FindDialogTemplate(want.id);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->style, want.style);
@@ -136,6 +136,10 @@ TEST(DialogTemplates, MatchTheFormsTables) {
             // No caption carries an access key.
             EXPECT_EQ(std::strchr(g.text, '&'), nullptr);
         }
+    };
+    for (const TemplateRow& want : kExpected) {
+        SCOPED_TRACE("template " + std::to_string(want.id));
+        checkRow(want);
     }
     EXPECT_EQ(tolvane::FindDialogTemplate(101), nullptr);
 }

@@ -1,6 +1,8 @@
 #include "platform/files/ShellRename.h"
 
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +11,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::SetImmutable;
 using tolvane::test::TempFolder;
 
 namespace {
-
-struct Box {
-    std::string text;
-    unsigned type;
-};
 
 struct MethodCase {
     const char* title;
@@ -56,21 +53,6 @@ private:
     int m_fd;
 };
 
-bool SetImmutable(const std::string& path, bool bOn) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (bOk) {
-        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return bOk;
-}
-
 bool IsValidUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         int length = 0;
@@ -84,16 +66,7 @@ bool IsValidUtf8(const std::string& s) {
 
 class ShellRenameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            m_boxes.push_back({text.str(), type});
-            return m_nAnswer;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHandler({});
-        tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::Auto);
-    }
+    void TearDown() override { tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::Auto); }
 
     // Renames inside folder through an open descriptor, as the rename run does.
     tolvane::ShellRename Rename(const TempFolder& folder, const std::string& from,
@@ -111,8 +84,8 @@ protected:
     }
 
     TempFolder m_folder;
-    std::vector<Box> m_boxes;
     int m_nAnswer = IDOK;
+    ScopedMessageBoxes m_boxes{[this](const std::string&, unsigned) { return m_nAnswer; }};
 };
 
 struct RenameCase {
@@ -209,8 +182,8 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
 TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
     // Two names of one file look like a case-insensitive file system's answer to a case
     // change; the taken name must still get a number and keep its own entry.
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
         tolvane::SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("a", "shared");
@@ -222,6 +195,10 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"b", "b (2)"}));
         EXPECT_EQ(folder.read("b (2)"), "shared");
         EXPECT_TRUE(m_boxes.empty());
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
 }
 
@@ -241,11 +218,11 @@ TEST_F(ShellRenameTest, RenamesLinksThemselves) {
             tolvane::ShellRename op = Rename(folder, from, to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_EQ(op.strResultName.str(), to);
-            struct stat st;
-            ASSERT_EQ(lstat(folder.file(to).c_str(), &st), 0);
+            struct stat st = {};
+            EXPECT_EQ(lstat(folder.file(to).c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode));
             char buf[64] = {};
-            ASSERT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
+            EXPECT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
             EXPECT_EQ(std::string(buf), pointsTo);
             EXPECT_FALSE(folder.exists(from));
         }
@@ -261,8 +238,8 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
         bool bAborted;
     };
     for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
-        for (const MethodCase& m : kMethods) {
-            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+        // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+        const auto checkRow = [&](const MethodCase& m) {
             tolvane::SetShellRenameMethod(m.method);
             m_boxes.clear();
             m_nAnswer = c.answer;
@@ -279,6 +256,10 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
             EXPECT_EQ(m_boxes[0].text, "Cannot rename \"gone.txt\" to \"new.txt\" in " +
                                            folder.path() + ":\nNo such file or directory.");
             EXPECT_EQ(folder.names(), (std::vector<std::string>{"other.txt"}));
+        };
+        for (const MethodCase& m : kMethods) {
+            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+            checkRow(m);
         }
     }
 }
@@ -302,8 +283,8 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
     };
     m_folder.write("a.txt");
     m_folder.mkdir("sub");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         m_boxes.clear();
         int err = -1;
         tolvane::ShellRename op = Rename(m_folder, "a.txt", c.to, &err);
@@ -318,6 +299,10 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
                                        m_folder.path() + ":\n" + c.reason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"a.txt", "sub"}));
         EXPECT_EQ(m_folder.read("a.txt"), "content of a.txt");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -389,8 +374,8 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
         expectedErr = EPERM;
         expectedReason = "Operation not permitted.";
     }
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
         tolvane::SetShellRenameMethod(m.method);
         m_boxes.clear();
         int err = -1;
@@ -401,6 +386,10 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
         EXPECT_EQ(m_boxes[0].text, "Cannot rename \"IMG_1.JPG\" to \"Trip1.JPG\" in " +
                                        m_folder.path() + ":\n" + expectedReason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"IMG_1.JPG"}));
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
     if (bImmutable) {
         EXPECT_TRUE(SetImmutable(m_folder.file("IMG_1.JPG"), false));

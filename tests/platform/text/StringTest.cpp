@@ -378,7 +378,7 @@ TEST(CStringBoundariesRandom, LocalCheckAgreesWithScanFromStart) {
     for (const std::string& s : RandomSample(20240611u, 2000)) {
         const std::set<size_t> expected = Boundaries(s);
         for (size_t i = 0; i <= s.size(); ++i) {
-            ASSERT_EQ(IsUnitBoundary(s, i), expected.count(i) == 1) << Hex(s) << " @" << i;
+            EXPECT_EQ(IsUnitBoundary(s, i), expected.count(i) == 1) << Hex(s) << " @" << i;
         }
     }
 }
@@ -489,10 +489,10 @@ TEST(CStringFindRandom, AgreesWithUnitByUnitSearch) {
                     break;
                 }
             }
-            ASSERT_EQ(CString(text).Find(sub.c_str(), start), expected)
+            EXPECT_EQ(CString(text).Find(sub.c_str(), start), expected)
                 << Hex(text) << " sub=" << Hex(sub) << " start=" << start;
             if (sub.size() == 1) {
-                ASSERT_EQ(CString(text).Find(sub[0], start), expected) << Hex(text);
+                EXPECT_EQ(CString(text).Find(sub[0], start), expected) << Hex(text);
             }
         }
     }
@@ -712,11 +712,11 @@ TEST(CStringCaseRandom, InvalidBytesNeverChange) {
         lower.MakeLower();
         CString upper(s);
         upper.MakeUpper();
-        ASSERT_EQ(InvalidBytes(lower.str()), InvalidBytes(s)) << Hex(s);
-        ASSERT_EQ(InvalidBytes(upper.str()), InvalidBytes(s)) << Hex(s);
+        EXPECT_EQ(InvalidBytes(lower.str()), InvalidBytes(s)) << Hex(s);
+        EXPECT_EQ(InvalidBytes(upper.str()), InvalidBytes(s)) << Hex(s);
         // Lower case is a fixed point of itself.
         CString again(lower);
-        ASSERT_EQ(again.MakeLower().str(), lower.str()) << Hex(s);
+        EXPECT_EQ(again.MakeLower().str(), lower.str()) << Hex(s);
     }
 }
 
@@ -795,30 +795,35 @@ TEST(CStringCompareRandom, NoCaseIsATotalOrderThatSortsAndSearches) {
         items.push_back(up.MakeUpper());
     }
     for (const CString& a : items) {
-        ASSERT_EQ(a.CompareNoCase(a), 0) << Hex(a.str());
+        EXPECT_EQ(a.CompareNoCase(a), 0) << Hex(a.str());
         CString la(a);
         la.MakeLower();
         for (const CString& b : {items[0], items[7], items[123], items[500]}) {
             const int ab = a.CompareNoCase(b);
-            ASSERT_EQ(Sign(ab), -Sign(b.CompareNoCase(a))) << Hex(a.str()) << " " << Hex(b.str());
+            EXPECT_EQ(Sign(ab), -Sign(b.CompareNoCase(a))) << Hex(a.str()) << " " << Hex(b.str());
             // Equal ignoring case exactly when the lower-case texts are the same bytes.
             CString lb(b);
             lb.MakeLower();
-            ASSERT_EQ(ab == 0, la.str() == lb.str()) << Hex(a.str()) << " " << Hex(b.str());
+            EXPECT_EQ(ab == 0, la.str() == lb.str()) << Hex(a.str()) << " " << Hex(b.str());
         }
     }
     auto less = [](const CString& x, const CString& y) { return x.CompareNoCase(y) < 0; };
     std::sort(items.begin(), items.end(), less);
     for (size_t i = 0; i < items.size(); ++i) {
         for (size_t j = i + 1; j < items.size(); ++j) {
-            ASSERT_LE(items[i].CompareNoCase(items[j]), 0)
+            EXPECT_LE(items[i].CompareNoCase(items[j]), 0)
                 << Hex(items[i].str()) << " before " << Hex(items[j].str());
         }
     }
-    for (const CString& x : items) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const CString& x) {
         const auto it = std::lower_bound(items.begin(), items.end(), x, less);
         ASSERT_NE(it, items.end());
         ASSERT_EQ(it->CompareNoCase(x), 0) << Hex(x.str());
+    };
+    for (const CString& x : items) {
+        SCOPED_TRACE(Hex(x.str()));
+        checkRow(x);
     }
 }
 
@@ -924,7 +929,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CStringBridgeRandom, BytesSurviveTheRoundTrip) {
     for (const std::string& s : RandomSample(0xC0FFEEu, 5000)) {
         const QString q = CString(s).ToQString();
-        ASSERT_EQ(CString::FromQString(q).str(), s) << Hex(s);
+        EXPECT_EQ(CString::FromQString(q).str(), s) << Hex(s);
     }
     std::mt19937 rng(12345u);
     std::uniform_int_distribution<int> length(0, 40);
@@ -934,7 +939,7 @@ TEST(CStringBridgeRandom, BytesSurviveTheRoundTrip) {
         for (int k = length(rng); k > 0; --k) {
             s += static_cast<char>(byte(rng));
         }
-        ASSERT_EQ(CString::FromQString(CString(s).ToQString()).str(), s) << Hex(s);
+        EXPECT_EQ(CString::FromQString(CString(s).ToQString()).str(), s) << Hex(s);
     }
 }
 
@@ -949,8 +954,8 @@ TEST(CStringBridgeRandom, WellFormedTextIsWhatQtReads) {
         }
         ++wellFormed;
         const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-        ASSERT_EQ(CString(s).ToQString(), QString::fromUtf8(bytes)) << Hex(s);
-        ASSERT_EQ(CString::FromQString(QString::fromUtf8(bytes)).str(), s) << Hex(s);
+        EXPECT_EQ(CString(s).ToQString(), QString::fromUtf8(bytes)) << Hex(s);
+        EXPECT_EQ(CString::FromQString(QString::fromUtf8(bytes)).str(), s) << Hex(s);
     }
     // The sample must hold enough well-formed texts for this to mean something.
     EXPECT_GT(wellFormed, 200);
@@ -962,6 +967,7 @@ TEST(CStringBridgeRandom, QtTextWithoutLoneSurrogatesSurvives) {
     std::uniform_int_distribution<int> length(0, 20);
     std::uniform_int_distribution<int> cp(1, 0x10FFFF);
     for (int n = 0; n < 3000; ++n) {
+        SCOPED_TRACE(n);
         QString q;
         for (int k = length(rng); k > 0; --k) {
             char32_t c = static_cast<char32_t>(cp(rng));
@@ -971,7 +977,7 @@ TEST(CStringBridgeRandom, QtTextWithoutLoneSurrogatesSurvives) {
             q += QString::fromUcs4(&c, 1);
         }
         const CString s = CString::FromQString(q);
-        ASSERT_EQ(s.str(), q.toStdString());
-        ASSERT_EQ(s.ToQString(), q);
+        EXPECT_EQ(s.str(), q.toStdString());
+        EXPECT_EQ(s.ToQString(), q);
     }
 }
