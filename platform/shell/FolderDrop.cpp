@@ -2,6 +2,7 @@
 
 #include "platform/files/FolderFromOutside.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/Widgets.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -64,7 +65,7 @@ protected:
             return false;
         }
         CString strFolder = FolderOfDrag(pDrop->mimeData());
-        if (strFolder.IsEmpty()) {
+        if (strFolder.IsEmpty() || !FitsTheField(strFolder)) {
             pDrop->ignore();
             return true;
         }
@@ -78,6 +79,14 @@ protected:
     }
 
 private:
+    // As typing or pasting it would, a folder longer than the field takes is refused whole: cut
+    // short, its path could name a folder above the one meant.
+    bool FitsTheField(const CString& strFolder) const {
+        CWnd* pEdit = m_pDialog->GetDlgItem(m_nEditID);
+        auto* edit = pEdit ? qobject_cast<EditWidget*>(pEdit->GetSafeHwnd()) : nullptr;
+        return !edit || edit->byteLimit() <= 0 || strFolder.GetLength() <= edit->byteLimit();
+    }
+
     CDialog* m_pDialog;
     int m_nEditID;
 };

@@ -28,10 +28,11 @@ namespace {
 class DesktopTest : public FormTest {
 protected:
     // "$" in a row's text stands for the sample folder.
+    // "@" stands for the folder too deep for the folder field.
     std::string expand(const std::string& text) const {
         std::string result;
         for (char ch : text) {
-            result += ch == '$' ? sample.path() : std::string(1, ch);
+            result += ch == '$' ? sample.path() : ch == '@' ? deepFolder : std::string(1, ch);
         }
         return result;
     }
@@ -42,12 +43,21 @@ protected:
         sample.write("Trips/IMG_2.JPG");
         sample.mkdir("-dash");
         sample.symlink("Trips", "Link");
+        // A folder whose path is longer than the folder field takes (200 bytes).
+        std::string made = "Deep";
+        sample.mkdir(made);
+        while (sample.path().size() + made.size() < 230) {
+            made += "/" + std::string(40, 'd');
+            sample.mkdir(made);
+        }
+        deepFolder = made;
         // The stored folder that a folder from outside wins over.
         type(IDC_FOLDER, "/stored");
         click(IDOK);
     }
 
     TempFolder sample;
+    std::string deepFolder; // within the sample folder
 };
 
 // tolvane FOLDER, as main() reads it: the folder is resolved against the working folder and
@@ -200,6 +210,12 @@ TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
          {"file://$/Trips"},
          nullptr,
          Qt::MoveAction,
+         false,
+         "/start"},
+        {"a folder longer than the field takes: refused",
+         {"file://$/@"},
+         nullptr,
+         kAll,
          false,
          "/start"},
     };
