@@ -13,6 +13,9 @@
 #include "platform/window/ProgressCtrl.h"
 #include "res/resource.h"
 
+#include <string>
+#include <vector>
+
 struct FOLDER_ENTRY;
 
 class CRenameDlg : public CDialog {
@@ -65,8 +68,10 @@ public:
 
     // The rename run (the Rename button).
     void OnRename();
-    // The number of qualifying entries of the folder, or -1 when it cannot be searched.
-    int CountQualifyingFiles(const CString& strFolder);
+    // The number of qualifying entries of the folder, or -1 when it cannot be searched. Names
+    // of files left under a temporary name by a run that did not end go to pTemporary.
+    int CountQualifyingFiles(const CString& strFolder,
+                             std::vector<std::string>* pTemporary = nullptr);
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
     // ended the run itself (the folder could not be read, or the user cancelled).
     bool RenameQualifyingFiles(const CString& strFolder, int nCount);

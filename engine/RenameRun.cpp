@@ -1,5 +1,7 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/TemporaryNames.h"
+
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/FolderListing.h"
@@ -74,7 +76,8 @@ void HideProgressBar(CWnd& dlg) {
 
 } // namespace
 
-int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
+int CRenameDlg::CountQualifyingFiles(const CString& strFolder,
+                                     std::vector<std::string>* pTemporary) {
     // Counting needs no order and no list: the entries are tested as they are read.
     int nCount = 0;
     CString strExtension;
@@ -83,6 +86,8 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
         SplitExtension(entry.cFileName, strExtension, nBaseLength);
         if (IsQualifyingEntry(entry, strExtension)) {
             ++nCount;
+        } else if (pTemporary && tolvane::IsLeftUnderTemporaryName(entry)) {
+            pTemporary->push_back(entry.cFileName.str());
         }
     });
     return bRead ? nCount : -1;
@@ -113,8 +118,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);
-        if (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
+        if ((entry.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) ||
+            tolvane::IsLeftUnderTemporaryName(entry)) {
             continue;
         }
         m_progress.OffsetPos(1);
@@ -175,8 +181,13 @@ void CRenameDlg::OnRename() {
     // 4. From here on the user waits.
     CWaitCursor wait;
 
-    // 5. Counting pass.
-    int nCount = CountQualifyingFiles(strFolder);
+    // 5. Counting pass; files that a run which did not end left under a temporary name get
+    // their own names back first, and are counted then.
+    std::vector<std::string> temporary;
+    int nCount = CountQualifyingFiles(strFolder, &temporary);
+    if (!temporary.empty() && tolvane::PutBackTemporaryNames(strFolder, m_strFolder, temporary)) {
+        nCount = CountQualifyingFiles(strFolder);
+    }
     if (nCount < 0) {
         AfxMessageBox("Specified folder path is not valid?", MB_OK);
         return;

@@ -24,18 +24,46 @@ std::string MakeTemporaryName(std::string_view original, long pid, unsigned long
     return name;
 }
 
-std::optional<std::string> OriginalOfTemporaryName(std::string_view name) {
+namespace {
+
+// Where the mark of a temporary name begins, with the digits of its process id after it; npos
+// for a name that is not one.
+size_t MarkOf(std::string_view name, std::string_view* pPid) {
     const size_t mark = name.rfind(kMark);
     if (mark == std::string_view::npos || mark == 0) {
-        return std::nullopt;
+        return std::string_view::npos;
     }
     const std::string_view numbers = name.substr(mark + kMark.size());
     const size_t dash = numbers.find('-');
     if (dash == std::string_view::npos || !IsDigits(numbers.substr(0, dash)) ||
         !IsDigits(numbers.substr(dash + 1))) {
+        return std::string_view::npos;
+    }
+    *pPid = numbers.substr(0, dash);
+    return mark;
+}
+
+} // namespace
+
+std::optional<std::string> OriginalOfTemporaryName(std::string_view name) {
+    std::string_view pid;
+    const size_t mark = MarkOf(name, &pid);
+    if (mark == std::string_view::npos) {
         return std::nullopt;
     }
     return std::string(name.substr(0, mark));
+}
+
+std::optional<long> OwnerOfTemporaryName(std::string_view name) {
+    std::string_view pid;
+    if (MarkOf(name, &pid) == std::string_view::npos || pid.size() > 9) {
+        return std::nullopt; // no process id of this system has ten digits
+    }
+    long value = 0;
+    for (char c : pid) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 } // namespace tolvane

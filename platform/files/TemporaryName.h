@@ -16,4 +16,7 @@ std::string MakeTemporaryName(std::string_view original, long pid, unsigned long
 // The original name inside a name made by MakeTemporaryName, or nothing for any other name.
 std::optional<std::string> OriginalOfTemporaryName(std::string_view name);
 
+// The process id inside a name made by MakeTemporaryName, or nothing for any other name.
+std::optional<long> OwnerOfTemporaryName(std::string_view name);
+
 } // namespace tolvane
