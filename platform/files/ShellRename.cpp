@@ -129,32 +129,32 @@ RoadResult ReserveThenRename(int fd, const std::string& from, const std::string&
         return {err, false, {}};
     }
     struct stat made;
-    bool bKnown = ::fstat(reservation, &made) == 0;
-    if (!bKnown) {
-        err = errno;
-    }
+    const bool bKnown = ::fstat(reservation, &made) == 0;
+    err = errno;
     ::close(reservation);
-    if (bKnown && !StillOurReservation(fd, to, made)) {
-        // Another program has taken the name since: its file, not ours to touch.
-        return {EEXIST, false, {}};
+    const std::string leftThere =
+        "The empty file " + Quote(to) +
+        " that held the new name for the rename could not be removed again.";
+    if (!bKnown) {
+        return {err, false, leftThere}; // without its identity it cannot be told from another's
     }
-    if (bKnown) {
-        err = RunStep(RenameStep::RenameOverReservation, fd, to,
-                      [&] { return ::renameat(fd, from.c_str(), fd, to.c_str()); });
-        if (err == 0) {
-            return {};
-        }
+    bool bTaken = false;
+    err = RunStep(RenameStep::RenameOverReservation, fd, to, [&] {
         if (!StillOurReservation(fd, to, made)) {
-            return {err, false, {}};
+            bTaken = true; // another program has the name now: its file, not ours to touch
+            errno = EEXIST;
+            return -1;
         }
+        return ::renameat(fd, from.c_str(), fd, to.c_str());
+    });
+    if (err == 0 || bTaken || !StillOurReservation(fd, to, made)) {
+        return {err, false, {}};
     }
     if (RunStep(RenameStep::RemoveReservation, fd, to,
                 [&] { return ::unlinkat(fd, to.c_str(), 0); }) == 0) {
         return {err, false, {}};
     }
-    return {err, false,
-            "The empty file " + Quote(to) +
-                " that held the new name for the rename could not be removed again."};
+    return {err, false, leftThere};
 }
 
 // The answers by which a file system says it does not offer a way, rather than that the

@@ -61,7 +61,7 @@ enum class RenameStep {
     UnlinkOld,             // unlinkat of the old name, once the link is there
     UnlinkNew,             // unlinkat of the new name again, when the old one would not go
     Reserve,               // openat(O_CREAT | O_EXCL) of an empty file under the new name
-    RenameOverReservation, // renameat over that reservation
+    RenameOverReservation, // renameat over that reservation, once it is seen to be still ours
     RemoveReservation,     // unlinkat of the reservation, when the rename failed
 };
 
