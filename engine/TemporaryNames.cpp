@@ -5,6 +5,7 @@
 #include "platform/files/ShellRename.h"
 #include "platform/files/TemporaryName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -65,8 +66,10 @@ bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFold
         return false; // the count that follows says what is wrong with the folder
     }
     bool bAnyBack = false;
+    std::vector<std::string> sorted = names; // the box lists them in a steady order
+    std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> kept;
-    for (const std::string& name : names) {
+    for (const std::string& name : sorted) {
         std::string why = PutBack(dirFd, name);
         if (why.empty()) {
             bAnyBack = true;

@@ -454,6 +454,10 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_why = "mounting an image needs root";
         return;
     }
+    if (kind == Kind::Bindfs) {
+        mountBindfs();
+        return;
+    }
     const char* mkfs = kind == Kind::Ext4 ? "mkfs.ext4" : "mkfs.vfat";
     if (!Shell(std::string("command -v ") + mkfs)) {
         m_why = std::string(mkfs) + " is not installed";
@@ -497,6 +501,25 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_bFuse = true;
         m_driver = "vfat (fusefat)";
     }
+}
+
+void ScratchFileSystem::mountBindfs() {
+    m_backing = m_home.file("backing");
+    if (!Shell("command -v bindfs")) {
+        m_why = "bindfs is not installed";
+        return;
+    }
+    if (mkdir(m_backing.c_str(), 0755) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
+        m_why = "could not make the folders for bindfs";
+        return;
+    }
+    if (!Shell("bindfs " + Quoted(m_backing) + " " + Quoted(m_mountPoint))) {
+        m_why = "bindfs could not mount (no /dev/fuse?)";
+        return;
+    }
+    m_bMounted = true;
+    m_bFuse = true;
+    m_driver = "bindfs";
 }
 
 ScratchFileSystem::~ScratchFileSystem() {

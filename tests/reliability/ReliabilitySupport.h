@@ -115,8 +115,10 @@ bool SetImmutable(const std::string& path, bool bOn);
 class ScratchFileSystem {
 public:
     enum class Kind {
-        Ext4, // kernel mount of an ext4 image
-        Fat,  // FAT: the kernel's vfat, else the FUSE driver fusefat
+        Ext4,   // kernel mount of an ext4 image
+        Fat,    // FAT: the kernel's vfat, else the FUSE driver fusefat
+        Bindfs, // a folder of the temp folder seen through bindfs (FUSE): hard links, but no
+                // rename that refuses to replace; nMegabytes is not used
     };
     ScratchFileSystem(Kind kind, int nMegabytes);
     ~ScratchFileSystem();
@@ -127,16 +129,20 @@ public:
     const std::string& why() const { return m_why; }
     const std::string& path() const { return m_mountPoint; }
     const std::string& driver() const { return m_driver; }
+    // For Bindfs: the folder it shows, where chattr works when the temp folder allows it.
+    const std::string& backing() const { return m_backing; }
     // Mounts it again read-only (or writable). False when that fails.
     bool remount(bool bReadOnly);
 
 private:
+    void mountBindfs();
     void unmount();
     test::TempFolder m_home;
     std::string m_image;
     std::string m_mountPoint;
     std::string m_why;
     std::string m_driver;
+    std::string m_backing;
     bool m_bMounted = false;
     bool m_bFuse = false;
 };
