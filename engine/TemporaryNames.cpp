@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane {
@@ -29,8 +30,34 @@ bool StillInUse(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+std::string Reason(int err) {
+    const char* psz = ::strerrordesc_np(err);
+    return psz ? std::string(psz) : "Error " + std::to_string(err);
+}
+
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
+}
+
+// Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
+// not end left behind: it holds nothing of the user's.
+bool IsLeftReservation(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[128];
+    struct stat st;
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 128) {
+        n = ::read(fd, buffer, sizeof buffer);
+    }
+    ::close(fd);
+    if (n <= 0) {
+        return false;
+    }
+    auto owner = OwnerOfReservation(std::string_view(buffer, static_cast<size_t>(n)));
+    return owner && !StillInUse(*owner);
 }
 
 // Why a file keeps its temporary name, or empty when it got its own name back.
@@ -40,14 +67,23 @@ std::string PutBack(int dirFd, const std::string& name) {
     if (StillInUse(pid)) {
         return "a rename run (process " + std::to_string(pid) + ") may still be working on it";
     }
+    // The run was killed while it held the temporary name with a reservation: the file itself
+    // never left its own name.
+    if (IsLeftReservation(dirFd, name)) {
+        return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? std::string() : Reason(errno);
+    }
     std::string left;
     int err = RenameNoReplaceAt(dirFd, name, original, &left);
+    // Killed while it held the file's own name (in its new case) with a reservation: that
+    // reservation is in the way.
+    if (err == EEXIST && left.empty() && IsLeftReservation(dirFd, original) &&
+        ::unlinkat(dirFd, original.c_str(), 0) == 0) {
+        err = RenameNoReplaceAt(dirFd, name, original, &left);
+    }
     if (err == 0) {
         return {};
     }
-    std::string why = err == EEXIST
-                          ? "another file has that name"
-                          : std::string(::strerrordesc_np(err) ? ::strerrordesc_np(err) : "error");
+    std::string why = err == EEXIST ? "another file has that name" : Reason(err);
     return left.empty() ? why : why + ". " + left;
 }
 

@@ -104,20 +104,32 @@ RoadResult LinkThenUnlink(int fd, const std::string& from, const std::string& to
                 Quote(from) + " and " + Quote(to) + "."};
 }
 
-// Whether the entry under name is still the empty file made as our reservation.
+// What a reservation of this process holds (see TemporaryName.h).
+const std::string& ReservationContent() {
+    static const std::string s_content = tolvane::MakeReservationContent(::getpid());
+    return s_content;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the entry under name is still the file made as our reservation, unchanged since we
+// wrote it: no other program has written to it (as far as the file system's clock can tell).
 bool StillOurReservation(int fd, const std::string& name, const struct stat& made) {
     struct stat now;
     return ::fstatat(fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
            now.st_dev == made.st_dev && now.st_ino == made.st_ino && S_ISREG(now.st_mode) &&
-           now.st_size == 0;
+           now.st_size == made.st_size && SameTime(now.st_mtim, made.st_mtim) &&
+           SameTime(now.st_ctim, made.st_ctim);
 }
 
 // Only file systems that offer neither a no-replace rename nor hard links get here. The new
-// name is first taken with an empty file of our own, which no other program can then take;
-// the rename replaces that file only while it is still ours. What remains open is the moment
-// between that last look and the rename: a program that removes our reservation and puts a
-// file of its own there just then would see it replaced. A kill between the reservation and
-// the rename leaves the empty file under the new name.
+// name is first taken with a file of our own (one line that says what it is), which no other
+// program can then take; the rename replaces that file only while it is still ours. What remains
+// open is the moment between that last look and the rename: a program that removes our reservation
+// and puts a file of its own there just then would see it replaced. A kill between the reservation
+// and the rename leaves that file under the new name.
 RoadResult ReserveThenRename(int fd, const std::string& from, const std::string& to) {
     using tolvane::RenameStep;
     int reservation = -1;
@@ -128,15 +140,20 @@ RoadResult ReserveThenRename(int fd, const std::string& from, const std::string&
     if (err != 0) {
         return {err, false, {}};
     }
+    // The reservation says what it is, so that one a kill leaves behind can be known. On a full
+    // file system the line may not fit; the rename needs no room, so it goes on without it.
+    const std::string& content = ReservationContent();
+    while (::write(reservation, content.data(), content.size()) < 0 && errno == EINTR) {
+    }
     struct stat made;
     const bool bKnown = ::fstat(reservation, &made) == 0;
     err = errno;
     ::close(reservation);
     const std::string leftThere =
-        "The empty file " + Quote(to) +
+        "The file " + Quote(to) +
         " that held the new name for the rename could not be removed again.";
     if (!bKnown) {
-        return {err, false, leftThere}; // without its identity it cannot be told from another's
+        return {err, false, leftThere}; // not known for ours, so not ours to remove
     }
     bool bTaken = false;
     err = RunStep(RenameStep::RenameOverReservation, fd, to, [&] {

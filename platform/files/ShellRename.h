@@ -38,8 +38,8 @@ enum class ShellRenameMethod {
     Auto,
     LinkThenUnlink, // hard link under the new name, then remove the old one: never replaces; a
                     // kill between the two leaves the file under both names
-    CheckThenRename // reserve the new name with an empty file of our own (O_EXCL), then rename
-                    // over it while it is still ours; a kill in between leaves the empty file
+    CheckThenRename // reserve the new name with a file of our own (O_EXCL), then rename over it
+                    // while it is still ours; a kill in between leaves that file
 };
 void SetShellRenameMethod(ShellRenameMethod method);
 
@@ -51,7 +51,7 @@ namespace tolvane {
 // Renames from to to inside the open folder by the same roads as ShellRenameFile, never
 // replacing a name, with no box and no numbered name. Returns 0 or an errno (EEXIST: the name
 // is taken). When a failed step could not be undone, *pLeft says in a sentence what the file
-// system now holds (a second name, an empty reservation); otherwise it is left empty.
+// system now holds (a second name, a reservation); otherwise it is left empty.
 int RenameNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
                       std::string* pLeft);
 
@@ -60,7 +60,7 @@ enum class RenameStep {
     Link,                  // linkat: the file under its new name as well
     UnlinkOld,             // unlinkat of the old name, once the link is there
     UnlinkNew,             // unlinkat of the new name again, when the old one would not go
-    Reserve,               // openat(O_CREAT | O_EXCL) of an empty file under the new name
+    Reserve,               // openat(O_CREAT | O_EXCL) of a file of our own under the new name
     RenameOverReservation, // renameat over that reservation, once it is seen to be still ours
     RemoveReservation,     // unlinkat of the reservation, when the rename failed
 };

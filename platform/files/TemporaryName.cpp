@@ -7,10 +7,24 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kMark = ".tolvane-";
+constexpr std::string_view kReservation = "tolvane: name held for a rename by process ";
 
 bool IsDigits(std::string_view s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of a process id's digits; nothing for ten digits or more, which no process id of
+// this system has.
+std::optional<long> ProcessId(std::string_view digits) {
+    if (digits.size() > 9) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 } // namespace
@@ -56,14 +70,23 @@ std::optional<std::string> OriginalOfTemporaryName(std::string_view name) {
 
 std::optional<long> OwnerOfTemporaryName(std::string_view name) {
     std::string_view pid;
-    if (MarkOf(name, &pid) == std::string_view::npos || pid.size() > 9) {
-        return std::nullopt; // no process id of this system has ten digits
+    if (MarkOf(name, &pid) == std::string_view::npos) {
+        return std::nullopt;
     }
-    long value = 0;
-    for (char c : pid) {
-        value = value * 10 + (c - '0');
+    return ProcessId(pid);
+}
+
+std::string MakeReservationContent(long pid) {
+    return std::string(kReservation) + std::to_string(pid) + "\n";
+}
+
+std::optional<long> OwnerOfReservation(std::string_view content) {
+    if (content.substr(0, kReservation.size()) != kReservation || content.back() != '\n') {
+        return std::nullopt;
     }
-    return value;
+    const std::string_view digits =
+        content.substr(kReservation.size(), content.size() - kReservation.size() - 1);
+    return IsDigits(digits) ? ProcessId(digits) : std::nullopt;
 }
 
 } // namespace tolvane

@@ -19,4 +19,12 @@ std::optional<std::string> OriginalOfTemporaryName(std::string_view name);
 // The process id inside a name made by MakeTemporaryName, or nothing for any other name.
 std::optional<long> OwnerOfTemporaryName(std::string_view name);
 
+// What the file holds that keeps a wanted name free for a rename where the file system offers
+// no rename that refuses to replace: one line that says so and names the process. A run that
+// is killed before its rename leaves the file; the next run knows it by this content.
+std::string MakeReservationContent(long pid);
+
+// The process id inside content made by MakeReservationContent, or nothing for other content.
+std::optional<long> OwnerOfReservation(std::string_view content);
+
 } // namespace tolvane

@@ -566,6 +566,12 @@ TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
         {"IMG_4.JPG.tolvane-" + busy + "-1", "photo IMG_4.JPG"},
         // Its own name has been given to another file since.
         {"IMG_1.JPG.tolvane-" + gone + "-2", "the first IMG_1.JPG"},
+        // Killed while the temporary name was held by a reservation: the file kept its name.
+        {"IMG_5.JPG", "photo IMG_5.JPG"},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(999999999)},
+        // Killed while its own name was held by a reservation, for the step back.
+        {"IMG_6.JPG.tolvane-" + gone + "-4", "photo IMG_6.JPG"},
+        {"IMG_6.JPG", tolvane::MakeReservationContent(999999999)},
     };
     for (const auto& [name, content] : before) {
         ASSERT_TRUE(WriteFile(work + "/" + name, content));
@@ -584,9 +590,9 @@ TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
                   "-2\" (was \"IMG_1.JPG\"): another file has that name.\n\"IMG_4.JPG.tolvane-" +
                   busy + "-1\" (was \"IMG_4.JPG\"): a rename run (process " + busy +
                   ") may still be working on it.");
-    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 3    ", 0), 0u)
+    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 5    ", 0), 0u)
         << boxes.boxes()[1].text;
-    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}}, {});
+    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}}, {});
     expected["IMG_1.JPG.tolvane-" + gone + "-2"] = "the first IMG_1.JPG";
     expected["IMG_4.JPG.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
     EXPECT_EQ(FilesIn(work), expected);

@@ -337,13 +337,20 @@ bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
     }
     // Everything the child needs is made before the fork: after it, only system calls.
     std::vector<std::string> args = {path, folder, prefix, bUseCurrentName ? "1" : "0"};
+    if (!m_extCase.empty()) {
+        args.push_back(m_extCase);
+    }
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
-        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0) {
+        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 &&
+            (m_tempFolder.empty() || strncmp(*p, "TMPDIR=", 7) != 0)) {
             env.emplace_back(*p);
         }
     }
     env.push_back("XDG_CONFIG_HOME=" + configHome);
+    if (!m_tempFolder.empty()) {
+        env.push_back("TMPDIR=" + m_tempFolder);
+    }
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

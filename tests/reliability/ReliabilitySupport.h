@@ -163,6 +163,10 @@ public:
     // that user (and its group of the same number) without supplementary groups.
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);
+    // Before Start: a further argument for the driver ("lower" or "upper": case changes of the
+    // extension only), and the temp folder (TMPDIR) the driver is to use.
+    void setExtensionCase(const std::string& extCase) { m_extCase = extCase; }
+    void setTempFolder(const std::string& tempFolder) { m_tempFolder = tempFolder; }
     // The next line, without its line feed; false at the end of the output or after timeoutMs.
     bool ReadLine(std::string* pLine, int timeoutMs);
     void Kill();
@@ -173,6 +177,8 @@ private:
     int m_pid = -1;
     int m_fd = -1;
     std::string m_buffer;
+    std::string m_extCase;
+    std::string m_tempFolder;
 };
 
 // Runs a shell command quietly; true when it exited with 0.

@@ -560,7 +560,7 @@ TEST_F(ShellRenameTest, FailedStepStopsThereAndSaysWhatItLeft) {
         " The file could not be taken off either name and is now under two names, \"a.txt\" and "
         "\"b.txt\".";
     const std::string emptyLeft =
-        " The empty file \"b.txt\" that held the new name for the rename could not be removed "
+        " The file \"b.txt\" that held the new name for the rename could not be removed "
         "again.";
     const StepFaultCase cases[] = {
         {"link fails: nothing else is tried",
@@ -697,7 +697,7 @@ TEST_F(ShellRenameTest, ReservationNeverReplacesARacersFile) {
             if (c.how == 'r') {
                 EXPECT_EQ(unlinkat(fd, name.c_str(), 0), 0);
             }
-            int racer = openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            int racer = openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
             EXPECT_GE(racer, 0);
             EXPECT_EQ(write(racer, "racer", 5), 5);
             close(racer);

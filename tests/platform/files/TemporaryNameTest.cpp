@@ -50,4 +50,15 @@ TEST(TemporaryNameTest, EveryMadeNameIsRecognised) {
     }
 }
 
+TEST(TemporaryNameTest, ReservationNamesItsProcess) {
+    const std::string content = tolvane::MakeReservationContent(4711);
+    EXPECT_EQ(tolvane::OwnerOfReservation(content).value_or(-1), 4711);
+    const std::string others[] = {"", "photo", content.substr(0, content.size() - 1), content + "x",
+                                  content.substr(0, content.size() - 5) + "x\n"};
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(tolvane::OwnerOfReservation(other).has_value());
+    }
+}
+
 } // namespace
