@@ -40,7 +40,8 @@ std::string Quoted(const std::string& name) {
 }
 
 // Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
-// not end left behind: it holds nothing of the user's.
+// not end left behind: it holds nothing of the user's. One that holds only the beginning of its
+// line, or nothing, was made by the process named in the temporary name, which has ended.
 bool IsLeftReservation(int dirFd, const std::string& name) {
     int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -53,11 +54,12 @@ bool IsLeftReservation(int dirFd, const std::string& name) {
         n = ::read(fd, buffer, sizeof buffer);
     }
     ::close(fd);
-    if (n <= 0) {
+    if (n < 0) {
         return false;
     }
-    auto owner = OwnerOfReservation(std::string_view(buffer, static_cast<size_t>(n)));
-    return owner && !StillInUse(*owner);
+    const std::string_view content(buffer, static_cast<size_t>(n));
+    auto owner = OwnerOfReservation(content);
+    return IsReservationContent(content) && !(owner && StillInUse(*owner));
 }
 
 // Why a file keeps its temporary name, or empty when it got its own name back.

@@ -89,4 +89,19 @@ std::optional<long> OwnerOfReservation(std::string_view content) {
     return IsDigits(digits) ? ProcessId(digits) : std::nullopt;
 }
 
+bool IsReservationContent(std::string_view content) {
+    if (content.size() <= kReservation.size()) {
+        return kReservation.substr(0, content.size()) == content;
+    }
+    if (content.substr(0, kReservation.size()) != kReservation) {
+        return false;
+    }
+    std::string_view rest = content.substr(kReservation.size());
+    if (rest.back() == '\n') {
+        rest.remove_suffix(1);
+    }
+    return rest.size() <= 9 &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace tolvane

@@ -27,4 +27,8 @@ std::string MakeReservationContent(long pid);
 // The process id inside content made by MakeReservationContent, or nothing for other content.
 std::optional<long> OwnerOfReservation(std::string_view content);
 
+// Whether content is what a reservation holds, or the beginning of it (nothing at all
+// included): a process killed between making the file and writing its line leaves that.
+bool IsReservationContent(std::string_view content);
+
 } // namespace tolvane

@@ -340,16 +340,20 @@ bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
     if (!m_extCase.empty()) {
         args.push_back(m_extCase);
     }
-    std::vector<std::string> env;
+    std::vector<std::string> env = m_environment;
+    env.push_back("XDG_CONFIG_HOME=" + configHome);
+    auto isSet = [&env](const char* pszVar) {
+        for (const std::string& var : env) {
+            if (var.compare(0, var.find('=') + 1, pszVar, strcspn(pszVar, "=") + 1) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (char** p = environ; *p; ++p) {
-        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 &&
-            (m_tempFolder.empty() || strncmp(*p, "TMPDIR=", 7) != 0)) {
+        if (!isSet(*p)) {
             env.emplace_back(*p);
         }
-    }
-    env.push_back("XDG_CONFIG_HOME=" + configHome);
-    if (!m_tempFolder.empty()) {
-        env.push_back("TMPDIR=" + m_tempFolder);
     }
     std::vector<char*> argv;
     for (std::string& arg : args) {

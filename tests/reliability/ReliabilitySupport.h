@@ -164,9 +164,11 @@ public:
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);
     // Before Start: a further argument for the driver ("lower" or "upper": case changes of the
-    // extension only), and the temp folder (TMPDIR) the driver is to use.
+    // extension only), and variables of its environment to set (TMPDIR, say).
     void setExtensionCase(const std::string& extCase) { m_extCase = extCase; }
-    void setTempFolder(const std::string& tempFolder) { m_tempFolder = tempFolder; }
+    void setEnvironment(const std::string& name, const std::string& value) {
+        m_environment.push_back(name + "=" + value);
+    }
     // The next line, without its line feed; false at the end of the output or after timeoutMs.
     bool ReadLine(std::string* pLine, int timeoutMs);
     void Kill();
@@ -178,7 +180,7 @@ private:
     int m_fd = -1;
     std::string m_buffer;
     std::string m_extCase;
-    std::string m_tempFolder;
+    std::vector<std::string> m_environment;
 };
 
 // Runs a shell command quietly; true when it exited with 0.

@@ -59,6 +59,16 @@ TEST(TemporaryNameTest, ReservationNamesItsProcess) {
         SCOPED_TRACE(other);
         EXPECT_FALSE(tolvane::OwnerOfReservation(other).has_value());
     }
+    // What a kill leaves while the line is written is still known for a reservation.
+    for (size_t n = 0; n <= content.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(tolvane::IsReservationContent(content.substr(0, n)));
+    }
+    for (const char* other : {"photo", "tolvane: name held for a rename by process 12x\n",
+                              "tolvane: name held for a rename by process 1\nmore"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(tolvane::IsReservationContent(other));
+    }
 }
 
 } // namespace
