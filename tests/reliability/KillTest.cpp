@@ -381,7 +381,8 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         "a temporary name, %ld reservations; after the next whole run: %ld under two "
         "names, %ld under a temporary name\n",
         road.title, nSurvived, nAttempts, counts.c_str(), HasFailure() ? "see above" : "0",
-        worst.nTwoNames, worst.nTemporary, worst.nReservations, last.nTwoNames, last.nTemporary);
+        afterKills.nTwoNames, afterKills.nTemporary, afterKills.nReservations, last.nTwoNames,
+        last.nTemporary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KillTest, ::testing::ValuesIn(kRoads),
