@@ -91,7 +91,7 @@ std::string PutBack(int dirFd, const std::string& name) {
 
 } // namespace
 
-bool IsLeftUnderTemporaryName(const FOLDER_ENTRY& entry) {
+bool IsLeftUnderTemporaryName(const FolderEntry& entry) {
     return (entry.dwFileAttributes &
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
            OwnerOfTemporaryName(entry.cFileName.str()).has_value();

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-struct FOLDER_ENTRY;
-
 namespace tolvane {
 
+struct FolderEntry;
+
 // Whether the entry is an ordinary file under such a temporary name.
-bool IsLeftUnderTemporaryName(const FOLDER_ENTRY& entry);
+bool IsLeftUnderTemporaryName(const FolderEntry& entry);
 
 // Gives each of these files of the folder (names under a temporary name) its original name
 // back, never replacing a name, unless the run that made the name is still going on (its

@@ -3,7 +3,12 @@
 
 #include "platform/text/String.h"
 
-struct SHELL_RENAME {
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+struct ShellRename {
     int dirFd = -1;    // the open folder both names are relative to (-1: open strFolder)
     CString strFolder; // the folder as the user sees it, for messages
     CString strFrom;   // current name of the entry
@@ -27,7 +32,7 @@ struct SHELL_RENAME {
 // - a failure shows an error box (AfxMessageBox, MB_OKCANCEL) naming the folder, the file,
 //   the wanted name and the reason; OK goes on, Cancel sets bAnyOperationsAborted.
 // Symbolic links are renamed themselves, never followed. Returns 0 on success, else errno.
-int ShellRenameFile(SHELL_RENAME* pOp);
+int ShellRenameFile(ShellRename* pOp);
 
 // How a rename avoids replacing an existing name. Auto asks the kernel for a rename that
 // refuses to replace (renameat2 with RENAME_NOREPLACE) and, on a file system that does not
@@ -42,11 +47,6 @@ enum class ShellRenameMethod {
                     // while it is still ours; a kill in between leaves that file
 };
 void SetShellRenameMethod(ShellRenameMethod method);
-
-#include <functional>
-#include <string>
-
-namespace tolvane {
 
 // Renames from to to inside the open folder by the same roads as ShellRenameFile, never
 // replacing a name, with no box and no numbered name. Returns 0 or an errno (EEXIST: the name

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tolvane {
+
 QValidator::State ByteLimitValidator::validate(QString& input, int& /*pos*/) const {
     if (m_limit <= 0) {
         return Acceptable;
@@ -264,3 +266,5 @@ void DialogWindow::accept() {
         QDialog::accept();
     }
 }
+
+} // namespace tolvane

@@ -72,7 +72,7 @@ std::vector<std::string> NamesIn(const std::string& folder) {
         return names;
     }
     while (dirent* pEntry = readdir(pDir)) {
-        if (!IsDotName(pEntry->d_name)) {
+        if (!tolvane::IsDotName(pEntry->d_name)) {
             names.emplace_back(pEntry->d_name);
         }
     }
@@ -91,16 +91,9 @@ std::map<std::string, std::string> Identities(const std::string& folder, bool bB
         }
         return identities;
     }
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return identities;
+    for (const auto& [name, inode] : InodesIn(folder)) {
+        identities[name] = "#" + std::to_string(inode);
     }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (!IsDotName(pEntry->d_name)) {
-            identities[pEntry->d_name] = "#" + std::to_string(pEntry->d_ino);
-        }
-    }
-    closedir(pDir);
     return identities;
 }
 
@@ -131,12 +124,12 @@ std::map<std::string, std::string> Plan(const std::string& folder, const std::st
                                         const std::string& extCase,
                                         const std::map<std::string, std::string>& identities) {
     std::vector<std::string> names;
-    CFolderListing listing;
+    tolvane::FolderListing listing; // the order the run takes them in
     EXPECT_TRUE(listing.Open(CString(folder)));
     for (int i = 0; i < listing.GetCount(); ++i) {
         const std::string& name = listing.GetEntry(i).cFileName.str();
         auto it = identities.find(name);
-        if (!IsDotName(name) && name[0] != '.' &&
+        if (!tolvane::IsDotName(name) && name[0] != '.' &&
             !(it != identities.end() && IsReservation(it->second))) {
             names.push_back(Logical(name));
         }
@@ -365,9 +358,10 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     const Tally last = HasFailure() ? Tally{} : run(-1, &bKilled);
     EXPECT_FALSE(bKilled);
 
-    // Cheaper than the fixture's careful clean-up, file by file.
-    for (const std::string& entry : NamesIn(work)) {
-        unlink((work + "/" + entry).c_str());
+    dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        RemoveEntries(dirFd, InodesIn(work));
+        close(dirFd);
     }
     EXPECT_EQ(nSurvived, nKills) << "runs that ended before their kill: "
                                  << nAttempts - nSurvived - (HasFailure() ? 0 : 1);
