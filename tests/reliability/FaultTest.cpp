@@ -673,6 +673,42 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
         << "on " << fs.driver();
 }
 
+// A name so long that the temporary name of a case change would not fit: the change is refused
+// with its reason, before anything is touched.
+TEST_F(FaultTest, CaseChangeOfANameTooLongForItsTemporaryNameIsRefused) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    const std::string name = std::string(240, 'p') + ".JPG";
+    if (!WriteFile(work + "/" + name, "was long")) {
+        GTEST_SKIP() << fs.driver() << " does not take a name of " << name.size() << " bytes";
+    }
+    ++g_nFaults;
+    Options o;
+    o.folder = work;
+    o.useCurrentName = true;
+    o.autoNumber = false;
+    o.extLower = true;
+    o.scope = 0;
+    BoxAnswerer boxes;
+    RunDialog(o, boxes);
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string wanted = std::string(240, 'p') + ".jpg";
+    EXPECT_EQ(errors[0].rfind("Cannot rename \"" + name + "\" to \"" + wanted + "\" in " + work +
+                                  ":\nFile name too long. The new name differs from the old one "
+                                  "only in case, and the file system ignores case; the name is "
+                                  "too long for the step in between, \"" +
+                                  name + ".tolvane-",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{name, "was long"}}));
+}
+
 // ---- A very large folder. ----
 
 TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
