@@ -5,12 +5,12 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/MountPoint.h"
 #include "platform/files/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>
 #include <climits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,18 +40,9 @@ int StartNumberValue(const CString& strText) {
 }
 
 // A folder the safety rule treats as a whole drive: a short path, as on the original
-// platform, or the root of a mounted file system.
+// platform, or where a file system is mounted, bind mounts included.
 bool IsDrivePath(const CString& strFolder) {
-    if (strFolder.GetLength() < 4) {
-        return true;
-    }
-    struct stat self;
-    struct stat parent;
-    if (stat(strFolder.GetString(), &self) != 0 ||
-        stat((strFolder + "..").GetString(), &parent) != 0) {
-        return false;
-    }
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    return strFolder.GetLength() < 4 || tolvane::IsMountPoint(strFolder);
 }
 
 // Which typed piece would put a "/" into a new name, or null.
@@ -66,6 +57,15 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
         return "new extension";
     }
     return nullptr;
+}
+
+// Whether the prefix, as the new names will carry it (trimmed), begins with ".": on this
+// platform such a name is hidden, and every renamed file would vanish from view and from the
+// next run.
+bool PrefixHidesNames(const CRenameDlg& dlg) {
+    CString strPrefix = dlg.m_strPrefix;
+    strPrefix.TrimLeft();
+    return !strPrefix.IsEmpty() && strPrefix[0] == '.';
 }
 
 void HideProgressBar(CWnd& dlg) {
@@ -167,6 +167,13 @@ bool CRenameDlg::CheckRenameOptions() {
                           "separator. Nothing was renamed.",
                           pszPiece);
         AfxMessageBox(strMessage, MB_OK);
+        return false;
+    }
+    // Nor hide every renamed file.
+    if (PrefixHidesNames(*this)) {
+        AfxMessageBox("The prefix may not begin with \".\": a file whose name begins with \".\" "
+                      "is hidden. Nothing was renamed.",
+                      MB_OK);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/window/WinApp.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -8,6 +10,24 @@ namespace {
 std::function<int(const CString&, unsigned)>& Handler() {
     static std::function<int(const CString&, unsigned)> handler;
     return handler;
+}
+
+// A box belongs to the main dialog, or to the window of the main dialog's own that is open
+// over it (the About box), and blocks only that window: the help viewer and an unowned folder
+// picker stay usable. Without a main dialog on the screen, the active window owns it.
+QWidget* BoxOwner() {
+    CWnd* pMain = AfxGetApp()->m_pMainWnd;
+    QWidget* main = pMain && pMain->GetSafeHwnd() ? pMain->GetSafeHwnd()->window() : nullptr;
+    if (!main || !main->isVisible()) {
+        return QApplication::activeWindow();
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* w = modal; w; w = w->parentWidget()) {
+        if (w == main) {
+            return modal;
+        }
+    }
+    return main;
 }
 } // namespace
 
@@ -30,8 +50,13 @@ int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
     if (Handler()) {
         return Handler()(strText, type);
     }
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* owner = BoxOwner();
+    QMessageBox box(owner);
+    box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     box.setWindowTitle(AfxGetAppName().ToQString());
+    // Exactly the text given: a name that looks like markup is shown as it is, blanks and
+    // line breaks included. A long path wraps inside the box.
+    box.setTextFormat(Qt::PlainText);
     box.setText(strText.ToQString());
     box.setIcon(type == MB_YESNO ? QMessageBox::Question : QMessageBox::Warning);
     switch (type) {

@@ -43,6 +43,10 @@ namespace {
 // Where the mark of a temporary name begins, with the digits of its process id after it; npos
 // for a name that is not one.
 size_t MarkOf(std::string_view name, std::string_view* pPid) {
+    // Every name of a run passes here; almost none ends in a digit.
+    if (name.empty() || name.back() < '0' || name.back() > '9') {
+        return std::string_view::npos;
+    }
     const size_t mark = name.rfind(kMark);
     if (mark == std::string_view::npos || mark == 0) {
         return std::string_view::npos;

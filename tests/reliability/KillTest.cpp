@@ -286,7 +286,8 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     long nSurvived = 0;
     long nAttempts = 0;
     std::vector<long> renamedAtKill;
-    Tally afterKills; // summed over the kills
+    Tally afterKills;   // summed over the kills; two names: those each kill added
+    long nTwoNames = 0; // files under two names before the run in hand
     auto run = [&](double killAfter, bool* pKilled) {
         ++nAttempts;
         const std::string prefix = road.bCaseRuns ? "" : "K" + std::to_string(nAttempts) + "_";
@@ -331,7 +332,8 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         EXPECT_EQ(tally.nLost, 0) << "files lost";
         EXPECT_EQ(tally.nWrong, 0) << "names that are neither old nor new";
         if (*pKilled) {
-            afterKills.nTwoNames += tally.nTwoNames;
+            // A file under two names keeps them through later runs: only new ones count.
+            afterKills.nTwoNames += std::max(0L, tally.nTwoNames - nTwoNames);
             afterKills.nTemporary += tally.nTemporary;
             afterKills.nReservations += tally.nReservations;
             renamedAtKill.push_back(tally.nRenamed);
@@ -344,6 +346,7 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
             EXPECT_EQ(tally.nReservations, 0) << "reservations left after a whole run";
             passSeconds = std::max(0.05, elapsed * 0.8);
         }
+        nTwoNames = tally.nTwoNames;
         return tally;
     };
 
@@ -371,7 +374,7 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     }
     std::printf(
         "[ figures  ] %s: kills survived: %ld of %ld runs (files renamed when killed: "
-        "%s), files lost: %s; left by the kills in all: %ld files under two names, %ld under "
+        "%s), files lost: %s; left by the kills in all: %ld more files under two names, %ld under "
         "a temporary name, %ld reservations; after the next whole run: %ld under two "
         "names, %ld under a temporary name\n",
         road.title, nSurvived, nAttempts, counts.c_str(), HasFailure() ? "see above" : "0",

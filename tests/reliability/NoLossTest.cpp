@@ -174,7 +174,7 @@ bool IsFile(const std::string& folder, const std::string& name) {
     return stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-enum class Outcome { NoRenaming, Refused, NoFiles, NoSelectedFiles, Asked };
+enum class Outcome { NoRenaming, Refused, HidingPrefix, NoFiles, NoSelectedFiles, Asked };
 
 struct Expectation {
     Outcome outcome = Outcome::Asked;
@@ -194,6 +194,11 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
     if (o.prefix.find('/') != std::string::npos || o.suffix.find('/') != std::string::npos ||
         (o.changeExt && o.newExt.find('/') != std::string::npos)) {
         e.outcome = Outcome::Refused;
+        return e;
+    }
+    // A prefix that would hide every renamed file.
+    if (Trimmed(o.prefix).rfind('.', 0) == 0) {
+        e.outcome = Outcome::HidingPrefix;
         return e;
     }
     tolvane::FolderListing listing; // only for the order, which has tests of its own
@@ -537,6 +542,11 @@ void RunSeed(uint32_t seed, Figures* pFigures) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].text.find("\"/\""), std::string::npos) << shown[0].text;
         EXPECT_NE(shown[0].text.find("Nothing was renamed"), std::string::npos) << shown[0].text;
+        break;
+    case Outcome::HidingPrefix:
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind("The prefix may not begin with \".\"", 0), 0u)
+            << shown[0].text;
         break;
     case Outcome::NoFiles:
         ASSERT_EQ(shown.size(), 1u);
