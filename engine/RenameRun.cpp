@@ -1,9 +1,10 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/RenamePlan.h"
 #include "engine/TemporaryNames.h"
-
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/MountPoint.h"
 #include "platform/files/ShellRename.h"
@@ -106,47 +107,25 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
-    int nRenamed = 0;
-    CString strExtension;
-    int nBaseLength = 0;
     tolvane::ShellRename op;
     op.dirFd = listing.GetDirFd();
     op.strFolder = m_strFolder;
-    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const tolvane::FolderEntry& entry = listing.GetEntry(i);
-        const CString& strName = entry.cFileName;
-        if (tolvane::IsDotEntry(entry)) {
-            continue;
-        }
-        SplitExtension(strName, strExtension, nBaseLength);
-        if ((entry.dwFileAttributes &
-             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) ||
-            tolvane::IsLeftUnderTemporaryName(entry)) {
-            continue;
-        }
-        m_progress.OffsetPos(1);
-        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
-            continue;
-        }
-        if (m_bChangeExt != 0) {
-            strExtension = m_strNewExtDotted;
-        }
-        // Left(nBaseLength), written into the field's own buffer.
-        m_strCurrentName.str().assign(strName.str(), 0, static_cast<size_t>(nBaseLength));
-        op.strTo = BuildNewBaseName();
-        op.strTo += BuildExtensionPart(strExtension);
-        op.strFrom = strName;
-        tolvane::ShellRenameFile(&op); // sets the results afresh for each file
-        // A rename that failed still uses up its number and counts toward the bound.
-        ++m_nNextNumber;
-        ++nRenamed;
-        if (op.bAnyOperationsAborted) {
-            AfxMessageBox("Aborted!", MB_OK);
-            HideProgressBar(*this);
-            return false;
-        }
+    // Many files may want one name: the run remembers which numbered names it found taken.
+    tolvane::CollisionMemo collisions;
+    op.pCollisions = &collisions;
+    bool bEnded = ForEachFileToRename(
+        listing, nCount, [this] { m_progress.OffsetPos(1); },
+        [&op](const tolvane::FolderEntry& entry, const CString& strTo) {
+            op.strFrom = entry.cFileName;
+            op.strTo = strTo;
+            tolvane::ShellRenameFile(&op); // sets the results afresh for each file
+            return !op.bAnyOperationsAborted;
+        });
+    if (!bEnded) {
+        AfxMessageBox("Aborted!", MB_OK);
+        HideProgressBar(*this);
     }
-    return true;
+    return bEnded;
 }
 
 // Steps 1 and the refusals of typed pieces: false, after telling the user, when the options
@@ -299,10 +278,15 @@ void CRenameDlg::OnRename() {
     m_nNumberLimit = nCount + m_nNextNumber;
     m_strCurrentName = "Current_Filename";
 
-    // 9. Summary; 10. Confirmation.
+    // 9. Summary; 10. Confirmation. The box offers the plan; it is worked out only when the
+    // user asks to see it.
     const CString strSummary = BuildNameFormatSummary();
-    if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
-        return;
+    {
+        tolvane::PlanDetails plan(*this, strFolder, nCount);
+        tolvane::ScopedMessageBoxDetails offer(plan.details());
+        if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
+            return;
+        }
     }
 
     // 11. Progress bar; 12. Renaming pass.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 std::function<int(const CString&, unsigned)>& Handler() {
@@ -29,7 +30,36 @@ QWidget* BoxOwner() {
     }
     return main;
 }
+
+const tolvane::MessageBoxDetails* g_pDetails = nullptr;
+
+// The button that opens the details leaves the box open: it is not one of the box's answers.
+void AddDetailsButton(QMessageBox& box, const tolvane::MessageBoxDetails& details) {
+    QPushButton* pButton = box.addButton(details.strButton.ToQString(), QMessageBox::ActionRole);
+    // The box closes on a click of any of its buttons; this one is taken out of that.
+    QObject::disconnect(pButton, &QAbstractButton::clicked, nullptr, nullptr);
+    auto show = details.show;
+    QObject::connect(pButton, &QAbstractButton::clicked, &box, [show, &box] { show(&box); });
+    pButton->setAutoDefault(false);
+}
 } // namespace
+
+namespace tolvane {
+
+ScopedMessageBoxDetails::ScopedMessageBoxDetails(const MessageBoxDetails* pDetails)
+    : m_pPrevious(g_pDetails) {
+    g_pDetails = pDetails;
+}
+
+ScopedMessageBoxDetails::~ScopedMessageBoxDetails() {
+    g_pDetails = m_pPrevious;
+}
+
+const MessageBoxDetails* OfferedMessageBoxDetails() {
+    return g_pDetails;
+}
+
+} // namespace tolvane
 
 void SetMessageBoxHandler(std::function<int(const CString& text, unsigned type)> handler) {
     Handler() = std::move(handler);
@@ -75,6 +105,9 @@ int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
         break;
+    }
+    if (g_pDetails && g_pDetails->show) {
+        AddDetailsButton(box, *g_pDetails);
     }
     // The wait cursor of a run must not hide the pointer over the box the user must answer.
     bool restoreCursor = QApplication::overrideCursor() != nullptr;
