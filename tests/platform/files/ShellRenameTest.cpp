@@ -655,6 +655,31 @@ TEST_F(ShellRenameTest, FailedRollbackMakesNoFurtherNames) {
     }
 }
 
+// The same when the wanted name is taken: the search for a numbered name ends at the first
+// one that left the file under two names.
+TEST_F(ShellRenameTest, FailedRollbackEndsTheNumberedNameSearch) {
+    using Step = tolvane::RenameStep;
+    TempFolder folder;
+    folder.write("a.txt");
+    folder.write("b.txt");
+    tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::LinkThenUnlink);
+    m_boxes.clear();
+    int err = -1;
+    {
+        StepFaults faults({{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
+        Rename(folder, "a.txt", "b.txt", &err);
+    }
+    EXPECT_EQ(err, EPERM);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b (2).txt", "b.txt"}));
+    EXPECT_EQ(folder.read("b (2).txt"), "content of a.txt");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Cannot rename \"a.txt\" to \"b.txt\" in " + folder.path() +
+                                   ":\nThe name is taken, and \"b (2).txt\" cannot be used: "
+                                   "Operation not permitted. The file could not be taken off "
+                                   "either name and is now under two names, \"a.txt\" and "
+                                   "\"b (2).txt\".");
+}
+
 // ---- The reservation road with another program racing for the wanted name. ----
 
 struct RaceCase {
