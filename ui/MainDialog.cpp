@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "platform/shell/FolderDrop.h"
 #include "platform/shell/Help.h"
 #include "platform/window/Edit.h"
 #include "platform/window/Menu.h"
@@ -72,9 +73,14 @@ BOOL CRenameDlg::OnInitDialog() {
         SetDefaultExtensions();
         SaveSettings();
     }
+    // Named from outside, the folder wins over the stored one for this run; OK stores it.
+    if (!m_strFolderFromOutside.IsEmpty()) {
+        m_strFolder = m_strFolderFromOutside;
+    }
 
     UpdateExtensionSummary();
     UpdateData(FALSE);
+    tolvane::AcceptFolderDrops(this, IDC_FOLDER);
     return TRUE;
 }
 

@@ -1,12 +1,14 @@
 // Runs one real rename run on a folder, for the suites that need the run in a process of its
 // own: one to kill in the middle, or one with the rights of another user.
 //
-//   tolvane_rename_driver FOLDER PREFIX USE_CURRENT_NAME
+//   tolvane_rename_driver FOLDER PREFIX USE_CURRENT_NAME [lower|upper]
 //
 // sets the form as a user would (the folder, the prefix, "Use current file name" when
 // USE_CURRENT_NAME is 1, numbering from 1, all files), presses Rename and answers every box with
-// Yes or OK. It writes one line per event to its standard output, flushed at once:
-// "BOX <type> <text>" (line feeds in the text written as \n) and "SOUND <alias>".
+// Yes or OK. With "lower" or "upper" it changes the case of the extensions instead of numbering:
+// with the current name and no prefix, a run of case changes only. It writes one line per event to
+// its standard output, flushed at once: "BOX <type> <text>" (line feeds in the text written as \n)
+// and "SOUND <alias>".
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
@@ -40,10 +42,11 @@ void Click(CRenameDlg& dlg, int nID, bool bOn) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FOLDER PREFIX USE_CURRENT_NAME\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s FOLDER PREFIX USE_CURRENT_NAME [lower|upper]\n", argv[0]);
         return 2;
     }
+    const std::string extCase = argc == 5 ? argv[4] : "";
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CANBERRA_DRIVER", "null", 0);
     QApplication app(argc, argv);
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
     dlg.GetDlgItem(IDC_PREFIX)->SetWindowText(argv[2]);
     dlg.GetDlgItem(IDC_START_NUMBER)->SetWindowText("1");
     Click(dlg, IDC_USE_CURRENT_NAME, std::strcmp(argv[3], "1") == 0);
-    Click(dlg, IDC_AUTO_NUMBER, true);
+    Click(dlg, IDC_AUTO_NUMBER, extCase.empty());
+    Click(dlg, IDC_EXT_LOWER, extCase == "lower");
+    Click(dlg, IDC_EXT_UPPER, extCase == "upper");
     static_cast<CButton*>(dlg.GetDlgItem(IDC_ALL_FILES))->Click();
     static_cast<CButton*>(dlg.GetDlgItem(IDC_RENAME))->Click();
     Say("DONE");
