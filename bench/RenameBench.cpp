@@ -726,6 +726,7 @@ int main(int argc, char** argv) {
         Die("cannot make a settings folder");
     }
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1); // the runs' journal
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1); // mkdtemp made it private, as Qt wants
     }

@@ -71,6 +71,15 @@ public:
     // ended the run itself (the folder could not be read, or the user cancelled).
     bool RenameQualifyingFiles(const CString& strFolder, int nCount);
 
+    // The journal of the last run: Undo from the window menu, and the question at start-up
+    // when the last run was cut short.
+    void OnUndoLastRun();
+    void RecoverInterruptedRun();
+    BOOL CanUndoLastRun();
+    // Greys the Undo entry of the window menu, or makes it usable: after what the journal
+    // says (nCanUndo -1), or as the caller knows (TRUE, FALSE).
+    void UpdateUndoMenuEntry(int nCanUndo = -1);
+
     // The extension list.
     void OnAddExt();
     void OnRemoveExt();

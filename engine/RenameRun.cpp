@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/RunJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/FolderListing.h"
@@ -72,6 +73,13 @@ void HideProgressBar(CWnd& dlg) {
     }
 }
 
+// The user cancelled in an error box.
+bool Aborted(CWnd& dlg) {
+    AfxMessageBox("Aborted!", MB_OK);
+    HideProgressBar(dlg);
+    return false;
+}
+
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
@@ -103,9 +111,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     int nRenamed = 0;
     CString strExtension;
     int nBaseLength = 0;
-    SHELL_RENAME op;
-    op.dirFd = listing.GetDirFd();
-    op.strFolder = m_strFolder;
+    CString strTo;
+    // Each rename waits until its batch is in the journal of the run.
+    tolvane::JournaledPass pass(*this, listing.GetDirFd(), nCount);
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
         const FOLDER_ENTRY& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
@@ -117,7 +125,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
             continue;
         }
-        m_progress.OffsetPos(1);
+        pass.Step();
         if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
             continue;
         }
@@ -126,20 +134,16 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         }
         // Left(nBaseLength), written into the field's own buffer.
         m_strCurrentName.str().assign(strName.str(), 0, static_cast<size_t>(nBaseLength));
-        op.strTo = BuildNewBaseName();
-        op.strTo += BuildExtensionPart(strExtension);
-        op.strFrom = strName;
-        ShellRenameFile(&op); // sets the results afresh for each file
+        strTo = BuildNewBaseName();
+        strTo += BuildExtensionPart(strExtension);
+        if (!pass.Rename(entry, strTo)) {
+            return Aborted(*this);
+        }
         // A rename that failed still uses up its number and counts toward the bound.
         ++m_nNextNumber;
         ++nRenamed;
-        if (op.bAnyOperationsAborted) {
-            AfxMessageBox("Aborted!", MB_OK);
-            HideProgressBar(*this);
-            return false;
-        }
     }
-    return true;
+    return pass.Finish() || Aborted(*this);
 }
 
 void CRenameDlg::OnRename() {

@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libgl-dev libcanberra-dev
+    qt6-base-dev libgl-dev libcanberra-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format
 )
 # Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
 # (fusefat mounts a FAT image where the kernel has no vfat).
-optional=(clang libclang-rt-14-dev dosfstools e2fsprogs fusefat)
+optional=(clang libclang-rt-14-dev dosfstools e2fsprogs fusefat bindfs)
 
 missing=()
 for p in "${packages[@]}" "${optional[@]}" "$@"; do

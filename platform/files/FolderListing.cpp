@@ -372,6 +372,14 @@ DIR* OpenFolder(const CString& strFolder, int* pFd) {
     return pDir;
 }
 
+// FUSE hands out this number when its file system names no inode.
+constexpr unsigned long long kUnknownInode = 0xFFFFFFFFull;
+
+unsigned long long InodeOf(const dirent* pEntry) {
+    auto nInode = static_cast<unsigned long long>(pEntry->d_ino);
+    return nInode == kUnknownInode ? 0 : nInode;
+}
+
 // Gives every entry to take, as readdir hands them out; false when reading fails on the way.
 template <class Take> bool ReadEntries(DIR* pDir, int fd, Take take) {
     for (;;) {
@@ -397,7 +405,7 @@ bool CFolderListing::Open(const CString& strFolder, const std::function<void()>&
     }
     std::vector<FOLDER_ENTRY> entries;
     bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
-        entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), attributes});
+        entries.push_back(FOLDER_ENTRY{CString(pEntry->d_name), attributes, InodeOf(pEntry)});
         if (whileReading && entries.size() % kEntriesPerCall == 0) {
             whileReading();
         }
@@ -428,6 +436,7 @@ bool CFolderListing::ForEachEntry(const CString& strFolder,
     bool bRead = ReadEntries(pDir, fd, [&](const dirent* pEntry, DWORD attributes) {
         entry.cFileName.str().assign(pEntry->d_name);
         entry.dwFileAttributes = attributes;
+        entry.nInode = InodeOf(pEntry);
         visit(entry);
     });
     ::closedir(pDir);

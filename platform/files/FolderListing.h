@@ -18,6 +18,9 @@
 struct FOLDER_ENTRY {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
+    // The inode number as the folder lists it (the journal of a run finds files again by it);
+    // 0 when the file system gives none.
+    unsigned long long nInode = 0;
 };
 
 // Whether a name is "." or "..", the folder itself or its parent: a test every entry of a run

@@ -339,11 +339,12 @@ bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
     std::vector<std::string> args = {path, folder, prefix, bUseCurrentName ? "1" : "0"};
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
-        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0) {
+        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*p, "XDG_STATE_HOME=", 15) != 0) {
             env.emplace_back(*p);
         }
     }
     env.push_back("XDG_CONFIG_HOME=" + configHome);
+    env.push_back("XDG_STATE_HOME=" + configHome + "/state");
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());

@@ -153,7 +153,8 @@ public:
 
     // Where the driver is; empty when this build has none.
     static std::string Path();
-    // Starts it on the folder with the settings store under configHome; with a user id, as
+    // Starts it on the folder with the settings store under configHome and the journal under
+    // configHome/state (XDG_STATE_HOME); with a user id, as
     // that user (and its group of the same number) without supplementary groups.
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);

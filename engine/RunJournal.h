@@ -1,0 +1,67 @@
+// The renaming pass, written ahead to the journal of the last run (platform/files/Journal.h):
+// the run hands each rename to the pass, which holds it back until a batch is full, puts the
+// whole batch on disk, and only then carries its renames out. Batches start small, so that
+// the first rename follows the click at once, and grow, so that a large folder waits for the
+// disk only a few times.
+#pragma once
+
+#include "platform/files/Journal.h"
+#include "platform/files/ShellRename.h"
+#include "platform/text/String.h"
+
+#include <vector>
+
+class CRenameDlg;
+struct FOLDER_ENTRY;
+
+namespace tolvane {
+
+class JournaledPass {
+public:
+    // A pass over the folder open as dirFd, of a run that means to rename nCount files.
+    JournaledPass(CRenameDlg& dlg, int dirFd, int nCount);
+    ~JournaledPass();
+    JournaledPass(const JournaledPass&) = delete;
+    JournaledPass& operator=(const JournaledPass&) = delete;
+
+    // One step of the progress bar, shown when the renames handed over before it are done.
+    void Step();
+    // Hands over the rename of the entry to strTo, under the dialog's present number and
+    // current-name part. False when the user cancelled a rename of the batch this one
+    // completed: the dialog's number and current name are then those after the cancelled file.
+    bool Rename(const FOLDER_ENTRY& entry, const CString& strTo);
+    // Carries out what is held back and records the end of the run. False as Rename.
+    bool Finish();
+
+    // The first batch and the largest.
+    static constexpr size_t kFirstBatch = 256;
+    static constexpr size_t kLargestBatch = 32768;
+
+private:
+    struct Held {
+        CString strFrom;
+        CString strTo;
+        CString strCurrentName;
+        int nNumber;
+        int nSteps; // bar steps due before this rename
+        unsigned long long nInode;
+    };
+    void StartJournal(int dirFd, int nCount);
+    void GiveUpJournal(const std::string& why);
+    bool CarryOut();
+    void End(journal::End how);
+
+    CRenameDlg& m_dlg;
+    journal::Writer m_writer;
+    bool m_bJournal = false;
+    bool m_bWrote = false;   // the journal of this run took the journal's name
+    bool m_bGaveUp = false;  // and then could not be kept, or never could be started
+    bool m_bEnded = false;
+    std::vector<Held> m_held;
+    size_t m_nBatch = 1;
+    int m_nSteps = 0;
+    unsigned m_nAttempted = 0;
+    SHELL_RENAME m_op;
+};
+
+} // namespace tolvane
