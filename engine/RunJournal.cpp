@@ -61,7 +61,10 @@ void JournaledPass::StartJournal(int dirFd, int nCount) {
     }
     start.user = static_cast<std::uint32_t>(::geteuid());
     start.pid = static_cast<std::uint32_t>(::getpid());
-    start.startTime = static_cast<std::int64_t>(std::time(nullptr));
+    // Taken before the first rename: no file born later can be one of the run's.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    start.startTime = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     start.folderDevice = static_cast<std::uint64_t>(st.st_dev);
     start.folderInode = static_cast<std::uint64_t>(st.st_ino);
     start.total = static_cast<std::uint32_t>(nCount);

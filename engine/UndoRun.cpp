@@ -26,6 +26,19 @@ bool SameFile(int fd, const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Whether the entry was made after the given moment (nanoseconds since 1970): then it is not a
+// file of a run that began then, whatever inode number the file system has given it again.
+bool BornAfter(int fd, const std::string& name, std::int64_t moment) {
+    struct statx stx;
+    if (::statx(fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) != 0 ||
+        !(stx.stx_mask & STATX_BTIME)) {
+        return false; // the file system keeps no birth time: the inode has to do
+    }
+    const std::int64_t born =
+        static_cast<std::int64_t>(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec;
+    return born > moment;
+}
+
 } // namespace
 
 namespace tolvane::undo {
@@ -127,6 +140,9 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
                 continue; // gone
             }
             for (const std::string& name : it->second) {
+                if (name != entry.oldName && BornAfter(fd, name, run.startTime)) {
+                    continue; // the number is the same, the file is another
+                }
                 if (located.current.empty() && claimed.insert(name).second) {
                     located.current = name;
                 } else if (name != located.current && located.current == entry.oldName &&
@@ -138,7 +154,9 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
             }
         } else if (located.current.empty()) {
             // No inodes to go by: the name the run wanted, then the name in between.
-            if (names.count(entry.wantedName) != 0 && claimed.insert(entry.wantedName).second) {
+            if (names.count(entry.wantedName) != 0 &&
+                !BornAfter(fd, entry.wantedName, run.startTime) &&
+                claimed.insert(entry.wantedName).second) {
                 located.current = entry.wantedName;
             }
             for (const std::string* pName : {&entry.oldName, &entry.wantedName}) {

@@ -7,7 +7,7 @@
 //   header  "TOLVJRNL", u32 version (1), u32 CRC-32 of the twelve bytes before it
 //   record  u32 length of the payload, u8 type, payload, u32 CRC-32 of length, type and payload
 //
-//   'S' start   u32 user id, u32 process id, i64 start (seconds since 1970), u64 device and
+//   'S' start   u32 user id, u32 process id, i64 start (nanoseconds since 1970), u64 device and
 //               u64 inode of the folder, u32 number of files the run means to rename,
 //               u32 length + bytes of the folder's absolute path
 //   'B' batch   u32 count, then per file: u64 inode (0: the file system gave none), u16
@@ -42,7 +42,7 @@ enum class End : std::uint8_t { None = 0, Complete = 1, Aborted = 2, CutShort = 
 struct Run {
     std::uint32_t user = 0;
     std::uint32_t pid = 0;
-    std::int64_t startTime = 0;
+    std::int64_t startTime = 0; // nanoseconds since 1970
     std::uint64_t folderDevice = 0;
     std::uint64_t folderInode = 0;
     std::uint32_t total = 0;
