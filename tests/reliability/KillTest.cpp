@@ -109,7 +109,11 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         bool bAsked = false;
         while (!bAsked && driver.ReadLine(&line, 120000)) {
             bAsked = line.rfind("BOX 4 Total files to rename: 100000 ", 0) == 0;
-            ASSERT_TRUE(bAsked || line.rfind("BOX ", 0) != 0) << "unexpected box: " << line;
+            // The run killed before asks at start-up whether to take it back (No: the files
+            // stay where the kill left them).
+            const bool bCutShort = line.rfind("BOX 4 The last rename did not finish: ", 0) == 0;
+            ASSERT_TRUE(bAsked || bCutShort || line.rfind("BOX ", 0) != 0)
+                << "unexpected box: " << line;
         }
         ASSERT_TRUE(bAsked) << "the driver did not ask; last line: " << line;
         // The question is answered once the line is out: from here on the pass renames.

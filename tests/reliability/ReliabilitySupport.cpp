@@ -331,12 +331,18 @@ std::string DriverProcess::Path() {
 
 bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
                           bool bUseCurrentName, const std::string& configHome, long nUser) {
+    return Start({folder, prefix, bUseCurrentName ? "1" : "0"}, configHome, nUser);
+}
+
+bool DriverProcess::Start(const std::vector<std::string>& driverArgs,
+                          const std::string& configHome, long nUser) {
     const std::string path = Path();
     if (path.empty()) {
         return false;
     }
     // Everything the child needs is made before the fork: after it, only system calls.
-    std::vector<std::string> args = {path, folder, prefix, bUseCurrentName ? "1" : "0"};
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), driverArgs.begin(), driverArgs.end());
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
         if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*p, "XDG_STATE_HOME=", 15) != 0) {

@@ -158,6 +158,9 @@ public:
     // that user (and its group of the same number) without supplementary groups.
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);
+    // Starts it with other arguments (its --start and --undo modes).
+    bool Start(const std::vector<std::string>& args, const std::string& configHome,
+               long nUser = -1);
     // The next line, without its line feed; false at the end of the output or after timeoutMs.
     bool ReadLine(std::string* pLine, int timeoutMs);
     void Kill();
