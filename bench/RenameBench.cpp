@@ -14,6 +14,8 @@
 //           its standard input in name order, timed as a whole process;
 //   mmv     mmv with one pattern (it cannot count; the photo numbers are padded so that the
 //           number it copies is the dialog's number), timed as a whole process;
+//   nojournal  the dialog's run with its journal turned off: dialog/nojournal is what writing
+//           the run ahead to disk costs;
 //
 // and prints the medians and their ratios in one table, with the dialog's peak resident growth
 // per file and how often the progress bar repainted while the files were being renamed.
@@ -21,6 +23,7 @@
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/Journal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +71,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog", "hidden", "limit", "ordered", "rename", "mmv"};
+const char* const kContestants[] = {"dialog",  "hidden", "limit",    "ordered",
+                                     "rename",  "mmv",    "nojournal"};
 
 struct Options {
     std::vector<std::string> dirs;
@@ -88,7 +92,8 @@ struct Options {
                  "  --n LIST     file counts (default 1000,10000,100000)\n"
                  "  --large      add 300000 to the counts\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
-                 "  --only LIST  contestants to run: dialog, hidden, limit, ordered, rename, mmv\n"
+                 "  --only LIST  contestants to run: dialog, hidden, limit, ordered, rename, mmv,\n"
+                 "               nojournal\n"
                  "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
     std::exit(status);
@@ -493,6 +498,15 @@ Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
     return outcome;
 }
 
+// The dialog's run without the journal of the run (the journal on, it goes to the state
+// folder set in main, on the file system of the temp folder).
+Outcome RunDialogWithoutJournal(const std::string& folder, const PhotoSet& set) {
+    tolvane::journal::SetEnabled(false);
+    Outcome outcome = RunDialog(folder, set, true);
+    tolvane::journal::SetEnabled(true);
+    return outcome;
+}
+
 // bNameOrder: rename in the order of the names (for these names the natural order is the byte
 // order), as the dialog must, instead of the order the file system lists them in.
 Outcome RunLimit(const std::string& folder, const PhotoSet& set, bool bNameOrder) {
@@ -672,14 +686,26 @@ std::string Ratio(const Row& row, const std::string& a, const std::string& b) {
     return buf;
 }
 
+// What the journal adds to the dialog's run, run by run.
+std::string JournalCost(const Row& row) {
+    std::optional<double> ratio = PairedRatio(row, "dialog", "nojournal");
+    if (!ratio) {
+        return "-";
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%+.1f%%", (*ratio - 1) * 100);
+    return buf;
+}
+
 void PrintTable(const std::vector<Row>& rows, int nRuns) {
     std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
                 "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat =
-        "%7s %-5s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s\n";
+        "%7s %-5s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s %7s %7s\n";
     std::printf(kFormat, "N", "fs", "dialog", "limit", "ordered", "rename", "mmv", "d/lim", "d/ord",
-                "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap");
+                "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap", "nojrnl",
+                "journal");
     for (const Row& row : rows) {
         char buf[5][32] = {"-", "-", "-", "-", "-"};
         if (std::optional<double> ratio = PairedRatio(row, "dialog", "hidden")) {
@@ -700,7 +726,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                     Cell(row, "mmv").c_str(), Ratio(row, "dialog", "limit").c_str(),
                     Ratio(row, "dialog", "ordered").c_str(), Ratio(row, "dialog", "rename").c_str(),
                     Ratio(row, "dialog", "mmv").c_str(), Cell(row, "hidden").c_str(), buf[0],
-                    buf[1], buf[2], buf[3], buf[4]);
+                    buf[1], buf[2], buf[3], buf[4], Cell(row, "nojournal").c_str(),
+                    JournalCost(row).c_str());
     }
     std::printf(
         "limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in the folder's order;\n"
@@ -710,7 +737,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         "resident growth per file; paints: fewest paints of the bar in a run; 1st: the longest\n"
         "wait in ms from showing the bar to its first paint; gap: the longest time in ms between\n"
         "two paints of the bar (the renaming pass reads and sorts the folder, then renames), or\n"
-        "from the last one to the end of the run\n");
+        "from the last one to the end of the run; nojrnl: the dialog's run without its journal;\n"
+        "journal: dialog/nojrnl - 1, what the journal of the run costs\n");
 }
 
 } // namespace
@@ -790,6 +818,8 @@ int main(int argc, char** argv) {
                     Outcome outcome;
                     if (name == "dialog" || name == "hidden") {
                         outcome = RunDialog(folder, set, name == "dialog");
+                    } else if (name == "nojournal") {
+                        outcome = RunDialogWithoutJournal(folder, set);
                     } else if (name == "limit" || name == "ordered") {
                         outcome = RunLimit(folder, set, name == "ordered");
                     } else if (name == "rename") {

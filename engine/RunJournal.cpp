@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
 
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,25 +91,23 @@ void JournaledPass::Step() {
 }
 
 bool JournaledPass::Rename(const FOLDER_ENTRY& entry, const CString& strTo) {
-    m_held.push_back(Held{entry.cFileName, strTo, m_dlg.m_strCurrentName, m_dlg.m_nNextNumber,
-                          m_nSteps, entry.nInode});
+    m_held.push_back(Held{entry.cFileName, strTo, m_dlg.m_nNextNumber, m_nSteps});
     m_nSteps = 0;
+    if (m_bJournal) {
+        m_batch.Add(entry.nInode, entry.cFileName.str(), strTo.str());
+    }
     return m_held.size() < m_nBatch || CarryOut();
 }
 
 bool JournaledPass::CarryOut() {
-    if (m_bJournal && !m_held.empty()) {
-        std::vector<journal::Entry> entries;
-        entries.reserve(m_held.size());
-        for (const Held& held : m_held) {
-            entries.push_back(journal::Entry{held.nInode, held.strFrom.str(), held.strTo.str()});
-        }
-        if (m_writer.WriteBatch(entries)) {
+    if (m_bJournal && m_batch.size() != 0) {
+        if (m_writer.WriteBatch(m_batch)) {
             m_bWrote = true;
         } else {
             GiveUpJournal(m_writer.Error());
         }
     }
+    m_batch.clear();
     for (const Held& held : m_held) {
         if (held.nSteps != 0) {
             m_dlg.m_progress.OffsetPos(held.nSteps);
@@ -120,7 +119,10 @@ bool JournaledPass::CarryOut() {
         if (m_op.bAnyOperationsAborted) {
             // The fields tell of the last file attempted, as if no rename had been held back.
             m_dlg.m_nNextNumber = held.nNumber + 1;
-            m_dlg.m_strCurrentName = held.strCurrentName;
+            CString strExtension;
+            int nBaseLength = 0;
+            CRenameDlg::SplitExtension(held.strFrom, strExtension, nBaseLength);
+            m_dlg.m_strCurrentName = held.strFrom.Left(nBaseLength);
             m_held.clear();
             End(journal::End::Aborted);
             return false;
@@ -128,7 +130,7 @@ bool JournaledPass::CarryOut() {
     }
     m_held.clear();
     if (m_bJournal && m_nBatch < kLargestBatch) {
-        m_nBatch *= 2;
+        m_nBatch = std::min(m_nBatch * kGrowth, kLargestBatch);
         m_held.reserve(m_nBatch);
     }
     return true;

@@ -1,8 +1,9 @@
 // The renaming pass, written ahead to the journal of the last run (platform/files/Journal.h):
 // the run hands each rename to the pass, which holds it back until a batch is full, puts the
 // whole batch on disk, and only then carries its renames out. Batches start small, so that
-// the first rename follows the click at once, and grow, so that a large folder waits for the
-// disk only a few times.
+// the first rename follows the click at once, and grow sixteenfold, so that a large folder waits
+// for the disk only a few times (four batches for 100,000 files: each wait for the disk costs
+// about as much as a thousand renames).
 #pragma once
 
 #include "platform/files/Journal.h"
@@ -35,16 +36,15 @@ public:
 
     // The first batch and the largest.
     static constexpr size_t kFirstBatch = 256;
-    static constexpr size_t kLargestBatch = 32768;
+    static constexpr size_t kGrowth = 16;
+    static constexpr size_t kLargestBatch = 65536;
 
 private:
     struct Held {
         CString strFrom;
         CString strTo;
-        CString strCurrentName;
         int nNumber;
         int nSteps; // bar steps due before this rename
-        unsigned long long nInode;
     };
     void StartJournal(int dirFd, int nCount);
     void GiveUpJournal(const std::string& why);
@@ -53,6 +53,7 @@ private:
 
     CRenameDlg& m_dlg;
     journal::Writer m_writer;
+    journal::Batch m_batch;
     bool m_bJournal = false;
     bool m_bWrote = false;   // the journal of this run took the journal's name
     bool m_bGaveUp = false;  // and then could not be kept, or never could be started

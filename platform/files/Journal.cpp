@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -401,20 +403,77 @@ std::string EncodeStart(const Run& run) {
     return Frame('S', payload);
 }
 
+namespace {
+
+// Little-endian bytes of a number at p, without going through a byte at a time: a batch of a
+// large run holds a few megabytes of them.
+template <class T> char* PutAt(char* p, T value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t i = 0; i < sizeof(T); ++i) {
+            p[i] = static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+        }
+    } else {
+        std::memcpy(p, &value, sizeof(T));
+    }
+    return p + sizeof(T);
+}
+
+// Where the batch's frame and count go, before its files.
+constexpr size_t kBatchHead = 4 + 1 + 4;
+
+} // namespace
+
+Batch::Batch() {
+    clear();
+}
+
+void Batch::clear() {
+    m_bytes.assign(kBatchHead, '\0');
+    m_nFiles = 0;
+    m_bFramed = false;
+}
+
+void Batch::Add(std::uint64_t inode, const std::string& oldName, const std::string& wantedName) {
+    if (m_bFramed) {
+        return;
+    }
+    const size_t at = m_bytes.size();
+    const size_t nOld = std::min<size_t>(oldName.size(), 0xFFFF);
+    const size_t nWanted = std::min<size_t>(wantedName.size(), 0xFFFF);
+    if (m_bytes.capacity() < at + 12 + nOld + nWanted) {
+        m_bytes.reserve(2 * m_bytes.capacity() + 12 + nOld + nWanted);
+    }
+    m_bytes.resize(at + 12 + nOld + nWanted);
+    char* p = m_bytes.data() + at;
+    p = PutAt(p, inode);
+    p = PutAt(p, static_cast<std::uint16_t>(nOld));
+    std::memcpy(p, oldName.data(), nOld);
+    p = PutAt(p + nOld, static_cast<std::uint16_t>(nWanted));
+    std::memcpy(p, wantedName.data(), nWanted);
+    ++m_nFiles;
+}
+
+const std::string& Batch::Record() {
+    if (m_bFramed) {
+        return m_bytes;
+    }
+    m_bFramed = true;
+    char* p = m_bytes.data();
+    p = PutAt(p, static_cast<std::uint32_t>(m_bytes.size() - 5));
+    *p++ = 'B';
+    PutAt(p, m_nFiles);
+    const std::uint32_t crc = Crc(m_bytes.data(), m_bytes.size());
+    m_bytes.resize(m_bytes.size() + 4);
+    PutAt(m_bytes.data() + m_bytes.size() - 4, crc);
+    return m_bytes;
+}
+
 std::string EncodeBatch(const std::vector<Entry>& entries) {
-    std::string payload;
-    size_t nBytes = 4;
+    Batch batch;
     for (const Entry& entry : entries) {
-        nBytes += 12 + entry.oldName.size() + entry.wantedName.size();
+        batch.Add(entry.inode, entry.oldName, entry.wantedName);
     }
-    payload.reserve(nBytes);
-    Put<std::uint32_t>(payload, static_cast<std::uint32_t>(entries.size()));
-    for (const Entry& entry : entries) {
-        Put(payload, entry.inode);
-        PutText(payload, entry.oldName, true);
-        PutText(payload, entry.wantedName, true);
-    }
-    return Frame('B', payload);
+    return batch.Record();
 }
 
 std::string EncodeEnd(End how, std::uint32_t attempted) {
@@ -554,8 +613,9 @@ bool Writer::Fail(const std::string& what, int err) {
 }
 
 bool Writer::Append(const std::string& bytes) {
-    if (!WriteAllAt(m_fd, bytes, m_size) || ::fdatasync(m_fd) != 0 ||
-        !HoldsAt(m_fd, bytes, m_size)) {
+    // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
+    // as the first batch is, would only read the page cache again.
+    if (!WriteAllAt(m_fd, bytes, m_size) || ::fdatasync(m_fd) != 0) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size += bytes.size();
@@ -563,9 +623,21 @@ bool Writer::Append(const std::string& bytes) {
 }
 
 bool Writer::WriteBatch(const std::vector<Entry>& entries) {
-    if (m_fd >= 0) {
-        return Append(EncodeBatch(entries));
+    Batch batch;
+    for (const Entry& entry : entries) {
+        batch.Add(entry.inode, entry.oldName, entry.wantedName);
     }
+    return WriteBatch(batch);
+}
+
+bool Writer::WriteBatch(Batch& batch) {
+    if (m_fd >= 0) {
+        return Append(batch.Record());
+    }
+    return WriteFirst(batch.Record());
+}
+
+bool Writer::WriteFirst(const std::string& batchRecord) {
     if (m_pending.empty()) {
         return false; // a writer that failed once stays failed
     }
@@ -601,7 +673,7 @@ bool Writer::WriteBatch(const std::vector<Entry>& entries) {
         m_error = "the journal cannot be made in " + folder + ": " + Reason(err);
         return false;
     }
-    const std::string bytes = m_pending + EncodeBatch(entries);
+    const std::string bytes = m_pending + batchRecord;
     m_pending.clear();
     bool bOk = WriteAllAt(fd, bytes, 0) && ::fdatasync(fd) == 0 && HoldsAt(fd, bytes, 0) &&
                ::rename(temp.c_str(), m_path.c_str()) == 0;
@@ -629,7 +701,11 @@ bool Writer::WriteEnd(End how, std::uint32_t attempted) {
     if (m_fd < 0) {
         return false;
     }
-    bool bOk = Append(EncodeEnd(how, attempted));
+    // Not waited for: the end is in the file once written, whatever becomes of the program, and
+    // only a power cut could lose it, after which the run asks to be taken back, which is safe.
+    const std::string record = EncodeEnd(how, attempted);
+    bool bOk = WriteAllAt(m_fd, record, m_size) || Fail("the journal " + m_path + " could not be written", errno);
+    m_size += bOk ? record.size() : 0;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -86,6 +86,22 @@ std::string EncodeUndone(std::int64_t time, std::uint32_t back, std::uint32_t fa
 // Parses journal bytes as Read does after its checks of owner and mode.
 ReadResult Parse(const std::string& bytes);
 
+// A batch record built file by file, as a run hands its renames over.
+class Batch {
+public:
+    Batch();
+    void Add(std::uint64_t inode, const std::string& oldName, const std::string& wantedName);
+    size_t size() const { return m_nFiles; }
+    void clear();
+    // The record, framed and checksummed; no file can be added after it, until clear().
+    const std::string& Record();
+
+private:
+    std::string m_bytes;
+    std::uint32_t m_nFiles = 0;
+    bool m_bFramed = false;
+};
+
 // Writes the journal of a new run. Nothing reaches the journal's name until the first batch
 // is on disk; until then the journal of the previous run stays as it was.
 class Writer {
@@ -101,7 +117,8 @@ public:
     // could not be; the journal is then removed, so that no part of the run is offered for
     // undoing as if it were the whole.
     bool WriteBatch(const std::vector<Entry>& entries);
-    // Records the end of the run (on disk when it returns true).
+    bool WriteBatch(Batch& batch);
+    // Records the end of the run (in the file, not waited for on disk, when it returns true).
     bool WriteEnd(End how, std::uint32_t attempted);
     bool IsWriting() const { return m_fd >= 0; }
     const std::string& Error() const { return m_error; }
@@ -109,6 +126,7 @@ public:
 private:
     bool Fail(const std::string& what, int err);
     bool Append(const std::string& bytes);
+    bool WriteFirst(const std::string& batchRecord);
 
     std::string m_path;
     std::string m_pending; // the start record until the first batch goes with it
