@@ -71,8 +71,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog",  "hidden", "limit",    "ordered",
-                                     "rename",  "mmv",    "nojournal"};
+const char* const kContestants[] = {"dialog", "hidden", "limit",    "ordered",
+                                    "rename", "mmv",    "nojournal"};
 
 struct Options {
     std::vector<std::string> dirs;

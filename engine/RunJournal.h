@@ -55,8 +55,8 @@ private:
     journal::Writer m_writer;
     journal::Batch m_batch;
     bool m_bJournal = false;
-    bool m_bWrote = false;   // the journal of this run took the journal's name
-    bool m_bGaveUp = false;  // and then could not be kept, or never could be started
+    bool m_bWrote = false;  // the journal of this run took the journal's name
+    bool m_bGaveUp = false; // and then could not be kept, or never could be started
     bool m_bEnded = false;
     std::vector<Held> m_held;
     size_t m_nBatch = 1;

@@ -6,13 +6,13 @@
 #include "platform/files/TemporaryName.h"
 #include "platform/window/WaitCursor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -122,9 +122,8 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
         bool bHere = names.count(entry.oldName) != 0;
         if (bHere && entry.inode != 0) {
             auto it = byInode.find(entry.inode);
-            bHere = it != byInode.end() &&
-                    std::find(it->second.begin(), it->second.end(), entry.oldName) !=
-                        it->second.end();
+            bHere = it != byInode.end() && std::find(it->second.begin(), it->second.end(),
+                                                     entry.oldName) != it->second.end();
         }
         if (bHere && claimed.insert(entry.oldName).second) {
             located.current = entry.oldName;
@@ -296,7 +295,8 @@ Outcome TakeBack(CRenameDlg& dlg, Survey& survey, const std::string& folder) {
 
 void ShowOutcome(const Outcome& outcome, const std::string& folder) {
     CString strMessage = Files(outcome.nBack);
-    strMessage += outcome.nBack == 1 ? " got its old name back in " : " got their old names back in ";
+    strMessage +=
+        outcome.nBack == 1 ? " got its old name back in " : " got their old names back in ";
     strMessage += CString(folder);
     strMessage += ".";
     if (!outcome.failures.empty()) {
@@ -405,7 +405,8 @@ void CRenameDlg::OnUndoLastRun() {
     strQuestion += CString(run.folder);
     strQuestion += "?\n";
     strQuestion += Files(static_cast<size_t>(survey.nElsewhere));
-    strQuestion += survey.nElsewhere == 1 ? " gets its old name back." : " get their old names back.";
+    strQuestion +=
+        survey.nElsewhere == 1 ? " gets its old name back." : " get their old names back.";
     if (AfxMessageBox(strQuestion, MB_YESNO) == IDNO) {
         return;
     }
@@ -427,9 +428,9 @@ void CRenameDlg::RecoverInterruptedRun() {
     tolvane::undo::Locate(run, &survey);
     std::string why;
     if (!survey.usable()) {
-        AfxMessageBox("The last rename did not finish, and it cannot be undone: " +
-                          CString(survey.why) + ".",
-                      MB_OK);
+        AfxMessageBox(
+            "The last rename did not finish, and it cannot be undone: " + CString(survey.why) + ".",
+            MB_OK);
         journal::AppendEnd(journal::JournalPath(), journal::End::CutShort, 0, &why);
         return;
     }

@@ -15,9 +15,9 @@ namespace tolvane::undo {
 // Where one file of the journal is now.
 struct Located {
     const journal::Entry* pEntry = nullptr;
-    std::string current;    // the name it has now; empty when it is gone from the folder
-    std::string secondName; // a name the run's rename left beside current (a hard link made
-                            // before the old name was removed), to go
+    std::string current;     // the name it has now; empty when it is gone from the folder
+    std::string secondName;  // a name the run's rename left beside current (a hard link made
+                             // before the old name was removed), to go
     bool bTemporary = false; // current is the name in between of a change of case
 };
 

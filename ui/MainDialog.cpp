@@ -122,7 +122,8 @@ void CRenameDlg::UpdateUndoMenuEntry(int nCanUndo) {
         if (nCanUndo < 0) {
             nCanUndo = CanUndoLastRun();
         }
-        pSysMenu->EnableMenuItem(IDM_UNDOLASTRUN, MF_BYCOMMAND | (nCanUndo ? MF_ENABLED : MF_GRAYED));
+        pSysMenu->EnableMenuItem(IDM_UNDOLASTRUN,
+                                 MF_BYCOMMAND | (nCanUndo ? MF_ENABLED : MF_GRAYED));
     }
 }
 

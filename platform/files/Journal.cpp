@@ -32,7 +32,8 @@ bool g_bEnabled = true;
 std::uint32_t Crc(const char* p, size_t n) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes at most 4 GB at a time; a record is far smaller.
-    return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
+    return static_cast<std::uint32_t>(
+        crc32(crc, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
 }
 
 template <class T> void Put(std::string& out, T value) {
@@ -70,7 +71,8 @@ public:
         }
         std::uint64_t value = 0;
         for (size_t i = 0; i < sizeof(T); ++i) {
-            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(m_p[m_i + i])) << (8 * i);
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(m_p[m_i + i]))
+                     << (8 * i);
         }
         m_i += sizeof(T);
         *pValue = static_cast<T>(value);
@@ -262,8 +264,8 @@ bool HoldsAt(int fd, const std::string& bytes, std::uint64_t offset) {
     std::string back(bytes.size(), '\0');
     size_t done = 0;
     while (done < back.size()) {
-        ssize_t n = ::pread(fd, back.data() + done, back.size() - done,
-                            static_cast<off_t>(offset + done));
+        ssize_t n =
+            ::pread(fd, back.data() + done, back.size() - done, static_cast<off_t>(offset + done));
         if (n <= 0) {
             if (n < 0 && errno == EINTR) {
                 continue;
@@ -564,8 +566,8 @@ ReadResult Read(const std::string& path) {
     if (fd < 0) {
         const int err = errno;
         result.status = err == ENOENT || err == ENOTDIR ? Status::Missing
-                        : err == ELOOP                 ? Status::Foreign
-                                                       : Status::Unreadable;
+                        : err == ELOOP                  ? Status::Foreign
+                                                        : Status::Unreadable;
         result.why = err == ELOOP ? std::string("it is a symbolic link") : Reason(err);
         return result;
     }
@@ -704,7 +706,8 @@ bool Writer::WriteEnd(End how, std::uint32_t attempted) {
     // Not waited for: the end is in the file once written, whatever becomes of the program, and
     // only a power cut could lose it, after which the run asks to be taken back, which is safe.
     const std::string record = EncodeEnd(how, attempted);
-    bool bOk = WriteAllAt(m_fd, record, m_size) || Fail("the journal " + m_path + " could not be written", errno);
+    bool bOk = WriteAllAt(m_fd, record, m_size) ||
+               Fail("the journal " + m_path + " could not be written", errno);
     m_size += bOk ? record.size() : 0;
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -741,8 +744,8 @@ bool AppendUndone(const std::string& path, std::uint32_t back, std::uint32_t fai
         }
         return false;
     }
-    return AppendChecked(fd, EncodeUndone(static_cast<std::int64_t>(std::time(nullptr)), back, failed),
-                         pError);
+    return AppendChecked(
+        fd, EncodeUndone(static_cast<std::int64_t>(std::time(nullptr)), back, failed), pError);
 }
 
 void Remove(const std::string& path) {

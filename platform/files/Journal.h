@@ -56,10 +56,10 @@ struct Run {
 };
 
 enum class Status {
-    Missing,  // there is no journal
-    Ok,       // run holds what it says
-    Damaged,  // not a journal of ours, or broken inside: not to be trusted
-    Foreign,  // owned by another user, or open to others: not to be trusted
+    Missing, // there is no journal
+    Ok,      // run holds what it says
+    Damaged, // not a journal of ours, or broken inside: not to be trusted
+    Foreign, // owned by another user, or open to others: not to be trusted
     Unreadable,
 };
 

@@ -20,8 +20,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,7 +137,8 @@ protected:
     }
     std::string UndoDone(int n, const std::string& failures = "") const {
         return std::to_string(n) +
-               (n == 1 ? " file got its old name back in " : " files got their old names back in ") +
+               (n == 1 ? " file got its old name back in "
+                       : " files got their old names back in ") +
                work.path() + "." + failures;
     }
 
@@ -233,8 +234,8 @@ TEST_F(UndoTest, UndoFindsFilesRenamedByHandAndListsThoseItCannotPutBack) {
     }
     const Contents before = work.contents();
     Rename("T_");
-    ASSERT_EQ(work.names(), std::vector<std::string>({"T_a1.jpg", "T_b2.jpg", "T_c3.jpg",
-                                                      "T_d4.jpg", "T_e5.jpg"}));
+    ASSERT_EQ(work.names(), std::vector<std::string>(
+                                {"T_a1.jpg", "T_b2.jpg", "T_c3.jpg", "T_d4.jpg", "T_e5.jpg"}));
     // The user renames one again, deletes one, and gives another file an old name.
     ASSERT_EQ(rename(work.file("T_b2.jpg").c_str(), work.file("by hand.jpg").c_str()), 0);
     ASSERT_EQ(unlink(work.file("T_c3.jpg").c_str()), 0);
@@ -242,10 +243,10 @@ TEST_F(UndoTest, UndoFindsFilesRenamedByHandAndListsThoseItCannotPutBack) {
 
     boxes.clear();
     Undo();
-    EXPECT_EQ(texts(), std::vector<std::string>(
-                           {UndoQuestion(4),
-                            UndoDone(3, "\nThese could not:\nc.jpg: gone from the folder"
-                                        "\nT_d4.jpg: its old name d.jpg is taken now")}));
+    EXPECT_EQ(texts(),
+              std::vector<std::string>(
+                  {UndoQuestion(4), UndoDone(3, "\nThese could not:\nc.jpg: gone from the folder"
+                                                "\nT_d4.jpg: its old name d.jpg is taken now")}));
     Contents expected = before;
     expected.erase("c.jpg");
     expected["d.jpg"] = "a new file under an old name";
@@ -393,7 +394,8 @@ TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsReportedAndNothingIsRenamed) {
         {"cut inside its first batch",
          [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 70), 0); },
          ", cannot be used: "},
-        {"another user's", [](const std::string& path) { ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0); },
+        {"another user's",
+         [](const std::string& path) { ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0); },
          ", is not used: "},
         {"open to others", [](const std::string& path) { ASSERT_EQ(chmod(path.c_str(), 0666), 0); },
          ", is not used: "},

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstring>
 #include <dirent.h>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -163,8 +163,8 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
     const auto seed = static_cast<uint32_t>(
         EnvNumber("TOLVANE_KILL_SEED", static_cast<long>(std::random_device{}() & 0x7fffffff)));
     std::mt19937 rnd(seed);
-    std::printf("[ kills    ] %s, %d files, moments from TOLVANE_KILL_SEED=%u\n", driverName.c_str(),
-                nFiles, seed);
+    std::printf("[ kills    ] %s, %d files, moments from TOLVANE_KILL_SEED=%u\n",
+                driverName.c_str(), nFiles, seed);
     TempFolder home;
     std::map<std::string, std::string> originals;
     for (int i = 1; i <= nFiles; ++i) {
@@ -181,7 +181,8 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
     for (const bool bYes : {true, false}) {
         long nKilled = 0;
         for (long nAttempt = 0; nKilled < nKills && nAttempt < nKills * 4; ++nAttempt) {
-            SCOPED_TRACE(std::string(bYes ? "Yes" : "No") + ", attempt " + std::to_string(nAttempt));
+            SCOPED_TRACE(std::string(bYes ? "Yes" : "No") + ", attempt " +
+                         std::to_string(nAttempt));
             Clear(folder);
             for (const auto& [name, content] : originals) {
                 FILE* f = fopen((folder + "/" + name).c_str(), "wb");
@@ -225,11 +226,12 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
                 return n;
             }();
 
-            std::vector<std::string> boxes = RunDriver({"--start", bYes ? "yes" : "no"}, home.path());
+            std::vector<std::string> boxes =
+                RunDriver({"--start", bYes ? "yes" : "no"}, home.path());
             const std::string question = "BOX 4 The last rename did not finish: ";
             if (nRenamed > 0) {
-                ASSERT_FALSE(boxes.empty()) << "no question after a kill with " << nRenamed
-                                            << " files renamed";
+                ASSERT_FALSE(boxes.empty())
+                    << "no question after a kill with " << nRenamed << " files renamed";
                 EXPECT_EQ(boxes[0].rfind(question, 0), 0u) << boxes[0];
             }
             auto after = Look(folder);
@@ -264,7 +266,8 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
                         ++nWrong;
                     }
                 }
-                EXPECT_EQ(nWrong, 0u) << "not back under their original names, the first: " << first;
+                EXPECT_EQ(nWrong, 0u)
+                    << "not back under their original names, the first: " << first;
                 EXPECT_EQ(now.size(), originals.size()) << "files in the folder";
             } else {
                 RunDriver({"--undo"}, home.path());

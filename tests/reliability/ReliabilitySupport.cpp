@@ -334,8 +334,8 @@ bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
     return Start({folder, prefix, bUseCurrentName ? "1" : "0"}, configHome, nUser);
 }
 
-bool DriverProcess::Start(const std::vector<std::string>& driverArgs,
-                          const std::string& configHome, long nUser) {
+bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std::string& configHome,
+                          long nUser) {
     const std::string path = Path();
     if (path.empty()) {
         return false;

@@ -117,8 +117,8 @@ TEST_F(SystemMenuTest, RightClickShowsTheWindowMenu) {
             }
         }
     });
-    EXPECT_EQ(entries, QStringList({"Minimize", "Close", "-", "&About Tolvane...",
-                                    "Undo last rename..."}));
+    EXPECT_EQ(entries,
+              QStringList({"Minimize", "Close", "-", "&About Tolvane...", "Undo last rename..."}));
     EXPECT_EQ(greyed, QStringList({"Undo last rename..."}));
     EXPECT_EQ(dlg->GetEndResult(), -1);
 }

@@ -51,7 +51,8 @@ Run StartOf(const std::string& folder, std::uint32_t total) {
 std::vector<Entry> EntriesOf(int nFrom, int n) {
     std::vector<Entry> entries;
     for (int i = nFrom; i < nFrom + n; ++i) {
-        entries.push_back(Entry{static_cast<std::uint64_t>(1000 + i), "IMG_" + std::to_string(i) + ".JPG",
+        entries.push_back(Entry{static_cast<std::uint64_t>(1000 + i),
+                                "IMG_" + std::to_string(i) + ".JPG",
                                 "Trip_" + std::to_string(i) + ".JPG"});
     }
     return entries;
@@ -73,9 +74,11 @@ TEST_F(JournalTest, LivesInTheStateHomeOfTheUser) {
     EXPECT_EQ(path, home.journalFile());
     unsetenv("XDG_STATE_HOME");
     const char* pszHome = getenv("HOME");
-    EXPECT_EQ(JournalPath(), std::string(pszHome ? pszHome : "") + "/.local/state/tolvane/last-run.journal");
+    EXPECT_EQ(JournalPath(),
+              std::string(pszHome ? pszHome : "") + "/.local/state/tolvane/last-run.journal");
     setenv("XDG_STATE_HOME", "relative/is/not/used", 1);
-    EXPECT_EQ(JournalPath(), std::string(pszHome ? pszHome : "") + "/.local/state/tolvane/last-run.journal");
+    EXPECT_EQ(JournalPath(),
+              std::string(pszHome ? pszHome : "") + "/.local/state/tolvane/last-run.journal");
     setenv("XDG_STATE_HOME", home.stateHome().c_str(), 1);
 }
 
@@ -167,8 +170,8 @@ TEST_F(JournalTest, NothingIsLeftBesideTheJournal) {
     next.Begin(StartOf("/y", 2));
     ASSERT_TRUE(next.WriteBatch(EntriesOf(0, 2)));
     std::vector<std::string> names;
-    for (const std::string& name : {std::string("last-run.journal"),
-                                    std::string("last-run.journal.new-999999999")}) {
+    for (const std::string& name :
+         {std::string("last-run.journal"), std::string("last-run.journal.new-999999999")}) {
         struct stat st;
         if (lstat((folder + "/" + name).c_str(), &st) == 0) {
             names.push_back(name);
@@ -188,8 +191,8 @@ TEST_F(JournalTest, CutAtEveryByteOfItsLastRecord) {
         const char* what;
         std::string before;
         std::string last;
-        Status status;       // of every cut
-        size_t nEntries;     // the files a cut journal still stands for
+        Status status;   // of every cut
+        size_t nEntries; // the files a cut journal still stands for
     } shapes[] = {
         // The batch being written when the program stopped: its renames never began, the
         // batches before it stand.
@@ -259,11 +262,13 @@ TEST_F(JournalTest, GarbageIsReportedAsDamaged) {
         {"text", "This is not a journal\n"},
         {"header only", header},
         {"another version", otherVersion + rest},
-        {"records out of order", header + EncodeBatch(EntriesOf(0, 1)) + EncodeStart(StartOf("/p", 1))},
+        {"records out of order",
+         header + EncodeBatch(EntriesOf(0, 1)) + EncodeStart(StartOf("/p", 1))},
         {"two starts", header + EncodeStart(StartOf("/p", 1)) + rest},
         {"batch after the end",
          header + rest + EncodeEnd(End::Complete, 1) + EncodeBatch(EntriesOf(1, 1))},
-        {"a relative folder", header + EncodeStart(StartOf("photos", 1)) + EncodeBatch(EntriesOf(0, 1))},
+        {"a relative folder",
+         header + EncodeStart(StartOf("photos", 1)) + EncodeBatch(EntriesOf(0, 1))},
         {"a name with a separator",
          header + EncodeStart(StartOf("/p", 1)) + EncodeBatch({{1, "a/b", "c"}})},
         {"magic and noise", header + noise},

@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     const bool bStart = argc == 3 && std::strcmp(argv[1], "--start") == 0;
     const bool bUndo = argc == 2 && std::strcmp(argv[1], "--undo") == 0;
     if (argc != 4 && !bStart && !bUndo) {
-        std::fprintf(stderr,
-                     "usage: %s FOLDER PREFIX USE_CURRENT_NAME | --start yes|no | --undo\n",
+        std::fprintf(stderr, "usage: %s FOLDER PREFIX USE_CURRENT_NAME | --start yes|no | --undo\n",
                      argv[0]);
         return 2;
     }
