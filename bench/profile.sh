@@ -64,8 +64,8 @@ function line(label, key,   ms, pct) {
     if ($0 ~ /CRenameDlg::OnRename/) inRun = 1
     if ($0 ~ /CRenameDlg::CountQualifyingFiles/) counting = 1
     if ($0 ~ /CRenameDlg::RenameQualifyingFiles/) renaming = 1
-    if ($0 ~ /CFolderListing::(Open|ForEachEntry)/) open = 1
-    if ($0 ~ /SortNaturally|SortItem|CFolderListing::Open\(.*::\{lambda/) sorting = 1
+    if ($0 ~ /FolderListing::(Open|ForEachEntry)/) open = 1
+    if ($0 ~ /SortNaturally|SortItem|FolderListing::Open\(.*::\{lambda/) sorting = 1
     if ($0 ~ /ShellRenameFile/) shell = 1
     if ($0 ~ /do_renameat2/) kernel = 1
     if ($0 ~ /CProgressCtrl::/) progress = 1
@@ -81,7 +81,7 @@ END {
     line("    reading and testing the entries (ForEachEntry)", "count.list")
     line("      sorting it (SortNaturally)", "count.sort")
     line("  renaming pass (RenameQualifyingFiles)", "rename")
-    line("    its listing (CFolderListing::Open)", "rename.list")
+    line("    its listing (FolderListing::Open)", "rename.list")
     line("      sorting it (SortNaturally)", "rename.sort")
     line("    renames (ShellRenameFile)", "rename.shell")
     line("      of which the kernel (do_renameat2)", "rename.kernel")

@@ -73,8 +73,8 @@ CString CRenameDlg::BuildNewBaseName() {
     return strResult;
 }
 
-bool CRenameDlg::IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension) {
-    if (IsDotEntry(entry)) {
+bool CRenameDlg::IsQualifyingEntry(const tolvane::FolderEntry& entry, const CString& strExtension) {
+    if (tolvane::IsDotEntry(entry)) {
         return false;
     }
     if (entry.dwFileAttributes &

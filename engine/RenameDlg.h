@@ -13,7 +13,9 @@
 #include "platform/window/ProgressCtrl.h"
 #include "res/resource.h"
 
-struct FOLDER_ENTRY;
+namespace tolvane {
+struct FolderEntry;
+}
 
 class CRenameDlg : public CDialog {
 public:
@@ -57,14 +59,19 @@ public:
     CString FormatNumber(int nNumber, int nLimit);
     CString BuildNewBaseName();
     // The rules the run applies in its own steps.
-    bool IsQualifyingEntry(const FOLDER_ENTRY& entry, const CString& strExtension);
+    bool IsQualifyingEntry(const tolvane::FolderEntry& entry, const CString& strExtension);
     static void SplitExtension(const CString& strName, CString& strExtension, int& nBaseLength);
     CString BuildExtensionPart(const CString& strExtension);
     CString BuildNameFormatSummary();
     static CString DottedExtension(const CString& strNewExt);
 
-    // The rename run (the Rename button).
+    // The rename run (the Rename button) and its steps.
     void OnRename();
+    bool CheckRenameOptions();
+    int CountFilesForRun(const CString& strFolder);
+    void SwitchToListedExtensions();
+    CString BuildConfirmationText(int nCount, const CString& strSummary);
+    void ShowProgressBar(int nCount);
     // The number of qualifying entries of the folder, or -1 when it cannot be searched.
     int CountQualifyingFiles(const CString& strFolder);
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it

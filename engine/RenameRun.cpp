@@ -87,12 +87,13 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
-    bool bRead = CFolderListing::ForEachEntry(strFolder, [&](const FOLDER_ENTRY& entry) {
-        SplitExtension(entry.cFileName, strExtension, nBaseLength);
-        if (IsQualifyingEntry(entry, strExtension)) {
-            ++nCount;
-        }
-    });
+    bool bRead =
+        tolvane::FolderListing::ForEachEntry(strFolder, [&](const tolvane::FolderEntry& entry) {
+            SplitExtension(entry.cFileName, strExtension, nBaseLength);
+            if (IsQualifyingEntry(entry, strExtension)) {
+                ++nCount;
+            }
+        });
     return bRead ? nCount : -1;
 }
 
@@ -100,7 +101,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     // The listing is taken whole before the first rename, so that a file renamed here cannot
     // come up again and another be left out. The renames are made inside the folder that was
     // opened, whatever happens to its path meanwhile.
-    CFolderListing listing;
+    tolvane::FolderListing listing;
     // A folder of many thousand files takes a while to read and sort; the bar is kept painted
     // meanwhile (a step of 0 only gives it its turn to be drawn).
     if (!listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
@@ -115,9 +116,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     // Each rename waits until its batch is in the journal of the run.
     tolvane::JournaledPass pass(*this, listing.GetDirFd(), nCount);
     for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const FOLDER_ENTRY& entry = listing.GetEntry(i);
+        const tolvane::FolderEntry& entry = listing.GetEntry(i);
         const CString& strName = entry.cFileName;
-        if (IsDotEntry(entry)) {
+        if (tolvane::IsDotEntry(entry)) {
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);
@@ -146,13 +147,15 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
     return pass.Finish() || Aborted(*this);
 }
 
-void CRenameDlg::OnRename() {
+// Steps 1 and the refusals of typed pieces: false, after telling the user, when the options
+// cannot give a useful or a safe name.
+bool CRenameDlg::CheckRenameOptions() {
     // 1. Options that would leave every name as it is.
     if (m_bChangeExt == 0 && m_strPrefix == "" && m_bUseCurrentName == 1 && m_bAutoNumber == 0 &&
         m_strSuffix == "" && m_bNameLower == 0 && m_bNameUpper == 0 && m_bExtLower == 0 &&
         m_bExtUpper == 0) {
         AfxMessageBox("Checking only 'Use current file name' does no renaming!", MB_OK);
-        return;
+        return false;
     }
 
     // A typed piece must not be able to move a file into another folder.
@@ -162,6 +165,99 @@ void CRenameDlg::OnRename() {
                           "separator. Nothing was renamed.",
                           pszPiece);
         AfxMessageBox(strMessage, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+// Steps 5 to 7: the number of files the run will rename, or 0 when there is nothing to do
+// (the user has been told why). The drive rule may switch the scope to listed extensions.
+int CRenameDlg::CountFilesForRun(const CString& strFolder) {
+    // 5. Counting pass.
+    int nCount = CountQualifyingFiles(strFolder);
+    if (nCount < 0) {
+        AfxMessageBox("Specified folder path is not valid?", MB_OK);
+        return 0;
+    }
+
+    // 6. Nothing to rename.
+    if (nCount < 1) {
+        AfxMessageBox(m_nFileScope == 0 ? "There are no files to rename?"
+                                        : "There are no selected files to rename?",
+                      MB_OK);
+        return 0;
+    }
+
+    // 7. Never all files of a whole drive.
+    if (m_nFileScope == 0 && IsDrivePath(strFolder)) {
+        AfxMessageBox(
+            "For safety you may not rename all files, only selected files, on a drive path!",
+            MB_OK);
+        SwitchToListedExtensions();
+        // The count of all files says nothing about the listed ones: count those.
+        nCount = CountQualifyingFiles(strFolder);
+        if (nCount < 0) {
+            AfxMessageBox("Specified folder path is not valid?", MB_OK);
+            return 0;
+        }
+        if (nCount < 1) {
+            AfxMessageBox("There are no selected files to rename?", MB_OK);
+            return 0;
+        }
+    }
+    return nCount;
+}
+
+// The drive rule's change of scope, shown on the form as the run now uses it.
+void CRenameDlg::SwitchToListedExtensions() {
+    m_nFileScope = 1;
+    if (auto* pAll = static_cast<CButton*>(GetDlgItem(IDC_ALL_FILES))) {
+        pAll->SetCheck(0);
+    }
+    if (auto* pListed = static_cast<CButton*>(GetDlgItem(IDC_LISTED_EXTENSIONS))) {
+        pListed->SetCheck(1);
+    }
+    for (int nID : {IDC_EXTENSIONS, IDC_REMOVE_EXT, IDC_ADD_EXT}) {
+        if (CWnd* pControl = GetDlgItem(nID)) {
+            pControl->ShowWindow(SW_SHOW);
+        }
+    }
+}
+
+// Step 10: the question, from the count, the folder and the summary of step 9.
+CString CRenameDlg::BuildConfirmationText(int nCount, const CString& strSummary) {
+    CString strMessage = "Total files to rename: ";
+    strMessage += CString(std::to_string(nCount));
+    strMessage += "    Folder: ";
+    strMessage += m_strFolder;
+    strMessage += "     New name format: ";
+    strMessage += strSummary;
+    strMessage += "\n";
+    if (m_bNameUpper != 0 || m_bNameLower != 0 || m_bExtLower != 0 || m_bExtUpper != 0) {
+        strMessage += "with case change.\n";
+    }
+    if (m_bChangeExt != 0) {
+        strMessage += "All extensions will be changed to: ' ";
+        strMessage += m_strNewExtDotted;
+        strMessage += " '\n";
+    }
+    strMessage += "       Begin renaming?";
+    return strMessage;
+}
+
+// Step 11: the bar, empty, drawn at once: the pass does not return to the event loop until it
+// ends.
+void CRenameDlg::ShowProgressBar(int nCount) {
+    m_progress.SetRange(0, nCount);
+    m_progress.SetPos(0);
+    if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
+        pBar->ShowWindow(SW_SHOW);
+        pBar->UpdateWindow();
+    }
+}
+
+void CRenameDlg::OnRename() {
+    if (!CheckRenameOptions()) {
         return;
     }
 
@@ -179,49 +275,9 @@ void CRenameDlg::OnRename() {
     // 4. From here on the user waits.
     CWaitCursor wait;
 
-    // 5. Counting pass.
-    int nCount = CountQualifyingFiles(strFolder);
-    if (nCount < 0) {
-        AfxMessageBox("Specified folder path is not valid?", MB_OK);
-        return;
-    }
-
-    // 6. Nothing to rename.
+    const int nCount = CountFilesForRun(strFolder);
     if (nCount < 1) {
-        AfxMessageBox(m_nFileScope == 0 ? "There are no files to rename?"
-                                        : "There are no selected files to rename?",
-                      MB_OK);
         return;
-    }
-
-    // 7. Never all files of a whole drive.
-    if (m_nFileScope == 0 && IsDrivePath(strFolder)) {
-        AfxMessageBox(
-            "For safety you may not rename all files, only selected files, on a drive path!",
-            MB_OK);
-        m_nFileScope = 1;
-        // The form shows the scope the run now uses.
-        if (auto* pAll = static_cast<CButton*>(GetDlgItem(IDC_ALL_FILES))) {
-            pAll->SetCheck(0);
-        }
-        if (auto* pListed = static_cast<CButton*>(GetDlgItem(IDC_LISTED_EXTENSIONS))) {
-            pListed->SetCheck(1);
-        }
-        for (int nID : {IDC_EXTENSIONS, IDC_REMOVE_EXT, IDC_ADD_EXT}) {
-            if (CWnd* pControl = GetDlgItem(nID)) {
-                pControl->ShowWindow(SW_SHOW);
-            }
-        }
-        // The count of all files says nothing about the listed ones: count those.
-        nCount = CountQualifyingFiles(strFolder);
-        if (nCount < 0) {
-            AfxMessageBox("Specified folder path is not valid?", MB_OK);
-            return;
-        }
-        if (nCount < 1) {
-            AfxMessageBox("There are no selected files to rename?", MB_OK);
-            return;
-        }
     }
 
     // 8. Numbers.
@@ -229,45 +285,19 @@ void CRenameDlg::OnRename() {
     m_nNumberLimit = nCount + m_nNextNumber;
     m_strCurrentName = "Current_Filename";
 
-    // 9. Summary.
-    CString strSummary = BuildNameFormatSummary();
-
-    // 10. Confirmation.
-    CString strMessage = "Total files to rename: ";
-    strMessage += CString(std::to_string(nCount));
-    strMessage += "    Folder: ";
-    strMessage += m_strFolder;
-    strMessage += "     New name format: ";
-    strMessage += strSummary;
-    strMessage += "\n";
-    if (m_bNameUpper != 0 || m_bNameLower != 0 || m_bExtLower != 0 || m_bExtUpper != 0) {
-        strMessage += "with case change.\n";
-    }
-    if (m_bChangeExt != 0) {
-        strMessage += "All extensions will be changed to: ' ";
-        strMessage += m_strNewExtDotted;
-        strMessage += " '\n";
-    }
-    strMessage += "       Begin renaming?";
-    if (AfxMessageBox(strMessage, MB_YESNO) == IDNO) {
+    // 9. Summary; 10. Confirmation.
+    const CString strSummary = BuildNameFormatSummary();
+    if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
         return;
     }
 
-    // 11. Progress bar.
-    m_progress.SetRange(0, nCount);
-    m_progress.SetPos(0);
-    if (CWnd* pBar = GetDlgItem(IDC_PROGRESS)) {
-        pBar->ShowWindow(SW_SHOW);
-        // Drawn at once: the pass does not return to the event loop until it ends.
-        pBar->UpdateWindow();
-    }
-
-    // 12. Renaming pass.
+    // 11. Progress bar; 12. Renaming pass.
+    ShowProgressBar(nCount);
     if (!RenameQualifyingFiles(strFolder, nCount)) {
         return;
     }
 
     // 13. End.
     HideProgressBar(*this);
-    PlaySystemSound("SystemEnd");
+    tolvane::PlaySystemSound("SystemEnd");
 }

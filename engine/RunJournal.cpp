@@ -90,7 +90,7 @@ void JournaledPass::Step() {
     ++m_nSteps;
 }
 
-bool JournaledPass::Rename(const FOLDER_ENTRY& entry, const CString& strTo) {
+bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo) {
     m_held.push_back(Held{entry.cFileName, strTo, m_dlg.m_nNextNumber, m_nSteps});
     m_nSteps = 0;
     if (m_bJournal) {

@@ -13,7 +13,9 @@
 #include <vector>
 
 class CRenameDlg;
-struct FOLDER_ENTRY;
+namespace tolvane {
+struct FolderEntry;
+}
 
 namespace tolvane {
 
@@ -30,7 +32,7 @@ public:
     // Hands over the rename of the entry to strTo, under the dialog's present number and
     // current-name part. False when the user cancelled a rename of the batch this one
     // completed: the dialog's number and current name are then those after the cancelled file.
-    bool Rename(const FOLDER_ENTRY& entry, const CString& strTo);
+    bool Rename(const FolderEntry& entry, const CString& strTo);
     // Carries out what is held back and records the end of the run. False as Rename.
     bool Finish();
 
@@ -62,7 +64,7 @@ private:
     size_t m_nBatch = 1;
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
-    SHELL_RENAME m_op;
+    ShellRename m_op;
 };
 
 } // namespace tolvane

@@ -93,7 +93,7 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
     std::unordered_map<std::uint64_t, std::vector<std::string>> byInode;
     std::unordered_map<std::string, std::string> temporaryOf;
     for (int i = 0; i < survey.listing.GetCount(); ++i) {
-        const FOLDER_ENTRY& entry = survey.listing.GetEntry(i);
+        const FolderEntry& entry = survey.listing.GetEntry(i);
         if (IsDotEntry(entry) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             continue;
         }
@@ -182,6 +182,8 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
 
 namespace {
 
+using tolvane::ShellRename;
+using tolvane::ShellRenameFile;
 using tolvane::undo::Located;
 using tolvane::undo::Survey;
 namespace journal = tolvane::journal;
@@ -217,7 +219,7 @@ void SettleInBetween(Survey& survey, const std::string& folder) {
             located.secondName.clear();
             ++survey.nElsewhere;
         } else if (located.bTemporary) {
-            SHELL_RENAME op;
+            ShellRename op;
             op.dirFd = fd;
             op.strFolder = CString(folder);
             op.strFrom = CString(located.current);
@@ -247,7 +249,7 @@ Outcome TakeBack(CRenameDlg& dlg, Survey& survey, const std::string& folder) {
         pBar->ShowWindow(SW_SHOW);
         pBar->UpdateWindow();
     }
-    SHELL_RENAME op;
+    ShellRename op;
     op.dirFd = fd;
     op.strFolder = CString(folder);
     for (Located& located : survey.files) {

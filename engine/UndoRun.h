@@ -22,8 +22,8 @@ struct Located {
 };
 
 struct Survey {
-    CFolderListing listing; // open on the folder: the renames are made inside it
-    std::string why;        // when the folder cannot be used: the reason
+    FolderListing listing; // open on the folder: the renames are made inside it
+    std::string why;       // when the folder cannot be used: the reason
     std::vector<Located> files;
     int nElsewhere = 0; // files not under their old name
 

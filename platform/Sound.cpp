@@ -36,6 +36,8 @@ void SetSoundHandler(std::function<void(const CString& alias)> handler) {
     Handler() = std::move(handler);
 }
 
+namespace tolvane {
+
 void PlaySystemSound(const char* alias) {
     if (Handler()) {
         Handler()(CString(alias));
@@ -49,3 +51,5 @@ void PlaySystemSound(const char* alias) {
     }
     QApplication::beep();
 }
+
+} // namespace tolvane

@@ -6,7 +6,9 @@
 #include <functional>
 
 // Plays the sound of a system alias ("SystemEnd": the end of a long task) in the background.
+namespace tolvane {
 void PlaySystemSound(const char* alias);
+} // namespace tolvane
 
 // While a handler is set, every sound request goes to it instead; an empty function restores
 // the real sounds.

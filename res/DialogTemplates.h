@@ -4,7 +4,9 @@
 
 #include "platform/Types.h"
 
-struct DLGITEM_DESC {
+namespace tolvane {
+
+struct DialogItem {
     int id;
     const char* className; // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "msctls_progress32"
     const char* text;
@@ -13,7 +15,7 @@ struct DLGITEM_DESC {
     DWORD exStyle;
 };
 
-struct DLGTEMPLATE_DESC {
+struct DialogTemplate {
     UINT id;
     DWORD style;
     DWORD exStyle;
@@ -21,9 +23,11 @@ struct DLGTEMPLATE_DESC {
     const char* caption;
     int pointSize;
     const char* typeface;
-    const DLGITEM_DESC* items;
+    const DialogItem* items;
     int itemCount;
 };
 
 // The template with that number, or null.
-const DLGTEMPLATE_DESC* FindDialogTemplate(UINT id);
+const DialogTemplate* FindDialogTemplate(UINT id);
+
+} // namespace tolvane

@@ -10,7 +10,7 @@ constexpr int kValueCapacity = 256;
 } // namespace
 
 BOOL CRenameDlg::LoadSettings() {
-    CSettingsKey key;
+    tolvane::SettingsKey key;
     if (!key.Create(kOrganization, kApplication)) {
         return FALSE;
     }
@@ -50,7 +50,7 @@ void CRenameDlg::SetDefaultExtensions() {
 }
 
 void CRenameDlg::SaveSettings() {
-    CSettingsKey key;
+    tolvane::SettingsKey key;
     if (!key.Create(kOrganization, kApplication)) {
         return;
     }

@@ -1,13 +1,17 @@
 // The folder listing the rename run walks: every entry of one folder, read whole when the
 // folder is opened, in natural order ignoring case (IMG_2 before IMG_10), as a file manager
-// shows them. Names are the raw bytes the file system holds.
+// shows them (text::NaturalCompareNoCase). Names are the raw bytes the file system holds.
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/text/NaturalOrder.h"
 #include "platform/text/String.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
+
+namespace tolvane {
 
 // Attributes, as the entry test reads them: FILE_ATTRIBUTE_HIDDEN when the name begins with
 // "."; FILE_ATTRIBUTE_DIRECTORY for a directory or a link to one; FILE_ATTRIBUTE_SYSTEM for
@@ -15,7 +19,7 @@
 // sockets, devices, links that point nowhere); FILE_ATTRIBUTE_NORMAL when none of these holds.
 // A file the user may not write is an ordinary file here: whether it can be renamed depends on
 // its folder, and the rename reports it if not.
-struct FOLDER_ENTRY {
+struct FolderEntry {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
     // The inode number as the folder lists it (the journal of a run finds files again by it);
@@ -25,20 +29,20 @@ struct FOLDER_ENTRY {
 
 // Whether a name is "." or "..", the folder itself or its parent: a test every entry of a run
 // goes through, so it looks at the length first.
-inline bool IsDotName(const std::string& name) {
+inline bool IsDotName(std::string_view name) {
     return (name.size() == 1 || name.size() == 2) && name[0] == '.' &&
            (name.size() == 1 || name[1] == '.');
 }
-inline bool IsDotEntry(const FOLDER_ENTRY& entry) {
+inline bool IsDotEntry(const FolderEntry& entry) {
     return IsDotName(entry.cFileName.str());
 }
 
-class CFolderListing {
+class FolderListing {
 public:
-    CFolderListing() = default;
-    ~CFolderListing();
-    CFolderListing(const CFolderListing&) = delete;
-    CFolderListing& operator=(const CFolderListing&) = delete;
+    FolderListing() = default;
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
 
     // Opens the folder (a path with or without its trailing "/"; the empty text is the current
     // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
@@ -55,23 +59,16 @@ public:
     // and needs neither their order nor the memory of a whole listing. False when the folder
     // cannot be opened, or cannot be read to its end (visit has then seen some entries).
     static bool ForEachEntry(const CString& strFolder,
-                             const std::function<void(const FOLDER_ENTRY&)>& visit);
+                             const std::function<void(const FolderEntry&)>& visit);
 
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
-    const FOLDER_ENTRY& GetEntry(int nIndex) const {
-        return m_entries[static_cast<size_t>(nIndex)];
-    }
+    const FolderEntry& GetEntry(int nIndex) const { return m_entries[static_cast<size_t>(nIndex)]; }
 
 private:
     int m_fd = -1;
-    std::vector<FOLDER_ENTRY> m_entries;
+    std::vector<FolderEntry> m_entries;
 };
 
-// The natural order of the listing: runs of ASCII digits compare by their value (leading zeros
-// do not count; a number sorts where its first digit would), everything else unit by unit
-// ignoring case, as CString::CompareNoCase does; names that compare equal that way ("a01" and
-// "a1", "A.txt" and "a.txt") are ordered by their bytes, so the order is total and 0 means the
-// very same name. Returns <0, 0, >0.
-int NaturalCompareNoCase(const CString& a, const CString& b);
+} // namespace tolvane

@@ -15,9 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef _WIN32
 #include <unistd.h>
-#endif
 
 namespace tolvane::store {
 
@@ -30,7 +28,6 @@ namespace tolvane::store {
 class FreshName {
 public:
     explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
-#ifndef _WIN32
         static std::atomic<unsigned long> s_nNext{0};
         // A folder of this process's own (mode 0700), so that no other user can put a name
         // in the way of ours.
@@ -47,20 +44,15 @@ public:
             m_alias = alias;
             m_strPath = strAlias;
         }
-#endif
     }
     ~FreshName() {
-#ifndef _WIN32
         if (!m_alias.isEmpty()) {
             ::unlink(m_alias.constData());
         }
-#endif
     }
     FreshName(const FreshName&) = delete;
     FreshName& operator=(const FreshName&) = delete;
-    const QString& path() const {
-        return m_strPath;
-    }
+    const QString& path() const { return m_strPath; }
 
 private:
     QString m_strPath;
@@ -92,7 +84,6 @@ std::unique_ptr<QSettings> OpenStore(const QString& path) {
     return pSettings;
 }
 
-#ifndef _WIN32
 // Whether the file at path holds exactly these values. Qt 6.4's save file reports success
 // when the final flush of a short write fails (a full disk), leaving a cut-off file behind;
 // reading it back is the only way to know.
@@ -117,20 +108,48 @@ bool HoldsExactly(const QString& path, const QMap<QString, QVariant>& values) {
     }
     return true;
 }
-#endif
+
+// Writes values to a fresh file beside path, reads it back, and only then renames it over
+// path: rename() replaces the old file in one step, so a reader sees the old file or the new
+// one. False, with path untouched, when any step fails.
+bool ReplaceVerified(const QString& strPath, const QMap<QString, QVariant>& values) {
+    QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        return false;
+    }
+    QString strTempPath = temp.fileName();
+    temp.close();
+
+    bool bOk = false;
+    {
+        std::unique_ptr<QSettings> pWriter = OpenStore(strTempPath);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            pWriter->setValue(it.key(), it.value());
+        }
+        pWriter->sync();
+        bOk = pWriter->status() == QSettings::NoError;
+    }
+    bOk = bOk && HoldsExactly(strTempPath, values);
+    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(),
+                             QFile::encodeName(strPath).constData()) == 0;
+    if (!bOk) {
+        QFile::remove(strTempPath);
+    }
+    return bOk;
+}
 
 } // namespace
 
-CSettingsKey::CSettingsKey() = default;
+namespace tolvane {
 
-CSettingsKey::~CSettingsKey() {
+SettingsKey::SettingsKey() = default;
+
+SettingsKey::~SettingsKey() {
     Close();
 }
 
-CString CSettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
-#ifdef _WIN32
-    return CString("HKEY_CURRENT_USER\\SOFTWARE\\") + pszOrganization + "\\" + pszApplication;
-#else
+CString SettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
     // Read each time: Qt remembers its own idea of the folder for the life of the process.
     CString strBase;
     const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
@@ -141,13 +160,11 @@ CString CSettingsKey::StorePath(const char* pszOrganization, const char* pszAppl
         strBase = CString(pszHome ? pszHome : "") + "/.config";
     }
     return strBase + "/" + pszOrganization + "/" + pszApplication + ".conf";
-#endif
 }
 
-BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
+BOOL SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
     Close();
     m_strPath = StorePath(pszOrganization, pszApplication);
-#ifndef _WIN32
     QFileInfo file(m_strPath.ToQString());
     // The key is created with the folders above it; a file where a folder should be, or
     // anything but a file in the key's place, makes the key unusable.
@@ -157,11 +174,8 @@ BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplicatio
     if (file.exists() && !file.isFile()) {
         return FALSE;
     }
-    m_pReadName = std::make_unique<tolvane::store::FreshName>(m_strPath.ToQString());
+    m_pReadName = std::make_unique<store::FreshName>(m_strPath.ToQString());
     m_pSettings = OpenStore(m_pReadName->path());
-#else
-    m_pSettings = OpenStore(m_strPath.ToQString());
-#endif
     if (m_pSettings->status() == QSettings::AccessError) {
         m_pSettings.reset();
         m_pReadName.reset();
@@ -170,7 +184,7 @@ BOOL CSettingsKey::Create(const char* pszOrganization, const char* pszApplicatio
     return TRUE;
 }
 
-BOOL CSettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
+BOOL SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
     // A file that cannot be parsed holds no value we could trust.
     if (!m_pSettings || m_pSettings->status() != QSettings::NoError) {
         return FALSE;
@@ -199,7 +213,7 @@ BOOL CSettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacit
     return TRUE;
 }
 
-BOOL CSettingsKey::SetValue(const char* pszName, const CString& value) {
+BOOL SettingsKey::SetValue(const char* pszName, const CString& value) {
     if (!m_pSettings) {
         return FALSE;
     }
@@ -213,7 +227,7 @@ BOOL CSettingsKey::SetValue(const char* pszName, const CString& value) {
     return TRUE;
 }
 
-BOOL CSettingsKey::Close() {
+BOOL SettingsKey::Close() {
     BOOL bWritten = TRUE;
     if (m_pSettings && !m_pending.empty()) {
         bWritten = WritePending();
@@ -224,14 +238,7 @@ BOOL CSettingsKey::Close() {
     return bWritten;
 }
 
-BOOL CSettingsKey::WritePending() {
-#ifdef _WIN32
-    for (const auto& entry : m_pending) {
-        m_pSettings->setValue(KeyName(entry.first), StoredForm(entry.second));
-    }
-    m_pSettings->sync();
-    return m_pSettings->status() == QSettings::NoError;
-#else
+BOOL SettingsKey::WritePending() {
     // Never through the settings object of the real file: after a failed write Qt keeps the
     // unwritten values in its per-process cache of that file and serves them to the next
     // reader as if they were stored. The values go to a fresh file beside it instead, which
@@ -247,32 +254,7 @@ BOOL CSettingsKey::WritePending() {
     for (const auto& entry : m_pending) {
         values.insert(KeyName(entry.first), StoredForm(entry.second));
     }
-
-    QString strPath = m_strPath.ToQString();
-    QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        return FALSE;
-    }
-    QString strTempPath = temp.fileName();
-    temp.close();
-
-    bool bOk = false;
-    {
-        std::unique_ptr<QSettings> pWriter = OpenStore(strTempPath);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            pWriter->setValue(it.key(), it.value());
-        }
-        pWriter->sync();
-        bOk = pWriter->status() == QSettings::NoError;
-    }
-    bOk = bOk && HoldsExactly(strTempPath, values);
-    // rename() replaces the old file in one step: a reader sees the old file or the new one.
-    bOk = bOk && std::rename(QFile::encodeName(strTempPath).constData(),
-                             QFile::encodeName(strPath).constData()) == 0;
-    if (!bOk) {
-        QFile::remove(strTempPath);
-    }
-    return bOk ? TRUE : FALSE;
-#endif
+    return ReplaceVerified(m_strPath.ToQString(), values) ? TRUE : FALSE;
 }
+
+} // namespace tolvane

@@ -1,5 +1,4 @@
-// The per-user store of the settings: a key of named text values. On Windows it is the
-// registry key HKEY_CURRENT_USER\SOFTWARE\<organisation>\<application>; elsewhere the file
+// The per-user store of the settings: a key of named text values, kept in the file
 // $XDG_CONFIG_HOME/<organisation>/<application>.conf (~/.config when the variable is unset or
 // not an absolute path), found afresh at every opening. Nothing but that one file is read.
 //
@@ -16,16 +15,19 @@
 #include <vector>
 
 class QSettings;
-namespace tolvane::store {
+
+namespace tolvane {
+
+namespace store {
 class FreshName;
 }
 
-class CSettingsKey {
+class SettingsKey {
 public:
-    CSettingsKey();
-    ~CSettingsKey();
-    CSettingsKey(const CSettingsKey&) = delete;
-    CSettingsKey& operator=(const CSettingsKey&) = delete;
+    SettingsKey();
+    ~SettingsKey();
+    SettingsKey(const SettingsKey&) = delete;
+    SettingsKey& operator=(const SettingsKey&) = delete;
 
     // Opens the key, creating it when it does not exist. FALSE when it cannot be used.
     BOOL Create(const char* pszOrganization, const char* pszApplication);
@@ -47,7 +49,9 @@ private:
 
     CString m_strPath;
     // The name the file is read by (see the source), kept while the reader lives.
-    std::unique_ptr<tolvane::store::FreshName> m_pReadName;
+    std::unique_ptr<store::FreshName> m_pReadName;
     std::unique_ptr<QSettings> m_pSettings;
     std::vector<std::pair<CString, CString>> m_pending;
 };
+
+} // namespace tolvane

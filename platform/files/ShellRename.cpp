@@ -2,13 +2,14 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +18,8 @@
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
+
+namespace tolvane {
 
 namespace {
 
@@ -120,29 +123,13 @@ bool SameEntry(int fd, const std::string& a, const std::string& b) {
 // Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
 // only a full read of the folder answers on a file system that ignores case.
 bool SpeltExactlyLikeIt(int fd, const std::string& name) {
-    int readFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* pDir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
-    if (!pDir) {
-        if (readFd >= 0) {
-            ::close(readFd);
-        }
-        return true; // unsure: as good as taken
-    }
-    bool bSpelt = false;
-    for (;;) {
-        errno = 0;
-        const dirent* pEntry = ::readdir(pDir);
-        if (!pEntry) {
-            bSpelt = errno != 0; // unsure: as good as taken
-            break;
-        }
-        if (name == pEntry->d_name) {
-            bSpelt = true;
-            break;
+    FolderReader reader(fd);
+    while (const char* pszName = reader.Next()) {
+        if (name == pszName) {
+            return true;
         }
     }
-    ::closedir(pDir);
-    return bSpelt;
+    return reader.Failed(); // unsure: as good as taken
 }
 
 // A spelling of from that differs from both from and to in the case of ASCII letters only;
@@ -264,7 +251,7 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
+int Fail(ShellRename* pOp, int err, const std::string& reason) {
     std::string text = "Cannot rename \"" + Shown(pOp->strFrom.str()) + "\" to \"" +
                        Shown(pOp->strTo.str()) + "\" in " + FolderForMessage(pOp->strFolder) +
                        ":\n" + reason;
@@ -274,11 +261,11 @@ int Fail(SHELL_RENAME* pOp, int err, const std::string& reason) {
     return err;
 }
 
-int Fail(SHELL_RENAME* pOp, int err) {
+int Fail(ShellRename* pOp, int err) {
     return Fail(pOp, err, Reason(err) + ".");
 }
 
-int Done(SHELL_RENAME* pOp, const std::string& name) {
+int Done(ShellRename* pOp, const std::string& name) {
     pOp->strResultName.str() = name; // into the text's own buffer, which a run reuses
     pOp->bRenamed = true;
     return 0;
@@ -314,7 +301,7 @@ int ChangeCaseOnly(int fd, const std::string& from, const std::string& to, std::
 // Opens strFolder for a caller that has no descriptor of its own, and closes it again.
 class FolderHandle {
 public:
-    explicit FolderHandle(const SHELL_RENAME* pOp) {
+    explicit FolderHandle(const ShellRename* pOp) {
         if (pOp->dirFd >= 0) {
             m_fd = pOp->dirFd;
             return;
@@ -341,13 +328,74 @@ private:
     int m_err = 0;
 };
 
+// The wanted name is the current one: a success that changes nothing, if the entry is there.
+int KeepName(ShellRename* pOp, int fd, const std::string& name) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Fail(pOp, errno);
+    }
+    return Done(pOp, name);
+}
+
+// The wanted name is taken; when it is taken only by the entry itself under another case,
+// changes the case and gives the result. Nothing when another entry holds the name.
+std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string& from,
+                                     const std::string& to) {
+    if (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to)) {
+        return std::nullopt;
+    }
+    std::string stranded;
+    int err = ChangeCaseOnly(fd, from, to, &stranded);
+    if (err == 0) {
+        return Done(pOp, to);
+    }
+    if (!stranded.empty()) {
+        pOp->strResultName = CString(stranded);
+        return Fail(pOp, err,
+                    Reason(err) +
+                        ". The file could not be given its name back and is now named \"" +
+                        stranded + "\".");
+    }
+    if (err != kDistinctEntry) {
+        return Fail(pOp, err);
+    }
+    return std::nullopt;
+}
+
+// The wanted name is another entry's: the first free numbered name, "name (2).ext" on.
+int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, const std::string& to) {
+    const size_t nameMax = NameMax(fd);
+    for (int n = 2; n <= kLastCollisionNumber; ++n) {
+        std::string candidate = CollisionName(to, n, nameMax);
+        if (candidate.empty()) {
+            return Fail(pOp, ENAMETOOLONG,
+                        "The name is taken, and the extension leaves no room for a numbered name.");
+        }
+        if (candidate == from) {
+            return Done(pOp, from); // it already carries the name it would get
+        }
+        int err = RenameNoReplace(fd, from, candidate);
+        if (err == 0) {
+            return Done(pOp, candidate);
+        }
+        if (err != EEXIST) {
+            return Fail(pOp, err,
+                        "The name is taken, and \"" + candidate +
+                            "\" cannot be used: " + Reason(err) + ".");
+        }
+    }
+    return Fail(pOp, EEXIST,
+                "The name is taken, and so is every numbered name up to \"" +
+                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+}
+
 } // namespace
 
 void SetShellRenameMethod(ShellRenameMethod method) {
     g_method = method;
 }
 
-int ShellRenameFile(SHELL_RENAME* pOp) {
+int ShellRenameFile(ShellRename* pOp) {
     pOp->strResultName = pOp->strFrom;
     pOp->bRenamed = false;
     pOp->bAnyOperationsAborted = false;
@@ -369,13 +417,8 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
     const int fd = folder.fd();
 
     if (from == to) {
-        struct stat st;
-        if (::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            return Fail(pOp, errno);
-        }
-        return Done(pOp, from);
+        return KeepName(pOp, fd, from);
     }
-
     int err = RenameNoReplace(fd, from, to);
     if (err == 0) {
         return Done(pOp, to);
@@ -384,45 +427,10 @@ int ShellRenameFile(SHELL_RENAME* pOp) {
         return Fail(pOp, err);
     }
 
-    if (SameEntry(fd, from, to) || TakenOnlyThroughCase(fd, from, to)) {
-        std::string stranded;
-        err = ChangeCaseOnly(fd, from, to, &stranded);
-        if (err == 0) {
-            return Done(pOp, to);
-        }
-        if (!stranded.empty()) {
-            pOp->strResultName = CString(stranded);
-            return Fail(pOp, err,
-                        Reason(err) +
-                            ". The file could not be given its name back and is now named \"" +
-                            stranded + "\".");
-        }
-        if (err != kDistinctEntry) {
-            return Fail(pOp, err);
-        }
+    if (std::optional<int> result = TryCaseOnlyChange(pOp, fd, from, to)) {
+        return *result;
     }
-
-    const size_t nameMax = NameMax(fd);
-    for (int n = 2; n <= kLastCollisionNumber; ++n) {
-        std::string candidate = CollisionName(to, n, nameMax);
-        if (candidate.empty()) {
-            return Fail(pOp, ENAMETOOLONG,
-                        "The name is taken, and the extension leaves no room for a numbered name.");
-        }
-        if (candidate == from) {
-            return Done(pOp, from); // it already carries the name it would get
-        }
-        err = RenameNoReplace(fd, from, candidate);
-        if (err == 0) {
-            return Done(pOp, candidate);
-        }
-        if (err != EEXIST) {
-            return Fail(pOp, err,
-                        "The name is taken, and \"" + candidate +
-                            "\" cannot be used: " + Reason(err) + ".");
-        }
-    }
-    return Fail(pOp, EEXIST,
-                "The name is taken, and so is every numbered name up to \"" +
-                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+    return RenameToNumberedName(pOp, fd, from, to);
 }
+
+} // namespace tolvane

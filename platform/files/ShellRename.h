@@ -3,7 +3,9 @@
 
 #include "platform/text/String.h"
 
-struct SHELL_RENAME {
+namespace tolvane {
+
+struct ShellRename {
     int dirFd = -1;    // the open folder both names are relative to (-1: open strFolder)
     CString strFolder; // the folder as the user sees it, for messages
     CString strFrom;   // current name of the entry
@@ -27,7 +29,7 @@ struct SHELL_RENAME {
 // - a failure shows an error box (AfxMessageBox, MB_OKCANCEL) naming the folder, the file,
 //   the wanted name and the reason; OK goes on, Cancel sets bAnyOperationsAborted.
 // Symbolic links are renamed themselves, never followed. Returns 0 on success, else errno.
-int ShellRenameFile(SHELL_RENAME* pOp);
+int ShellRenameFile(ShellRename* pOp);
 
 // How a rename avoids replacing an existing name. Auto asks the kernel for a rename that
 // refuses to replace (renameat2 with RENAME_NOREPLACE) and, on a file system that does not
@@ -41,3 +43,5 @@ enum class ShellRenameMethod {
                     // would be replaced
 };
 void SetShellRenameMethod(ShellRenameMethod method);
+
+} // namespace tolvane

@@ -1,6 +1,7 @@
 #include "platform/shell/FolderPicker.h"
 
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 #include "platform/shell/FolderPickerWindow.h"
 
 #include <QCheckBox>
@@ -18,9 +19,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -89,7 +90,7 @@ HRESULT SHGetMalloc(IMalloc** ppMalloc) {
     return S_OK;
 }
 
-int GetLiveItemListCount() {
+int tolvane::GetLiveItemListCount() {
     return static_cast<int>(LiveItemLists().size());
 }
 
@@ -177,31 +178,25 @@ CString PathOfParts(const std::vector<CString>& parts, size_t nCount) {
 // shows them. A link to a folder counts as a folder. Empty when the folder cannot be read.
 std::vector<CString> ReadSubfolders(const CString& strFolder, bool bHidden) {
     std::vector<CString> names;
-    DIR* dir = opendir(strFolder.GetString());
-    if (!dir) {
+    const int fd = tolvane::OpenFolder(strFolder.GetString());
+    if (fd < 0) {
         return names;
     }
-    const int fd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-            continue;
-        }
-        if (!bHidden && name[0] == '.') {
-            continue;
-        }
-        bool bFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            bFolder = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (bFolder) {
-            names.emplace_back(name);
+    {
+        tolvane::FolderReader reader(fd);
+        while (const char* name = reader.Next()) {
+            if (tolvane::IsDotName(name) || (!bHidden && name[0] == '.')) {
+                continue;
+            }
+            if (reader.Attributes() & FILE_ATTRIBUTE_DIRECTORY) {
+                names.emplace_back(name);
+            }
         }
     }
-    closedir(dir);
-    std::sort(names.begin(), names.end(),
-              [](const CString& a, const CString& b) { return NaturalCompareNoCase(a, b) < 0; });
+    ::close(fd);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
+        return tolvane::text::NaturalCompareNoCase(a, b) < 0;
+    });
     return names;
 }
 
@@ -217,17 +212,19 @@ CString FromBytes(const QByteArray& bytes) {
     return CString(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
-std::vector<FolderPickerWindow*>& OpenPickers() {
-    static std::vector<FolderPickerWindow*> pickers;
+std::vector<tolvane::FolderPickerWindow*>& OpenPickers() {
+    static std::vector<tolvane::FolderPickerWindow*> pickers;
     return pickers;
 }
 
-std::function<void(FolderPickerWindow&)>& PickerHook() {
-    static std::function<void(FolderPickerWindow&)> hook;
+std::function<void(tolvane::FolderPickerWindow&)>& PickerHook() {
+    static std::function<void(tolvane::FolderPickerWindow&)> hook;
     return hook;
 }
 
 } // namespace
+
+namespace tolvane {
 
 void SetFolderPickerHook(std::function<void(FolderPickerWindow& picker)> hook) {
     PickerHook() = std::move(hook);
@@ -244,7 +241,25 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
     // Looked up once: a folder may hold many thousands of subfolders.
     m_topIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
     m_folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    takeRoot();
 
+    auto* layout = new QVBoxLayout(this);
+    makeLabels(layout);
+    makeTree(layout);
+    makeButtons(layout);
+
+    connect(m_pTree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* pItem) { loadChildren(pItem); });
+    connect(m_pTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem*, QTreeWidgetItem*) { onCurrentItemChanged(); });
+    connect(m_pShowHidden, &QCheckBox::toggled, this, [this](bool) { rebuildTree(); });
+
+    m_pRootItem = makeItem(m_strRoot, m_strRoot, true);
+    m_pTree->addTopLevelItem(m_pRootItem);
+    resize(380, 440);
+}
+
+void FolderPickerWindow::takeRoot() {
     if (m_pbi->pidlRoot) {
         CString strRoot(ItemListPath(m_pbi->pidlRoot));
         std::vector<CString> parts;
@@ -252,8 +267,9 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
             m_strRoot = PathOfParts(parts, parts.size());
         }
     }
+}
 
-    auto* layout = new QVBoxLayout(this);
+void FolderPickerWindow::makeLabels(QVBoxLayout* layout) {
     m_pTitle = new QLabel(this);
     m_pTitle->setObjectName(QStringLiteral("title"));
     m_pTitle->setTextFormat(Qt::PlainText);
@@ -269,7 +285,9 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
         m_pStatus->setMinimumWidth(m_pStatus->fontMetrics().averageCharWidth() * 40);
         layout->addWidget(m_pStatus);
     }
+}
 
+void FolderPickerWindow::makeTree(QVBoxLayout* layout) {
     m_pTree = new QTreeWidget(this);
     m_pTree->setObjectName(QStringLiteral("tree"));
     m_pTree->setHeaderHidden(true);
@@ -283,7 +301,9 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
         m_pEdit->setObjectName(QStringLiteral("folderName"));
         layout->addWidget(m_pEdit);
     }
+}
 
+void FolderPickerWindow::makeButtons(QVBoxLayout* layout) {
     m_pShowHidden = new QCheckBox(QStringLiteral("Show hidden folders"), this);
     m_pShowHidden->setObjectName(QStringLiteral("showHidden"));
     layout->addWidget(m_pShowHidden);
@@ -295,16 +315,6 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &FolderPickerWindow::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FolderPickerWindow::reject);
-
-    connect(m_pTree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* pItem) { loadChildren(pItem); });
-    connect(m_pTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem*, QTreeWidgetItem*) { onCurrentItemChanged(); });
-    connect(m_pShowHidden, &QCheckBox::toggled, this, [this](bool) { rebuildTree(); });
-
-    m_pRootItem = makeItem(m_strRoot, m_strRoot, true);
-    m_pTree->addTopLevelItem(m_pRootItem);
-    resize(380, 440);
 }
 
 FolderPickerWindow::~FolderPickerWindow() {
@@ -384,7 +394,7 @@ QTreeWidgetItem* FolderPickerWindow::childNamed(QTreeWidgetItem* pParent, const 
 QTreeWidgetItem* FolderPickerWindow::insertChild(QTreeWidgetItem* pParent, const CString& strName) {
     int nIndex = 0;
     while (nIndex < pParent->childCount() &&
-           NaturalCompareNoCase(itemName(pParent->child(nIndex)), strName) < 0) {
+           tolvane::text::NaturalCompareNoCase(itemName(pParent->child(nIndex)), strName) < 0) {
         ++nIndex;
     }
     QTreeWidgetItem* pItem = makeItem(JoinPath(itemPath(pParent), strName), strName, false);
@@ -444,9 +454,7 @@ bool FolderPickerWindow::selectPath(const CString& strPath) {
     return true;
 }
 
-void FolderPickerWindow::rebuildTree() {
-    const CString strSelected = selectedPath();
-    // Keep open what was open, as far as it is still shown.
+std::vector<CString> FolderPickerWindow::expandedPaths() const {
     std::vector<CString> expanded;
     std::vector<QTreeWidgetItem*> pending{m_pRootItem};
     while (!pending.empty()) {
@@ -459,6 +467,23 @@ void FolderPickerWindow::rebuildTree() {
             pending.push_back(pItem->child(i));
         }
     }
+    return expanded;
+}
+
+QTreeWidgetItem* FolderPickerWindow::nearestShownItem(const CString& strPath) {
+    std::vector<CString> parts;
+    SplitPath(strPath, parts);
+    QTreeWidgetItem* pTarget = nullptr;
+    for (size_t n = parts.size() + 1; n-- > 0 && !pTarget;) {
+        pTarget = findItem(PathOfParts(parts, n));
+    }
+    return pTarget ? pTarget : m_pRootItem;
+}
+
+void FolderPickerWindow::rebuildTree() {
+    const CString strSelected = selectedPath();
+    // Keep open what was open, as far as it is still shown.
+    const std::vector<CString> expanded = expandedPaths();
 
     m_bQuiet = true;
     m_pTree->clear();
@@ -470,15 +495,7 @@ void FolderPickerWindow::rebuildTree() {
         }
     }
     // The selection stays where it was, or moves up to the nearest folder still shown.
-    std::vector<CString> parts;
-    SplitPath(strSelected, parts);
-    QTreeWidgetItem* pTarget = nullptr;
-    for (size_t n = parts.size() + 1; n-- > 0 && !pTarget;) {
-        pTarget = findItem(PathOfParts(parts, n));
-    }
-    if (!pTarget) {
-        pTarget = m_pRootItem;
-    }
+    QTreeWidgetItem* pTarget = nearestShownItem(strSelected);
     m_pTree->setCurrentItem(pTarget);
     m_pTree->scrollToItem(pTarget);
     m_bQuiet = false;
@@ -580,12 +597,14 @@ LRESULT FolderPickerWindow::handleMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
     }
 }
 
+} // namespace tolvane
+
 // ---------------------------------------------------------------------------------------------
 // The entry points.
 
 LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // Look the handle up before using it: a stale one must not be touched.
-    for (FolderPickerWindow* picker : OpenPickers()) {
+    for (tolvane::FolderPickerWindow* picker : OpenPickers()) {
         if (static_cast<QWidget*>(picker) == hWnd) {
             return picker->handleMessage(uMsg, wParam, lParam);
         }
@@ -597,7 +616,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
     if (!lpbi) {
         return nullptr;
     }
-    FolderPickerWindow picker(lpbi, lpbi->hwndOwner);
+    tolvane::FolderPickerWindow picker(lpbi, lpbi->hwndOwner);
     picker.start();
     if (PickerHook()) {
         QTimer::singleShot(0, &picker, [&picker] {

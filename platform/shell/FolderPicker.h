@@ -88,4 +88,6 @@ protected:
 HRESULT SHGetMalloc(IMalloc** ppMalloc);
 
 // Item lists handed out and not yet freed, so that leaks show in tests.
+namespace tolvane {
 int GetLiveItemListCount();
+} // namespace tolvane

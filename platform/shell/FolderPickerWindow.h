@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +18,9 @@ class QPushButton;
 class QShowEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace tolvane {
 
 class FolderPickerWindow : public QDialog {
     Q_OBJECT
@@ -69,12 +73,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The top folder of the tree: BROWSEINFOA::pidlRoot when it names a folder, else "/".
+    void takeRoot();
+    // The parts of the window, made in this order from the top.
+    void makeLabels(QVBoxLayout* layout);
+    void makeTree(QVBoxLayout* layout);
+    void makeButtons(QVBoxLayout* layout);
     int callback(UINT uMsg, LPARAM lParam);
     QTreeWidgetItem* makeItem(const CString& strPath, const CString& strName, bool bTop);
     void loadChildren(QTreeWidgetItem* pItem);
     QTreeWidgetItem* childNamed(QTreeWidgetItem* pParent, const CString& strName);
     QTreeWidgetItem* insertChild(QTreeWidgetItem* pParent, const CString& strName);
     void rebuildTree();
+    // The folders whose items are open, in tree order.
+    std::vector<CString> expandedPaths() const;
+    // The item of the folder, or of its nearest parent that is shown, or the top.
+    QTreeWidgetItem* nearestShownItem(const CString& strPath);
     void onCurrentItemChanged();
     void updateControls();
     bool okAllowedFor(const CString& strPath) const;
@@ -101,3 +115,5 @@ private:
 // Called with each picker once its window is up and its modal loop runs, while set; an empty
 // function removes it.
 void SetFolderPickerHook(std::function<void(FolderPickerWindow& picker)> hook);
+
+} // namespace tolvane

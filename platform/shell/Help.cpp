@@ -65,6 +65,26 @@ WindowDefinition ParseWindow(const QString& value) {
     return def;
 }
 
+// One "key=value" line of a section of the index.
+void ReadHelpEntry(const QString& section, const QString& key, const QString& value,
+                   HelpFile& file) {
+    if (section == "OPTIONS") {
+        if (key.compare("TITLE", Qt::CaseInsensitive) == 0) {
+            file.title = value;
+        } else if (key.compare("CONTENTS", Qt::CaseInsensitive) == 0) {
+            file.contents = value;
+        }
+    } else if (section == "WINDOWS") {
+        file.windows[key.toLower()] = ParseWindow(value);
+    } else if (section == "MAP") {
+        bool ok = false;
+        quint32 context = key.toUInt(&ok, 0);
+        if (ok) {
+            file.topics[context] = value;
+        }
+    }
+}
+
 bool ReadHelpFile(const QString& path, HelpFile& file) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -84,25 +104,8 @@ bool ReadHelpFile(const QString& path, HelpFile& file) {
             continue;
         }
         int eq = line.indexOf('=');
-        if (eq <= 0) {
-            continue;
-        }
-        QString key = line.left(eq).trimmed();
-        QString value = line.mid(eq + 1).trimmed();
-        if (section == "OPTIONS") {
-            if (key.compare("TITLE", Qt::CaseInsensitive) == 0) {
-                file.title = value;
-            } else if (key.compare("CONTENTS", Qt::CaseInsensitive) == 0) {
-                file.contents = value;
-            }
-        } else if (section == "WINDOWS") {
-            file.windows[key.toLower()] = ParseWindow(value);
-        } else if (section == "MAP") {
-            bool ok = false;
-            quint32 context = key.toUInt(&ok, 0);
-            if (ok) {
-                file.topics[context] = value;
-            }
+        if (eq > 0) {
+            ReadHelpEntry(section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), file);
         }
     }
     return true;
@@ -207,28 +210,35 @@ void QuitViewer() {
     }
 }
 
+// The page of the topic asked for: the contents page unless a context is asked for, which a
+// file without that topic answers with a message box and its contents page.
+QString TopicPage(const HelpFile& file, const QString& fileName, UINT uCommand, DWORD_PTR dwData) {
+    if (uCommand != HELP_CONTEXT) {
+        return file.contents;
+    }
+    auto topic = file.topics.find(static_cast<quint32>(dwData));
+    if (topic != file.topics.end()) {
+        return topic->second;
+    }
+    CString strMessage;
+    strMessage.Format("The help file %s has no topic for context %lu.",
+                      CString::FromQString(fileName).GetString(),
+                      static_cast<unsigned long>(dwData));
+    AfxMessageBox(strMessage, MB_OK);
+    return file.contents;
+}
+
 BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand,
                DWORD_PTR dwData) {
-    CString strPath = FindHelpFile(CString::FromQString(fileName), GetHelpSearchPath());
+    CString strPath =
+        tolvane::FindHelpFile(CString::FromQString(fileName), tolvane::GetHelpSearchPath());
     HelpFile file;
     if (strPath.IsEmpty() || !ReadHelpFile(strPath.ToQString(), file)) {
         CString strMessage = "Cannot find the help file " + CString::FromQString(fileName) + ".";
         AfxMessageBox(strMessage, MB_OK);
         return FALSE;
     }
-    QString page = file.contents;
-    if (uCommand == HELP_CONTEXT) {
-        auto topic = file.topics.find(static_cast<quint32>(dwData));
-        if (topic != file.topics.end()) {
-            page = topic->second;
-        } else {
-            CString strMessage;
-            strMessage.Format("The help file %s has no topic for context %lu.",
-                              CString::FromQString(fileName).GetString(),
-                              static_cast<unsigned long>(dwData));
-            AfxMessageBox(strMessage, MB_OK);
-        }
-    }
+    QString page = TopicPage(file, fileName, uCommand, dwData);
     if (page.isEmpty()) {
         return FALSE;
     }
@@ -242,6 +252,8 @@ BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand
 }
 
 } // namespace
+
+namespace tolvane {
 
 void SetHelpHandler(
     std::function<void(const CString& file, UINT command, DWORD_PTR data)> handler) {
@@ -304,6 +316,8 @@ CString GetHelpWindowPage(const char* pszWindow) {
     }
     return CString::FromQString(it->second->page());
 }
+
+} // namespace tolvane
 
 BOOL WinHelpA(HWND /*hWndMain*/, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
     if (Handler()) {

@@ -11,14 +11,13 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/WinHelp.h"
 #include "platform/text/String.h"
 
 #include <functional>
 #include <vector>
 
-// "file>window" names the viewer window to use. HELP_CONTEXT opens the topic with the context
-// number dwData; HELP_QUIT closes the viewer.
-BOOL WinHelpA(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwData);
+namespace tolvane {
 
 // While a handler is set, help calls go to it instead of the viewer.
 void SetHelpHandler(std::function<void(const CString& file, UINT command, DWORD_PTR data)> handler);
@@ -33,3 +32,5 @@ CString FindHelpFile(const CString& strFile, const std::vector<CString>& searchP
 // name, such as "dialog.html"), else the empty text.
 HWND GetHelpWindow(const char* pszWindow);
 CString GetHelpWindowPage(const char* pszWindow);
+
+} // namespace tolvane

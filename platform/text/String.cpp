@@ -1,8 +1,5 @@
 #include "platform/text/String.h"
 
-#include <QChar>
-#include <QString>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,64 +26,68 @@ char AsciiUpper(char c) {
 
 } // namespace
 
-int DecodeUnit(std::string_view s, size_t i, int* pLength) {
-    auto setLength = [pLength](int n) {
-        if (pLength) {
-            *pLength = n;
+namespace {
+
+// The lead bytes of well-formed sequences, with the range their second byte must be in: it is
+// that range that keeps out overlong forms, surrogates and values above U+10FFFF.
+struct LeadBytes {
+    unsigned char first;
+    unsigned char last;
+    int length;
+    unsigned char secondLo;
+    unsigned char secondHi;
+};
+
+constexpr LeadBytes kLeadBytes[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+const LeadBytes* FindLead(unsigned char b0) {
+    for (const LeadBytes& lead : kLeadBytes) {
+        if (InRange(b0, lead.first, lead.last)) {
+            return &lead;
         }
-    };
-    if (i >= s.size()) {
-        setLength(0);
-        return -1;
     }
+    return nullptr;
+}
+
+// The code point of the sequence at s[i] (i < s.size()), or -1 for an invalid byte; length
+// gets the unit's length.
+int Decode(std::string_view s, size_t i, int& length) {
     const auto at = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = at(i);
+    length = 1;
     if (b0 < 0x80) {
-        setLength(1);
         return b0;
     }
-    // The second byte's range depends on the lead; it is what keeps out overlong forms,
-    // surrogates and values above U+10FFFF.
-    int length = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (InRange(b0, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (b0 == 0xE0) {
-        length = 3;
-        lo = 0xA0;
-    } else if (InRange(b0, 0xE1, 0xEC) || InRange(b0, 0xEE, 0xEF)) {
-        length = 3;
-    } else if (b0 == 0xED) {
-        length = 3;
-        hi = 0x9F;
-    } else if (b0 == 0xF0) {
-        length = 4;
-        lo = 0x90;
-    } else if (InRange(b0, 0xF1, 0xF3)) {
-        length = 4;
-    } else if (b0 == 0xF4) {
-        length = 4;
-        hi = 0x8F;
-    } else {
-        setLength(1);
+    const LeadBytes* pLead = FindLead(b0);
+    if (!pLead || s.size() - i < static_cast<size_t>(pLead->length) ||
+        !InRange(at(i + 1), pLead->secondLo, pLead->secondHi)) {
         return -1;
     }
-    if (s.size() - i < static_cast<size_t>(length) || !InRange(at(i + 1), lo, hi)) {
-        setLength(1);
-        return -1;
-    }
-    for (int k = 2; k < length; ++k) {
+    for (int k = 2; k < pLead->length; ++k) {
         if (!IsContinuation(at(i + k))) {
-            setLength(1);
             return -1;
         }
     }
-    int cp = b0 & (0xFF >> (length + 1));
-    for (int k = 1; k < length; ++k) {
+    int cp = b0 & (0xFF >> (pLead->length + 1));
+    for (int k = 1; k < pLead->length; ++k) {
         cp = (cp << 6) | (at(i + k) & 0x3F);
     }
-    setLength(length);
+    length = pLead->length;
+    return cp;
+}
+
+} // namespace
+
+int DecodeUnit(std::string_view s, size_t i, int* pLength) {
+    int length = 0;
+    const int cp = i < s.size() ? Decode(s, i, length) : -1;
+    if (pLength) {
+        *pLength = length;
+    }
     return cp;
 }
 
@@ -117,58 +118,74 @@ bool IsUnitBoundary(std::string_view s, size_t i) {
     return true;
 }
 
+namespace {
+
+// The simple case mapping as runs of code points (see scripts/make-case-table.sh).
+struct CaseRun {
+    char32_t first;
+    unsigned count;
+    unsigned stride;
+    int delta;
+};
+
+#include "platform/text/CaseTable.inc"
+
+template <size_t N> char32_t MapByRuns(const CaseRun (&runs)[N], char32_t cp) {
+    const CaseRun* pEnd = runs + N;
+    const CaseRun* pAfter =
+        std::upper_bound(runs, pEnd, cp, [](char32_t c, const CaseRun& r) { return c < r.first; });
+    if (pAfter == runs) {
+        return cp;
+    }
+    const CaseRun& run = pAfter[-1];
+    const char32_t offset = cp - run.first;
+    if (offset % run.stride != 0 || offset / run.stride >= run.count) {
+        return cp;
+    }
+    return static_cast<char32_t>(static_cast<int>(cp) + run.delta);
+}
+
+} // namespace
+
 char32_t ToLower(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<char32_t>(AsciiLower(static_cast<char>(cp)));
     }
-    // Qt leaves a character alone when its full lower case has several characters, even where
-    // the simple mapping has one; U+0130 is the only such case.
-    if (cp == 0x0130) {
-        return U'i';
-    }
-    return QChar::toLower(cp);
+    return MapByRuns(kLowerRuns, cp);
 }
 
 char32_t ToUpper(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<char32_t>(AsciiUpper(static_cast<char>(cp)));
     }
-    // The Greek letters with ypogegrammeni have a full upper case of two characters, so Qt
-    // leaves them alone; their simple upper case is the matching prosgegrammeni letter.
-    if ((cp >= 0x1F80 && cp <= 0x1F87) || (cp >= 0x1F90 && cp <= 0x1F97) ||
-        (cp >= 0x1FA0 && cp <= 0x1FA7)) {
-        return cp + 8;
+    return MapByRuns(kUpperRuns, cp);
+}
+
+char32_t NoCaseUnitSlow(std::string_view s, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    int length = 0;
+    const int cp = DecodeUnit(s, i, &length);
+    i += static_cast<size_t>(length);
+    if (cp < 0) {
+        return kInvalidByteBase + b;
     }
-    if (cp == 0x1FB3 || cp == 0x1FC3 || cp == 0x1FF3) {
-        return cp + 9;
-    }
-    return QChar::toUpper(cp);
+    return ToLower(static_cast<char32_t>(cp));
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    unsigned char bytes[4];
+    const unsigned char* pEnd = EncodeUtf8(cp, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(pEnd - bytes));
 }
 
 } // namespace tolvane::text
 
 namespace {
 
+using tolvane::text::AppendUtf8;
 using tolvane::text::DecodeUnit;
 using tolvane::text::IsUnitBoundary;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using tolvane::text::NoCaseUnit;
 
 // Maps every character through `map`; ASCII is done in place, and the text is rebuilt only
 // from the first non-ASCII byte on, since a character's encoded length may change. Re-encoding
@@ -215,28 +232,12 @@ int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
-// The value a unit has for CompareNoCase; i advances past the unit.
-char32_t NoCaseKey(std::string_view s, size_t& i) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-        ++i;
-        return static_cast<char32_t>((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b);
-    }
-    int length = 0;
-    const int cp = DecodeUnit(s, i, &length);
-    i += static_cast<size_t>(length);
-    if (cp < 0) {
-        return 0xDC00 + b;
-    }
-    return tolvane::text::ToLower(static_cast<char32_t>(cp));
-}
-
 int CompareNoCaseImpl(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        const char32_t ka = NoCaseKey(a, i);
-        const char32_t kb = NoCaseKey(b, j);
+        const char32_t ka = NoCaseUnit(a, i);
+        const char32_t kb = NoCaseUnit(b, j);
         if (ka != kb) {
             return ka < kb ? -1 : 1;
         }
@@ -446,52 +447,4 @@ CString& CString::operator+=(const char* psz) {
         m_str += psz;
     }
     return *this;
-}
-
-QString CString::ToQString() const {
-    const bool ascii = std::all_of(m_str.begin(), m_str.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        return QString::fromLatin1(m_str.data(), static_cast<qsizetype>(m_str.size()));
-    }
-    QString out;
-    out.reserve(static_cast<qsizetype>(m_str.size()));
-    size_t i = 0;
-    while (i < m_str.size()) {
-        int length = 0;
-        const int cp = DecodeUnit(m_str, i, &length);
-        if (cp < 0) {
-            out += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(m_str[i])));
-        } else if (cp < 0x10000) {
-            out += QChar(static_cast<char16_t>(cp));
-        } else {
-            out += QChar(QChar::highSurrogate(static_cast<char32_t>(cp)));
-            out += QChar(QChar::lowSurrogate(static_cast<char32_t>(cp)));
-        }
-        i += static_cast<size_t>(length);
-    }
-    return out;
-}
-
-CString CString::FromQString(const QString& s) {
-    std::string out;
-    out.reserve(static_cast<size_t>(s.size()));
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = s.at(i).unicode();
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
-            AppendUtf8(out, QChar::surrogateToUcs4(u, s.at(i + 1).unicode()));
-            ++i;
-        } else if (u >= 0xDC80 && u <= 0xDCFF) {
-            // A byte that was not part of a character when the text came from us.
-            out += static_cast<char>(u - 0xDC00);
-        } else if (QChar::isSurrogate(u)) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
-    return CString(std::move(out));
 }

@@ -60,9 +60,10 @@ public:
     CString& MakeUpper();
 
     // Comparisons: <0, 0, >0. Compare is exact, byte by byte (as unsigned bytes). CompareNoCase
-    // compares unit by unit the code points after text::ToLower; an invalid byte b counts as
-    // 0xDC00 + b, a lone-surrogate value that no decoded character has, so it equals only
-    // itself and the order is total; a proper prefix sorts first. A null psz is the empty text.
+    // compares unit by unit their text::NoCaseUnit values, the code points after
+    // text::ToLower; an invalid byte b counts as 0xDC00 + b, a lone-surrogate value that no
+    // decoded character has, so it equals only itself and the order is total; a proper prefix
+    // sorts first. A null psz is the empty text.
     int Compare(const char* psz) const;
     int CompareNoCase(const char* psz) const;
     int CompareNoCase(const CString& other) const;
@@ -109,7 +110,8 @@ public:
     friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
     friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
 
-    // Lossless bridge to Qt's UTF-16 text: well-formed UTF-8 becomes the same characters,
+    // Lossless bridge to Qt's UTF-16 text, defined in the window layer (window/QtText.cpp) so
+    // that this layer stands on standard C++ alone: well-formed UTF-8 becomes the same characters,
     // and every byte that is not part of a well-formed sequence becomes the lone surrogate
     // U+DC00 + byte, which FromQString turns back into that byte. So a name the file system
     // gave us survives a trip through a widget byte for byte.
@@ -137,9 +139,49 @@ int DecodeUnit(std::string_view s, size_t i, int* pLength);
 // s.size()). Needs only the three bytes before i, since UTF-8 resynchronises.
 bool IsUnitBoundary(std::string_view s, size_t i);
 
-// Simple (one-to-one) Unicode case mapping of one code point, independent of locale. Code
-// points without a mapping, surrogates and values above U+10FFFF come back unchanged.
+// Simple (one-to-one) Unicode case mapping of one code point, independent of locale, read from
+// a table made from Qt's mapping (scripts/make-case-table.sh). Code points without a mapping,
+// surrogates and values above U+10FFFF come back unchanged.
 char32_t ToLower(char32_t cp);
 char32_t ToUpper(char32_t cp);
+
+// The case-blind value of a unit, which CString::CompareNoCase and the natural order both
+// compare: the lower-cased code point, or kInvalidByteBase + b for a byte b that is not part of
+// a well-formed sequence (a lone-surrogate value no decoded character has, so it equals only
+// itself). i is the start of a unit and advances past it. ASCII is done here, in line, since
+// names are mostly ASCII and both comparisons are hot.
+constexpr char32_t kInvalidByteBase = 0xDC00;
+char32_t NoCaseUnitSlow(std::string_view s, size_t& i);
+inline char32_t NoCaseUnit(std::string_view s, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return (b >= 'A' && b <= 'Z') ? char32_t{b} + ('a' - 'A') : char32_t{b};
+    }
+    return NoCaseUnitSlow(s, i);
+}
+
+// Writes cp (at most U+10FFFF, surrogates included) as UTF-8 writes it, one to four bytes,
+// and returns the byte after them. The encoding keeps the order of the values, and where each
+// one ends, which the natural order's sort key relies on.
+inline unsigned char* EncodeUtf8(char32_t cp, unsigned char* p) {
+    if (cp < 0x80) {
+        *p++ = static_cast<unsigned char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+void AppendUtf8(std::string& out, char32_t cp);
 
 } // namespace tolvane::text

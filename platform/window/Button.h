@@ -18,3 +18,8 @@ public:
 private:
     HBITMAP m_hBitmap = nullptr;
 };
+
+namespace tolvane {
+// Radio buttons, automatic or not: the buttons a radio group is made of.
+bool IsRadioButtonStyle(DWORD style);
+} // namespace tolvane

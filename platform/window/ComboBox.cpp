@@ -1,25 +1,26 @@
 #include "platform/window/ComboBox.h"
 
+#include "platform/window/ControlMaker.h"
 #include "platform/window/Widgets.h"
 
 namespace {
-ComboBoxWidget* Combo(HWND hWnd) {
-    return qobject_cast<ComboBoxWidget*>(hWnd);
+tolvane::ComboBoxWidget* Combo(HWND hWnd) {
+    return qobject_cast<tolvane::ComboBoxWidget*>(hWnd);
 }
 } // namespace
 
 int CComboBox::GetCount() const {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     return c ? c->count() : 0;
 }
 
 int CComboBox::AddString(const char* pszString) {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     return c ? c->addItem(CString(pszString)) : CB_ERR;
 }
 
 int CComboBox::DeleteString(UINT nIndex) {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     if (!c || !c->removeItem(static_cast<int>(nIndex))) {
         return CB_ERR;
     }
@@ -27,18 +28,18 @@ int CComboBox::DeleteString(UINT nIndex) {
 }
 
 void CComboBox::ResetContent() {
-    if (ComboBoxWidget* c = Combo(m_hWnd)) {
+    if (tolvane::ComboBoxWidget* c = Combo(m_hWnd)) {
         c->clearItems();
     }
 }
 
 int CComboBox::FindStringExact(int nIndexStart, const char* pszFind) const {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     return c ? c->findExact(nIndexStart, CString(pszFind)) : CB_ERR;
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     if (c && nIndex >= 0 && nIndex < c->count()) {
         rString = c->item(nIndex);
     } else {
@@ -47,12 +48,12 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     return c && nIndex >= 0 && nIndex < c->count() ? c->item(nIndex).GetLength() : CB_ERR;
 }
 
 BOOL CComboBox::LimitText(int nMaxBytes) {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     if (!c) {
         return FALSE;
     }
@@ -61,12 +62,12 @@ BOOL CComboBox::LimitText(int nMaxBytes) {
 }
 
 int CComboBox::GetCurSel() const {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     return c ? c->list()->currentRow() : CB_ERR;
 }
 
 int CComboBox::SetCurSel(int nSelect) {
-    ComboBoxWidget* c = Combo(m_hWnd);
+    tolvane::ComboBoxWidget* c = Combo(m_hWnd);
     if (!c) {
         return CB_ERR;
     }
@@ -75,3 +76,17 @@ int CComboBox::SetCurSel(int nSelect) {
     c->select(bValid ? nSelect : -1);
     return bValid ? nSelect : CB_ERR;
 }
+
+namespace tolvane {
+
+MadeControl MakeComboBoxControl(const ControlBuild& build) {
+    auto* combo = new ComboBoxWidget(build.parent);
+    QObject::connect(combo, &ComboBoxWidget::doubleClicked, build.parent,
+                     [notify = build.notify] { notify(CBN_DBLCLK); });
+    // Its edit field takes the focus for it.
+    SetTabStopFocus(combo, build.item);
+    SetTabStopFocus(combo->edit(), build.item);
+    return {combo, std::make_unique<CComboBox>()};
+}
+
+} // namespace tolvane

@@ -6,8 +6,6 @@
 #include "platform/window/Widgets.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
-#include <QRadioButton>
 
 #include <cstring>
 
@@ -81,15 +79,9 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
     if (first < 0) {
         return;
     }
-    // The group: this control and every one after it in template order up to the next
-    // control that starts a group.
-    std::vector<QRadioButton*> buttons;
-    for (int i = first; i < pDlg->GetControlCount(); ++i) {
-        const CDialog::ControlSlot& slot = pDlg->GetControlSlot(i);
-        if (i > first && (slot.style & WS_GROUP)) {
-            break;
-        }
-        if (auto* radio = qobject_cast<QRadioButton*>(slot.hWnd)) {
+    std::vector<QAbstractButton*> buttons;
+    for (int i : pDlg->GetRadioGroup(first)) {
+        if (auto* radio = qobject_cast<QAbstractButton*>(pDlg->GetControlSlot(i).hWnd)) {
             buttons.push_back(radio);
         }
     }
@@ -104,16 +96,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
         return;
     }
     for (size_t i = 0; i < buttons.size(); ++i) {
-        QButtonGroup* group = buttons[i]->group();
-        bool exclusive = group && group->exclusive();
-        // An exclusive group will not let its last checked button go.
-        if (exclusive) {
-            group->setExclusive(false);
-        }
         buttons[i]->setChecked(static_cast<int>(i) == value);
-        if (exclusive) {
-            group->setExclusive(true);
-        }
     }
 }
 
@@ -131,7 +114,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
         return;
     }
     CWnd* pControl = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl);
-    if (auto* edit = pControl ? qobject_cast<EditWidget*>(pControl->m_hWnd) : nullptr) {
+    if (auto* edit = pControl ? qobject_cast<tolvane::EditWidget*>(pControl->m_hWnd) : nullptr) {
         edit->setByteLimit(nChars);
     }
 }

@@ -1,53 +1,40 @@
 #include "platform/window/Dialog.h"
 
 #include "platform/window/Button.h"
-#include "platform/window/ComboBox.h"
-#include "platform/window/Edit.h"
+#include "platform/window/ControlMaker.h"
+#include "platform/window/Log.h"
 #include "platform/window/Menu.h"
-#include "platform/window/ProgressCtrl.h"
-#include "platform/window/Static.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
 #include "res/DialogTemplates.h"
 #include "res/Resources.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-bool IsClass(const DLGITEM_DESC& item, const char* name) {
-    return std::strcmp(item.className, name) == 0;
-}
-
-DWORD ButtonType(DWORD style) {
-    return style & BS_TYPEMASK;
-}
-
-bool IsRadio(DWORD style) {
-    DWORD type = ButtonType(style);
-    return type == 4 || type == BS_AUTORADIOBUTTON;
-}
-
-bool IsCheck(DWORD style) {
-    DWORD type = ButtonType(style);
-    return type == 2 || type == BS_AUTOCHECKBOX || type == 5 || type == 6;
-}
+// The window frame's parts that a template's style asks for. WS_CAPTION is two bits, and
+// either gives a caption.
+const struct {
+    DWORD style;
+    Qt::WindowFlags flags;
+} kFrameFlags[] = {
+    {WS_CAPTION, Qt::WindowTitleHint},
+    {WS_SYSMENU, Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+    {WS_MINIMIZEBOX, Qt::WindowMinimizeButtonHint},
+};
 
 // The dialog font: the template's face when the system has it. Otherwise the nearest
 // sans-serif that keeps every caption inside its box: with dialog units reckoned as the
 // original platform does, DejaVu Sans's unit rounds up and leaves the captions room, where
 // narrower faces such as Liberation Sans round down and clip the longest of them.
-QFont DialogFont(const DLGTEMPLATE_DESC& t) {
+QFont DialogFont(const tolvane::DialogTemplate& t) {
     static const char* const kNearest[] = {"DejaVu Sans", "Bitstream Vera Sans", "Verdana",
                                            "Noto Sans",   "Liberation Sans",     "Arimo"};
     const QStringList families = QFontDatabase::families();
@@ -98,21 +85,30 @@ BOOL CDialog::BuildWindow() {
     if (m_pWindow) {
         return TRUE;
     }
-    m_pTemplate = FindDialogTemplate(m_nIDTemplate);
+    m_pTemplate = tolvane::FindDialogTemplate(m_nIDTemplate);
     if (!m_pTemplate) {
+        qCWarning(tolvane::lcTolvane) << "no dialog template" << m_nIDTemplate;
         return FALSE;
     }
-    const DLGTEMPLATE_DESC& t = *m_pTemplate;
+    CreateFrame();
+    SetDialogFont();
+    StyleFrame();
+    MakeControls();
+    return TRUE;
+}
 
+void CDialog::CreateFrame() {
     CWnd* pOwner = m_pParentWnd;
     if (!pOwner && AfxGetApp()->m_pMainWnd != this) {
         pOwner = AfxGetApp()->m_pMainWnd;
     }
     QWidget* ownerWidget = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-    m_pWindow = new DialogWindow(this, ownerWidget ? ownerWidget->window() : nullptr);
+    m_pWindow = new tolvane::DialogWindow(this, ownerWidget ? ownerWidget->window() : nullptr);
     Attach(m_pWindow, 0, nullptr);
+}
 
-    QFont font = DialogFont(t);
+void CDialog::SetDialogFont() {
+    QFont font = DialogFont(*m_pTemplate);
     m_pWindow->setFont(font);
     QFontMetrics fm(font);
     // Dialog units as the original platform defines them: a quarter of the average width of
@@ -121,167 +117,65 @@ BOOL CDialog::BuildWindow() {
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_nBaseUnitX = (alphabet / 26 + 1) / 2;
     m_nBaseUnitY = fm.height();
+}
 
+void CDialog::StyleFrame() {
+    const tolvane::DialogTemplate& t = *m_pTemplate;
     // A dialog with its own taskbar button is a window of the application's own; any other
     // stays a dialog over its owner. Neither has a maximise box or a sizing border.
     Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint;
-    if (t.style & WS_CAPTION) {
-        flags |= Qt::WindowTitleHint;
-    }
-    if (t.style & WS_SYSMENU) {
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
-    if (t.style & WS_MINIMIZEBOX) {
-        flags |= Qt::WindowMinimizeButtonHint;
+    for (const auto& entry : kFrameFlags) {
+        if (t.style & entry.style) {
+            flags |= entry.flags;
+        }
     }
     m_pWindow->setWindowFlags(flags);
     m_pWindow->setWindowTitle(QString::fromUtf8(t.caption));
     m_pWindow->setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
+}
 
+void CDialog::MakeControls() {
+    const tolvane::DialogTemplate& t = *m_pTemplate;
     // 13 pixels, the original box, at the usual 8-point font; larger with a larger font.
-    auto* controlStyle =
-        new DialogControlStyle(std::max(10, m_nBaseUnitY), std::max(3, DluToPixelsX(2)), m_pWindow);
-
+    auto* controlStyle = new tolvane::DialogControlStyle(std::max(10, m_nBaseUnitY),
+                                                         std::max(3, DluToPixelsX(2)), m_pWindow);
     m_controls.clear();
     m_controls.reserve(static_cast<size_t>(t.itemCount));
     for (int i = 0; i < t.itemCount; ++i) {
-        const DLGITEM_DESC& item = t.items[i];
-        QString text = QString::fromUtf8(item.text);
-        QWidget* w = nullptr;
-        std::unique_ptr<CWnd> wrapper;
-        if (IsClass(item, "BUTTON")) {
-            DWORD type = ButtonType(item.style);
-            if (type == BS_GROUPBOX) {
-                auto* group = new GroupBoxWidget(text, m_pWindow);
-                // A group box only frames its neighbours: it must neither cover them nor
-                // take their clicks.
-                group->setAttribute(Qt::WA_TransparentForMouseEvents);
-                w = group;
-            } else if (IsRadio(item.style)) {
-                w = new RadioButtonWidget(text, m_pWindow, type == BS_AUTORADIOBUTTON);
-                w->setStyle(controlStyle);
-            } else if (IsCheck(item.style)) {
-                w = new QCheckBox(text, m_pWindow);
-                w->setStyle(controlStyle);
-            } else {
-                auto* push = new QPushButton(text, m_pWindow);
-                // Enter presses the button that has the focus, else the default button.
-                push->setAutoDefault(true);
-                push->setDefault(type == BS_DEFPUSHBUTTON);
-                if (item.style & BS_BITMAP) {
-                    push->setText(QString());
-                }
-                w = push;
-            }
-            wrapper = std::make_unique<CButton>();
-            if (type == BS_AUTORADIOBUTTON) {
-                // The button has checked itself; the rest of its group goes clear before the
-                // dialog hears of the click.
-                int id = item.id;
-                QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
-                                 m_pWindow, [this, i, id] {
-                                     ClearRestOfRadioGroup(i);
-                                     OnChildNotify(id, BN_CLICKED);
-                                 });
-            } else if (type != BS_GROUPBOX) {
-                int id = item.id;
-                QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
-                                 m_pWindow, [this, id] { OnChildNotify(id, BN_CLICKED); });
-            }
-        } else if (IsClass(item, "EDIT")) {
-            auto* edit = new EditWidget(m_pWindow);
-            edit->setText(text);
-            if (item.exStyle & WS_EX_RIGHT) {
-                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            int id = item.id;
-            QObject::connect(edit, &QLineEdit::textChanged, m_pWindow,
-                             [this, id] { OnChildNotify(id, EN_CHANGE); });
-            w = edit;
-            wrapper = std::make_unique<CEdit>();
-        } else if (IsClass(item, "STATIC")) {
-            auto* label = new QLabel(m_pWindow);
-            DWORD type = item.style & SS_TYPEMASK;
-            if (type == SS_ICON) {
-                HICON icon = nullptr;
-                if (item.text && item.text[0] == '#') {
-                    icon = LoadIconResource(static_cast<UINT>(std::atoi(item.text + 1)));
-                }
-                if (icon) {
-                    label->setPixmap(icon->large);
-                }
-            } else {
-                label->setText(text);
-                label->setTextFormat(Qt::PlainText);
-                label->setWordWrap(true);
-                label->setAlignment(Qt::AlignTop |
-                                    (type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft));
-            }
-            w = label;
-            wrapper = std::make_unique<CStatic>();
-        } else if (IsClass(item, "COMBOBOX")) {
-            auto* combo = new ComboBoxWidget(m_pWindow);
-            int id = item.id;
-            QObject::connect(combo, &ComboBoxWidget::doubleClicked, m_pWindow,
-                             [this, id] { OnChildNotify(id, CBN_DBLCLK); });
-            w = combo;
-            wrapper = std::make_unique<CComboBox>();
-        } else if (IsClass(item, "msctls_progress32")) {
-            auto* bar = new QProgressBar(m_pWindow);
-            bar->setTextVisible(false);
-            bar->setRange(0, 100);
-            bar->setValue(0);
-            w = bar;
-            wrapper = std::make_unique<CProgressCtrl>();
-        } else {
-            w = new QWidget(m_pWindow);
-            wrapper = std::make_unique<CWnd>();
-        }
+        const tolvane::DialogItem& item = t.items[i];
+        tolvane::ControlBuild build{item, m_pWindow, controlStyle,
+                                    [this, id = item.id](UINT nCode) { OnChildNotify(id, nCode); },
+                                    [this, i] { ClearRestOfRadioGroup(i); }};
+        tolvane::MadeControl made = tolvane::MakeControl(build);
+        PlaceControl(made.widget, item);
+        made.wrapper->Attach(made.widget, item.id, this);
+        m_controls.push_back({item.id, item.className, item.style, item.exStyle, made.widget,
+                              std::move(made.wrapper), nullptr});
+    }
+}
 
-        w->setGeometry(DluToPixelsX(item.x), DluToPixelsY(item.y), DluToPixelsX(item.cx),
-                       DluToPixelsY(item.cy));
-        bool focusable = !IsClass(item, "STATIC") && !IsClass(item, "msctls_progress32") &&
-                         !(IsClass(item, "BUTTON") && ButtonType(item.style) == BS_GROUPBOX);
-        if (!focusable) {
-            w->setFocusPolicy(Qt::NoFocus);
-        } else if (item.style & WS_TABSTOP) {
-            w->setFocusPolicy(Qt::StrongFocus);
-        } else {
-            w->setFocusPolicy(Qt::ClickFocus);
-        }
-        if (auto* combo = qobject_cast<ComboBoxWidget*>(w)) {
-            combo->edit()->setFocusPolicy(w->focusPolicy());
-        }
-        if (item.style & WS_DISABLED) {
-            w->setEnabled(false);
-        }
-        if (!(item.style & WS_VISIBLE)) {
-            w->setVisible(false);
-        }
-        wrapper->Attach(w, item.id, this);
-        m_controls.push_back(
-            {item.id, item.className, item.style, item.exStyle, w, std::move(wrapper), nullptr});
+void CDialog::PlaceControl(QWidget* w, const tolvane::DialogItem& item) const {
+    w->setGeometry(DluToPixelsX(item.x), DluToPixelsY(item.y), DluToPixelsX(item.cx),
+                   DluToPixelsY(item.cy));
+    if (item.style & WS_DISABLED) {
+        w->setEnabled(false);
     }
-    // Group boxes go to the bottom of the stack, under the controls they frame.
-    for (auto& slot : m_controls) {
-        if (std::strcmp(slot.className, "BUTTON") == 0 && ButtonType(slot.style) == BS_GROUPBOX) {
-            slot.hWnd->lower();
-        }
+    if (!(item.style & WS_VISIBLE)) {
+        w->setVisible(false);
     }
-    return TRUE;
 }
 
 void CDialog::ReleaseWindow() {
     if (!m_pWindow) {
         return;
     }
-    DialogWindow* w = m_pWindow;
+    tolvane::DialogWindow* w = m_pWindow;
     m_pWindow = nullptr;
     w->detach();
     for (auto& slot : m_controls) {
         slot.hWnd->blockSignals(true);
-        if (auto* combo = qobject_cast<ComboBoxWidget*>(slot.hWnd)) {
+        if (auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(slot.hWnd)) {
             combo->list()->blockSignals(true);
             combo->edit()->blockSignals(true);
         }
@@ -377,22 +271,29 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+std::vector<int> CDialog::GetRadioGroup(int nFirst) const {
+    std::vector<int> group;
+    for (int i = nFirst; i < GetControlCount(); ++i) {
+        const ControlSlot& slot = m_controls[static_cast<size_t>(i)];
+        if (i > nFirst && (slot.style & WS_GROUP)) {
+            break;
+        }
+        if (std::strcmp(slot.className, "BUTTON") == 0 && tolvane::IsRadioButtonStyle(slot.style)) {
+            group.push_back(i);
+        }
+    }
+    return group;
+}
+
 void CDialog::ClearRestOfRadioGroup(int nIndex) {
-    // The group runs from the control that starts it, in template order, up to the next one
-    // that starts a group.
     int first = nIndex;
     while (first > 0 && !(m_controls[static_cast<size_t>(first)].style & WS_GROUP)) {
         --first;
     }
-    for (int i = first; i < GetControlCount(); ++i) {
-        const ControlSlot& slot = m_controls[static_cast<size_t>(i)];
-        if (i > first && (slot.style & WS_GROUP)) {
-            break;
-        }
-        if (i != nIndex && std::strcmp(slot.className, "BUTTON") == 0 && IsRadio(slot.style)) {
-            if (auto* radio = qobject_cast<QAbstractButton*>(slot.hWnd)) {
-                radio->setChecked(false);
-            }
+    for (int i : GetRadioGroup(first)) {
+        if (auto* radio = qobject_cast<QAbstractButton*>(m_controls[static_cast<size_t>(i)].hWnd);
+            radio && i != nIndex) {
+            radio->setChecked(false);
         }
     }
 }
@@ -419,6 +320,7 @@ int CDialog::FindControlIndex(int nID) const {
 CWnd* CDialog::GetDlgItem(int nID) const {
     int index = FindControlIndex(nID);
     if (index < 0) {
+        qCWarning(tolvane::lcTolvane) << "dialog" << m_nIDTemplate << "has no control" << nID;
         return nullptr;
     }
     const ControlSlot& slot = m_controls[static_cast<size_t>(index)];
@@ -428,6 +330,8 @@ CWnd* CDialog::GetDlgItem(int nID) const {
 void CDialog::BindPermanent(int nID, CWnd* pControl) {
     int index = FindControlIndex(nID);
     if (index < 0) {
+        qCWarning(tolvane::lcTolvane)
+            << "dialog" << m_nIDTemplate << "has no control" << nID << "to bind";
         return;
     }
     ControlSlot& slot = m_controls[static_cast<size_t>(index)];

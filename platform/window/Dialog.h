@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+namespace tolvane {
 class DialogWindow;
-struct DLGTEMPLATE_DESC;
+struct DialogTemplate;
+struct DialogItem;
+} // namespace tolvane
 class CMenu;
 
 class CDialog : public CWnd {
@@ -43,7 +46,7 @@ public:
     HICON GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hBigIcon : m_hSmallIcon; }
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
-    const DLGTEMPLATE_DESC* GetTemplate() const { return m_pTemplate; }
+    const tolvane::DialogTemplate* GetTemplate() const { return m_pTemplate; }
 
     // The controls in template order, for the exchange routines.
     struct ControlSlot {
@@ -60,6 +63,9 @@ public:
         return m_controls[static_cast<size_t>(nIndex)];
     }
     int FindControlIndex(int nID) const;
+    // The radio buttons of the group that starts at nFirst, as indexes in template order: the
+    // group runs from nFirst up to the next control that starts a group (WS_GROUP).
+    std::vector<int> GetRadioGroup(int nFirst) const;
     void BindPermanent(int nID, CWnd* pControl);
 
     // Dialog units to pixels, from the dialog's font.
@@ -68,7 +74,7 @@ public:
 
     // Called by the widgets when a control notifies.
     void OnChildNotify(int nID, UINT nCode);
-    DialogWindow* GetDialogWindow() const { return m_pWindow; }
+    tolvane::DialogWindow* GetDialogWindow() const { return m_pWindow; }
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -76,13 +82,19 @@ protected:
 
 private:
     BOOL BuildWindow();
+    void CreateFrame();
+    void SetDialogFont();
+    void StyleFrame();
+    void MakeControls();
+    void PlaceControl(QWidget* w, const tolvane::DialogItem& item) const;
     void ReleaseWindow();
     void FocusFirstTabStop();
+    // The exclusive check: clears every other radio button of nIndex's group.
     void ClearRestOfRadioGroup(int nIndex);
 
     UINT m_nIDTemplate;
-    const DLGTEMPLATE_DESC* m_pTemplate = nullptr;
-    DialogWindow* m_pWindow = nullptr;
+    const tolvane::DialogTemplate* m_pTemplate = nullptr;
+    tolvane::DialogWindow* m_pWindow = nullptr;
     std::vector<ControlSlot> m_controls;
     std::unique_ptr<CMenu> m_pSystemMenu;
     HICON m_hBigIcon = nullptr;

@@ -1,14 +1,31 @@
 #include "platform/window/Edit.h"
 
+#include "platform/window/ControlMaker.h"
 #include "platform/window/Widgets.h"
 
 void CEdit::LimitText(int nMaxBytes) {
-    if (auto* edit = qobject_cast<EditWidget*>(m_hWnd)) {
+    if (auto* edit = qobject_cast<tolvane::EditWidget*>(m_hWnd)) {
         edit->setByteLimit(nMaxBytes);
     }
 }
 
 int CEdit::GetLimitText() const {
-    auto* edit = qobject_cast<EditWidget*>(m_hWnd);
+    auto* edit = qobject_cast<tolvane::EditWidget*>(m_hWnd);
     return edit ? edit->byteLimit() : 0;
 }
+
+namespace tolvane {
+
+MadeControl MakeEditControl(const ControlBuild& build) {
+    auto* edit = new EditWidget(build.parent);
+    edit->setText(QString::fromUtf8(build.item.text));
+    if (build.item.exStyle & WS_EX_RIGHT) {
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    SetTabStopFocus(edit, build.item);
+    QObject::connect(edit, &QLineEdit::textChanged, build.parent,
+                     [notify = build.notify] { notify(EN_CHANGE); });
+    return {edit, std::make_unique<CEdit>()};
+}
+
+} // namespace tolvane

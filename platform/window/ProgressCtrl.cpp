@@ -1,5 +1,7 @@
 #include "platform/window/ProgressCtrl.h"
 
+#include "platform/window/ControlMaker.h"
+
 #include <QCoreApplication>
 #include <QProgressBar>
 
@@ -125,3 +127,16 @@ int CProgressCtrl::OffsetPos(int nPos) {
     }
     return old;
 }
+
+namespace tolvane {
+
+MadeControl MakeProgressControl(const ControlBuild& build) {
+    auto* bar = new QProgressBar(build.parent);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return {bar, std::make_unique<CProgressCtrl>()};
+}
+
+} // namespace tolvane

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tolvane {
+
 QValidator::State ByteLimitValidator::validate(QString& input, int& /*pos*/) const {
     if (m_limit <= 0) {
         return Acceptable;
@@ -265,3 +267,5 @@ void DialogWindow::accept() {
         QDialog::accept();
     }
 }
+
+} // namespace tolvane

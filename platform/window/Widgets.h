@@ -18,6 +18,8 @@
 
 class CDialog;
 
+namespace tolvane {
+
 // Limits an edit to a number of bytes of its UTF-8 text, as the dialog counts lengths. A text
 // put in from outside that is already longer may still be shortened, never lengthened.
 class ByteLimitValidator : public QValidator {
@@ -149,3 +151,5 @@ private:
     bool m_bFinishing = false;
     bool m_bPainting = false;
 };
+
+} // namespace tolvane

@@ -1,7 +1,7 @@
 #include "platform/window/WinApp.h"
 
 #include "platform/MessageBox.h"
-#include "platform/shell/Help.h"
+#include "platform/WinHelp.h"
 #include "res/Resources.h"
 
 #include <QApplication>

@@ -26,10 +26,38 @@ std::function<void(int, int, HICON)>& DrawIconObserver() {
 }
 
 QLineEdit* EditOf(QWidget* w) {
-    if (auto* combo = qobject_cast<ComboBoxWidget*>(w)) {
+    if (auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(w)) {
         return combo->edit();
     }
     return qobject_cast<QLineEdit*>(w);
+}
+
+// The first entry that matches, in the class's own map and then in its base classes' maps.
+template <typename Match> const AFX_MSGMAP_ENTRY* FindMapEntry(const AFX_MSGMAP* map, Match match) {
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (match(*e)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Calls the handler of an entry as its signature says, and gives back what the message answers.
+LRESULT CallMapEntry(CWnd* pWnd, const AFX_MSGMAP_ENTRY& e, WPARAM wParam, LPARAM lParam) {
+    switch (e.nSig) {
+    case AfxSig_vv:
+        (pWnd->*(e.pfnVV))();
+        return 1;
+    case AfxSig_vwl:
+        (pWnd->*(e.pfnVWL))(static_cast<UINT>(wParam), lParam);
+        return 1;
+    case AfxSig_hv:
+        return reinterpret_cast<LRESULT>((pWnd->*(e.pfnHV))());
+    default:
+        return 0;
+    }
 }
 } // namespace
 
@@ -161,52 +189,28 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const {
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     CurrentMessage saved = g_current;
     g_current = {message, wParam, lParam};
-    LRESULT result = 0;
-    bool handled = false;
-    for (const AFX_MSGMAP* map = GetMessageMap(); map && !handled;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
-            if (e->nMessage != message || message == WM_COMMAND) {
-                continue;
-            }
-            switch (e->nSig) {
-            case AfxSig_vv:
-                (this->*(e->pfnVV))();
-                result = 1;
-                break;
-            case AfxSig_vwl:
-                (this->*(e->pfnVWL))(static_cast<UINT>(wParam), lParam);
-                result = 1;
-                break;
-            case AfxSig_hv:
-                result = reinterpret_cast<LRESULT>((this->*(e->pfnHV))());
-                break;
-            default:
-                break;
-            }
-            handled = true;
-            break;
-        }
-    }
-    if (!handled) {
-        result = DefWindowProc(message, wParam, lParam);
-    }
+    // Commands go through OnCommand, by their notification and control.
+    const AFX_MSGMAP_ENTRY* e =
+        FindMapEntry(GetMessageMap(), [message](const AFX_MSGMAP_ENTRY& entry) {
+            return entry.nMessage == message && message != WM_COMMAND;
+        });
+    LRESULT result =
+        e ? CallMapEntry(this, *e, wParam, lParam) : DefWindowProc(message, wParam, lParam);
     g_current = saved;
     return result;
 }
 
 BOOL CWnd::OnCommand(UINT nID, UINT nCode) {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
-            if (e->nMessage == WM_COMMAND && e->nCode == nCode && e->nID == nID &&
-                e->nSig == AfxSig_vv) {
-                (this->*(e->pfnVV))();
-                return TRUE;
-            }
-        }
+    auto isHandler = [nID, nCode](const AFX_MSGMAP_ENTRY& entry) {
+        return entry.nMessage == WM_COMMAND && entry.nCode == nCode && entry.nID == nID &&
+               entry.nSig == AfxSig_vv;
+    };
+    const AFX_MSGMAP_ENTRY* e = FindMapEntry(GetMessageMap(), isHandler);
+    if (!e) {
+        return FALSE;
     }
-    return FALSE;
+    (this->*(e->pfnVV))();
+    return TRUE;
 }
 
 void CWnd::Default() {
@@ -262,7 +266,7 @@ int GetSystemMetrics(int nIndex) {
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
-    auto* window = pWnd ? qobject_cast<DialogWindow*>(pWnd->GetSafeHwnd()) : nullptr;
+    auto* window = pWnd ? qobject_cast<tolvane::DialogWindow*>(pWnd->GetSafeHwnd()) : nullptr;
     if (window && window->isPainting()) {
         m_pPainter = std::make_unique<QPainter>(window);
     }

@@ -4,6 +4,7 @@
 
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using tolvane::test::PickerSteps;
 using tolvane::test::PressCancel;
 using tolvane::test::PressOk;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -27,17 +29,12 @@ protected:
         m_folder.mkdir("a");
         m_folder.mkdir("b");
         m_folder.mkdir("c");
-        SetMessageBoxHandler([this](const CString& text, unsigned) {
-            m_boxes.push_back(text);
-            return IDOK;
-        });
         ASSERT_TRUE(m_dlg.Create());
-        m_nListsBefore = GetLiveItemListCount();
+        m_nListsBefore = tolvane::GetLiveItemListCount();
     }
     void TearDown() override {
-        SetMessageBoxHandler({});
-        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().str();
-        EXPECT_EQ(GetLiveItemListCount(), m_nListsBefore);
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
+        EXPECT_EQ(tolvane::GetLiveItemListCount(), m_nListsBefore);
     }
 
     std::string path(const std::string& name) const { return m_folder.file(name); }
@@ -54,14 +51,14 @@ protected:
 
     ScopedConfigHome m_home;
     TempFolder m_folder;
-    std::vector<CString> m_boxes;
+    ScopedMessageBoxes m_boxes{tolvane::test::AnswerOk};
     CRenameDlg m_dlg;
     int m_nListsBefore = 0;
 };
 
 TEST_F(BrowseButtonTest, ChosenFolderGoesIntoTheField) {
     TypeFolder(path("a") + "/");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         // One separator is taken off the field's text for the picker.
         EXPECT_EQ(picker.selectedPath(), path("a"));
         EXPECT_EQ(picker.statusText(), Short(path("a")));
@@ -80,8 +77,9 @@ TEST_F(BrowseButtonTest, ChosenFolderGoesIntoTheField) {
 TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
     const std::string rows[] = {path("a"), path("b") + "//", "/no/such/folder", "", "  "};
     for (const std::string& field : rows) {
+        SCOPED_TRACE(field);
         TypeFolder(field);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_TRUE(Highlight(picker, path("b")));
             EXPECT_TRUE(Highlight(picker, path("c")));
             EXPECT_TRUE(Highlight(picker, m_folder.cpath()));
@@ -96,7 +94,7 @@ TEST_F(BrowseButtonTest, CancelAfterMovingAroundLeavesTheFieldAsItWas) {
 
 TEST_F(BrowseButtonTest, TwoTrailingSeparatorsOpenWithOneLeft) {
     TypeFolder(path("b") + "//");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("b"));
         EXPECT_EQ(picker.statusText(), Short(path("b") + "/"));
         PressOk(picker);
@@ -108,7 +106,7 @@ TEST_F(BrowseButtonTest, TwoTrailingSeparatorsOpenWithOneLeft) {
 
 TEST_F(BrowseButtonTest, RootFieldOpensAtTheRootWithAnEmptyStatusLine) {
     TypeFolder("/");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), "/");
         EXPECT_EQ(picker.statusText(), "");
         PressOk(picker);
@@ -120,7 +118,7 @@ TEST_F(BrowseButtonTest, RootFieldOpensAtTheRootWithAnEmptyStatusLine) {
 
 TEST_F(BrowseButtonTest, EmptyFieldOpensWithAnEmptyStatusLine) {
     TypeFolder("");
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.statusText(), "");
         EXPECT_TRUE(Highlight(picker, path("a")));
         EXPECT_EQ(picker.statusText(), Short(path("a")));
@@ -139,7 +137,7 @@ TEST_F(BrowseButtonTest, ChosenPathLongerThanTheFieldGoesInUnchanged) {
     const std::string deep = path(relative);
     ASSERT_GT(deep.size(), 200u);
     TypeFolder(path("a"));
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, CString(deep)));
         EXPECT_EQ(picker.statusText(), Short(deep));
         PressOk(picker);
@@ -153,7 +151,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
     m_folder.mkdir("caf\xe9");
     m_folder.mkdir("caf\xe9/\x80\x81");
     TypeFolder(path("a"));
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, CString(path("caf\xe9/\x80\x81"))));
         PressOk(picker);
     });
@@ -161,7 +159,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
     EXPECT_EQ(m_dlg.m_strFolder.str(), path("caf\xe9/\x80\x81"));
     EXPECT_EQ(FolderEdit(), path("caf\xe9/\x80\x81"));
     // And the picker opens there next time.
-    PickerSteps again([&](FolderPickerWindow& picker) {
+    PickerSteps again([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath().str(), path("caf\xe9/\x80\x81"));
         PressCancel(picker);
     });
@@ -172,7 +170,7 @@ TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
 TEST_F(BrowseButtonTest, EveryClickOpensAFreshPicker) {
     TypeFolder(path("a"));
     std::vector<CString> opened;
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         opened.push_back(picker.selectedPath());
         EXPECT_TRUE(Highlight(picker, path("b")));
         PressOk(picker);

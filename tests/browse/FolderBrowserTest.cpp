@@ -4,6 +4,7 @@
 #include "browse/FolderBrowser.h"
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,7 @@ TEST(FolderBrowserCallback, DispatchesOnTheMessageNumber) {
     };
     int i = 0;
     for (const Row& row : rows) {
+        SCOPED_TRACE("message " + std::to_string(row.uMsg));
         recorder.m_steps.clear();
         HWND hwnd = &windows[i++];
         // Through the static entry, as the picker calls it: the override must be reached.
@@ -174,20 +176,15 @@ TEST(FolderBrowserCallback, DispatchesOnTheMessageNumber) {
 }
 
 TEST(FolderBrowserCallback, ValidateFailedTellsTheUserAndKeepsThePickerOpen) {
-    std::vector<std::pair<CString, unsigned>> boxes;
-    SetMessageBoxHandler([&](const CString& text, unsigned type) {
-        boxes.emplace_back(text, type);
-        return IDOK;
-    });
+    tolvane::test::ScopedMessageBoxes boxes{tolvane::test::AnswerOk};
     CFolderBrowser browser("/tmp", BIF_RETURNONLYFSDIRS, nullptr);
     QWidget window;
     int nResult = browser.CallbackProc(&window, BFFM_VALIDATEFAILEDA,
                                        reinterpret_cast<LPARAM>("no such\xe9 folder"));
-    SetMessageBoxHandler({});
     EXPECT_EQ(nResult, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "no such\xe9 folder is not a valid path.");
-    EXPECT_EQ(boxes[0].second, MB_OK);
+    EXPECT_EQ(boxes[0].text, "no such\xe9 folder is not a valid path.");
+    EXPECT_EQ(boxes[0].type, MB_OK);
 }
 
 TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {
@@ -205,7 +202,8 @@ TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {
         {"Too long", "/" + std::string(MAX_PATH - 1, 'd'), false, ""},
         {"No item list", "", true, ""},
     };
-    for (const Row& row : rows) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Row& row) {
         CFolderBrowser browser("/tmp", BIF_RETURNONLYFSDIRS, nullptr);
         QWidget window;
         browser.m_hBrowseWnd = &window;
@@ -216,6 +214,10 @@ TEST(FolderBrowserCallback, SelChangedTakesThePathOfTheItemList) {
         ASSERT_EQ(SHGetMalloc(&pMalloc), S_OK);
         pMalloc->Free(pidl);
         pMalloc->Release();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/window/Wnd.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,11 @@ protected:
         m_folder.mkdir("c");
         m_folder.mkdir("c/d");
         m_folder.write("a file.txt");
-        m_nListsBefore = GetLiveItemListCount();
+        m_nListsBefore = tolvane::GetLiveItemListCount();
     }
     void TearDown() override {
         // Every item list the picker handed out has been given back.
-        EXPECT_EQ(GetLiveItemListCount(), m_nListsBefore);
+        EXPECT_EQ(tolvane::GetLiveItemListCount(), m_nListsBefore);
     }
     std::string path(const std::string& name) const { return m_folder.file(name); }
 
@@ -55,7 +56,7 @@ protected:
 TEST_F(FolderPickerTest, OpensAtTheInitialFolderAndFollowsEveryMove) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
     HWND hPicker = nullptr;
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         hPicker = &picker;
         EXPECT_TRUE(picker.isVisible());
         EXPECT_EQ(picker.selectedPath(), path("a"));
@@ -93,7 +94,7 @@ TEST_F(FolderPickerTest, OpensAtTheInitialFolderAndFollowsEveryMove) {
 
 TEST_F(FolderPickerTest, CancelGivesTwoAndKeepsTheLastShownPath) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, path("b")));
         PressCancel(picker);
     });
@@ -105,7 +106,7 @@ TEST_F(FolderPickerTest, CancelGivesTwoAndKeepsTheLastShownPath) {
 
 TEST_F(FolderPickerTest, EscapeCancels) {
     CFolderBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(Highlight(picker, path("c")));
         QTest::keyClick(&picker, Qt::Key_Escape);
     });
@@ -115,7 +116,7 @@ TEST_F(FolderPickerTest, EscapeCancels) {
 
 TEST_F(FolderPickerTest, OkWithoutMovingGivesTheInitialFolder) {
     CFolderBrowser browser((path("c/d") + "/").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         // A trailing separator still names the folder; the status line shows the text given.
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         EXPECT_EQ(picker.statusText(), Short(path("c/d") + "/"));
@@ -129,8 +130,9 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
     const std::string rows[] = {path("missing"), path("a file.txt"), "relative/folder",
                                 path("a") + "/../missing"};
     for (const std::string& initial : rows) {
+        SCOPED_TRACE(initial);
         RecordingBrowser browser(initial.c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             EXPECT_EQ(picker.selectedPath(), "/") << initial;
             EXPECT_EQ(picker.statusText(), Short(initial)) << initial;
             PressCancel(picker);
@@ -145,7 +147,7 @@ TEST_F(FolderPickerTest, InitialPathThatCannotBeSelectedLeavesTheDefault) {
 
 TEST_F(FolderPickerTest, EmptyInitialPathStaysAtTheRoot) {
     RecordingBrowser browser(nullptr, BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), "/");
         EXPECT_EQ(picker.statusText(), "");
         PressOk(picker);
@@ -159,7 +161,7 @@ TEST_F(FolderPickerTest, EmptyInitialPathStaysAtTheRoot) {
 TEST_F(FolderPickerTest, DotsInTheInitialPathAreFollowed) {
     CFolderBrowser browser((m_folder.path() + "/./c//d/../d").c_str(), BIF_RETURNONLYFSDIRS,
                            nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         PressOk(picker);
     });
@@ -174,10 +176,10 @@ TEST_F(FolderPickerTest, InitialFolderIsScrolledIntoView) {
         m_folder.mkdir(name);
     }
     CFolderBrowser browser(path("f299").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pItem = picker.tree()->currentItem();
         ASSERT_NE(pItem, nullptr);
-        EXPECT_EQ(FolderPickerWindow::itemPath(pItem), path("f299"));
+        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(pItem), path("f299"));
         // Far down a long list: only a scrolled view shows it.
         EXPECT_GT(picker.tree()->verticalScrollBar()->value(), 0);
         QRect rect = picker.tree()->visualItemRect(pItem);
@@ -197,21 +199,21 @@ TEST_F(FolderPickerTest, ShowsFoldersOnlyInNaturalOrderAndReadsThemWhenExpanded)
     m_folder.symlink(path("a file.txt"), "link to a file");
     m_folder.symlink(path("nowhere"), "broken link");
     CFolderBrowser browser(m_folder.path().c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.tree()->currentItem();
         ASSERT_NE(pTop, nullptr);
-        EXPECT_FALSE(FolderPickerWindow::isLoaded(pTop));
+        EXPECT_FALSE(tolvane::FolderPickerWindow::isLoaded(pTop));
         pTop->setExpanded(true);
         EXPECT_EQ(ShownChildren(pTop),
                   (std::vector<std::string>{"a", "b", "c", "img_2", "IMG_10", "link to c"}));
         QTreeWidgetItem* pImg = picker.findItem(path("IMG_10"));
         ASSERT_NE(pImg, nullptr);
         // Not read before it is opened.
-        EXPECT_FALSE(FolderPickerWindow::isLoaded(pImg));
+        EXPECT_FALSE(tolvane::FolderPickerWindow::isLoaded(pImg));
         EXPECT_EQ(pImg->childCount(), 0);
         EXPECT_EQ(pImg->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         pImg->setExpanded(true);
-        EXPECT_TRUE(FolderPickerWindow::isLoaded(pImg));
+        EXPECT_TRUE(tolvane::FolderPickerWindow::isLoaded(pImg));
         EXPECT_EQ(ShownChildren(pImg), std::vector<std::string>{"inner"});
         // An empty folder loses its expander once it has been read.
         QTreeWidgetItem* pEmpty = picker.findItem(path("b"));
@@ -231,7 +233,7 @@ TEST_F(FolderPickerTest, HiddenFoldersOnlyWhenAsked) {
     m_folder.mkdir(".hidden");
     m_folder.mkdir(".hidden/inner");
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
         ASSERT_NE(pTop, nullptr);
         EXPECT_FALSE(picker.showHiddenBox()->isChecked());
@@ -267,7 +269,7 @@ TEST_F(FolderPickerTest, InitialFolderInsideAHiddenOneShowsHiddenFolders) {
     m_folder.mkdir(".config");
     m_folder.mkdir(".config/app");
     CFolderBrowser browser(path(".config/app").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_TRUE(picker.showHiddenBox()->isChecked());
         EXPECT_EQ(picker.selectedPath(), path(".config/app"));
         PressOk(picker);
@@ -283,8 +285,9 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     }
     m_folder.mkdir("caf\xe9/sub\x80");
     for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-        PickerSteps steps([&](FolderPickerWindow& picker) {
+        PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
             QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
             ASSERT_NE(pTop, nullptr);
             // Found by what the tree shows, as a user finds it.
@@ -306,7 +309,7 @@ TEST_F(FolderPickerTest, NamesThatAreNotUtf8ComeBackByteForByte) {
     }
     // And as the folder to open at.
     CFolderBrowser browser(path("caf\xe9/sub\x80").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath().str(), path("caf\xe9/sub\x80"));
         PressOk(picker);
     });
@@ -331,9 +334,10 @@ TEST_F(FolderPickerTest, TreeStartsAtTheGivenTopAndTakesAnItemListToSelect) {
         return 0;
     };
     bi.lParam = reinterpret_cast<LPARAM>(pidlSelect);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         ASSERT_EQ(picker.tree()->topLevelItemCount(), 1);
-        EXPECT_EQ(FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)), m_folder.cpath());
+        EXPECT_EQ(tolvane::FolderPickerWindow::itemPath(picker.tree()->topLevelItem(0)),
+                  m_folder.cpath());
         EXPECT_EQ(picker.selectedPath(), path("c/d"));
         // Nothing above the top, and no status line without BIF_STATUSTEXT.
         EXPECT_EQ(picker.findItem("/"), nullptr);
@@ -393,14 +397,14 @@ TEST_F(FolderPickerTest, FolderThatCannotBeReadStillShowsAndCanBeChosen) {
     ASSERT_EQ(dir, nullptr) << "the folder should not be readable";
 
     RecordingBrowser browser(path("b").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QTreeWidgetItem* pTop = picker.findItem(m_folder.cpath());
         ASSERT_NE(pTop, nullptr);
         EXPECT_EQ(ShownChildren(pTop), (std::vector<std::string>{"a", "b", "c", "locked"}));
         QTreeWidgetItem* pLocked = picker.findItem(path("locked"));
         ASSERT_NE(pLocked, nullptr);
         pLocked->setExpanded(true);
-        EXPECT_TRUE(FolderPickerWindow::isLoaded(pLocked));
+        EXPECT_TRUE(tolvane::FolderPickerWindow::isLoaded(pLocked));
         EXPECT_EQ(pLocked->childCount(), 0);
         picker.tree()->setCurrentItem(pLocked);
         EXPECT_EQ(picker.statusText(), Short(path("locked")));
@@ -422,7 +426,7 @@ TEST_F(FolderPickerTest, FolderInsideOneThatCannotBeListedCanBeOpenedAt) {
         GTEST_SKIP() << "cannot give up the super-user's rights, so every folder is readable";
     }
     CFolderBrowser browser(path("passable/inner").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.selectedPath(), path("passable/inner"));
         PressOk(picker);
     });
@@ -432,26 +436,21 @@ TEST_F(FolderPickerTest, FolderInsideOneThatCannotBeListedCanBeOpenedAt) {
 
 TEST_F(FolderPickerTest, TypedNameThatIsNoFolderIsReportedAndThePickerStaysOpen) {
     m_folder.mkdir("a/sub");
-    std::vector<CString> boxes;
-    SetMessageBoxHandler([&](const CString& text, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    });
+    tolvane::test::ScopedMessageBoxes boxes{tolvane::test::AnswerOk};
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE,
                              nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         ASSERT_NE(picker.editBox(), nullptr);
         EXPECT_EQ(CString::FromQString(picker.editBox()->text()), "a");
         picker.editBox()->setText("nope");
         PressOk(picker);
         EXPECT_TRUE(picker.isVisible());
-        EXPECT_EQ(boxes, std::vector<CString>{"nope is not a valid path."});
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"nope is not a valid path."});
         // A name typed under the highlighted folder is taken from there.
         picker.editBox()->setText("sub");
         PressOk(picker);
     });
     EXPECT_EQ(browser.DoModal(), IDOK);
-    SetMessageBoxHandler({});
     EXPECT_EQ(browser.GetSelectedPath(), path("a/sub"));
     const std::vector<std::string>& log = browser.log();
     EXPECT_NE(std::find(log.begin(), log.end(), "enter 3 nope"), log.end());
@@ -463,7 +462,7 @@ TEST_F(FolderPickerTest, OwnerWindowIsThePickersParent) {
     CWnd owner;
     owner.m_hWnd = &ownerWidget;
     CFolderBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, &owner);
-    PickerSteps steps([&](FolderPickerWindow& picker) {
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         EXPECT_EQ(picker.parentWidget(), &ownerWidget);
         PressCancel(picker);
     });
@@ -474,7 +473,7 @@ TEST_F(FolderPickerTest, OwnerWindowIsThePickersParent) {
 
 TEST_F(FolderPickerTest, MessagesToAClosedPickerAreIgnored) {
     RecordingBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, nullptr);
-    PickerSteps steps([&](FolderPickerWindow& picker) { PressOk(picker); });
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) { PressOk(picker); });
     ASSERT_EQ(browser.DoModal(), IDOK);
     // The handle is stale now; sending to it must do nothing.
     EXPECT_EQ(browser.SetStatusText("late"), 0);

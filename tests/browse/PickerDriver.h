@@ -21,9 +21,9 @@ namespace tolvane::test {
 // picker; one that does not is a failure, and the picker is cancelled so that the test ends.
 class PickerSteps {
 public:
-    explicit PickerSteps(std::function<void(FolderPickerWindow&)> steps)
+    explicit PickerSteps(std::function<void(tolvane::FolderPickerWindow&)> steps)
         : m_steps(std::move(steps)) {
-        SetFolderPickerHook([this](FolderPickerWindow& picker) {
+        tolvane::SetFolderPickerHook([this](tolvane::FolderPickerWindow& picker) {
             ++m_nRuns;
             m_steps(picker);
             if (picker.isVisible()) {
@@ -32,19 +32,19 @@ public:
             }
         });
     }
-    ~PickerSteps() { SetFolderPickerHook({}); }
+    ~PickerSteps() { tolvane::SetFolderPickerHook({}); }
     PickerSteps(const PickerSteps&) = delete;
     PickerSteps& operator=(const PickerSteps&) = delete;
 
     int runs() const { return m_nRuns; }
 
 private:
-    std::function<void(FolderPickerWindow&)> m_steps;
+    std::function<void(tolvane::FolderPickerWindow&)> m_steps;
     int m_nRuns = 0;
 };
 
 // Highlights a folder the way a click on it does: by making it the tree's current item.
-inline bool Highlight(FolderPickerWindow& picker, const CString& strPath) {
+inline bool Highlight(tolvane::FolderPickerWindow& picker, const CString& strPath) {
     QTreeWidgetItem* pItem = picker.findItem(strPath);
     if (!pItem) {
         ADD_FAILURE() << "no tree item for " << strPath.str();
@@ -54,11 +54,11 @@ inline bool Highlight(FolderPickerWindow& picker, const CString& strPath) {
     return picker.selectedPath() == strPath;
 }
 
-inline void PressOk(FolderPickerWindow& picker) {
+inline void PressOk(tolvane::FolderPickerWindow& picker) {
     picker.okButton()->click();
 }
 
-inline void PressCancel(FolderPickerWindow& picker) {
+inline void PressCancel(tolvane::FolderPickerWindow& picker) {
     picker.cancelButton()->click();
 }
 
@@ -88,7 +88,7 @@ public:
         }
         m_log.push_back(entry);
         int nResult = CFolderBrowser::CallbackProc(hwnd, uMsg, lParam);
-        auto* pPicker = qobject_cast<FolderPickerWindow*>(hwnd);
+        auto* pPicker = qobject_cast<tolvane::FolderPickerWindow*>(hwnd);
         m_log.push_back("leave " + std::to_string(uMsg) + " [" +
                         (pPicker ? pPicker->statusText().str() : std::string("no picker")) + "]");
         return nResult;

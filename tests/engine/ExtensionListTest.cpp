@@ -6,6 +6,7 @@
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
 #include "platform/window/Widgets.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <QListWidget>
@@ -18,6 +19,8 @@
 #include <vector>
 
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::ScopedSounds;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -32,23 +35,16 @@ constexpr const char* kStaleSummary = "not refreshed";
 class ExtensionListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned) {
-            m_boxes.push_back(text.str());
-            return IDYES;
-        });
-        SetSoundHandler([](const CString&) {});
         m_dlg = std::make_unique<CRenameDlg>();
         ASSERT_TRUE(m_dlg->Create());
     }
 
-    void TearDown() override {
-        m_dlg.reset();
-        SetMessageBoxHandler({});
-        SetSoundHandler({});
-    }
+    void TearDown() override { m_dlg.reset(); }
 
     CComboBox& List() { return m_dlg->m_cbExtensions; }
-    ComboBoxWidget* Widget() { return qobject_cast<ComboBoxWidget*>(List().m_hWnd); }
+    tolvane::ComboBoxWidget* Widget() {
+        return qobject_cast<tolvane::ComboBoxWidget*>(List().m_hWnd);
+    }
 
     void SetItems(const Items& items) {
         List().ResetContent();
@@ -84,8 +80,11 @@ protected:
     bool ExchangeRan() { return ControlText(IDC_PREFIX) == kPrefixMarker; }
 
     ScopedConfigHome m_home;
+    // Yes to every box, whatever it asks; sounds are caught and not played.
+    ScopedMessageBoxes m_boxGuard{[](const std::string&, unsigned) { return IDYES; }};
+    ScopedSounds m_sounds;
+    const std::vector<std::string>& m_boxes = m_boxGuard.texts();
     std::unique_ptr<CRenameDlg> m_dlg;
-    std::vector<std::string> m_boxes;
 };
 
 enum class Action { Add, Remove, DoubleClick };
@@ -148,8 +147,8 @@ const HandlerRow kHandlerRows[] = {
 };
 
 TEST_F(ExtensionListTest, HandlersSideBySide) {
-    for (const auto& row : kHandlerRows) {
-        SCOPED_TRACE(std::string(ActionName(row.action)) + " with \"" + row.edit + "\"");
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         SetItems(row.before);
         ASSERT_EQ(GetItems(), row.before);
         List().SetWindowText(row.edit);
@@ -173,6 +172,10 @@ TEST_F(ExtensionListTest, HandlersSideBySide) {
         EXPECT_EQ(EditText(), row.edit);
         m_dlg->m_strPrefix = "";
         m_dlg->UpdateData(FALSE);
+    };
+    for (const auto& row : kHandlerRows) {
+        SCOPED_TRACE(std::string(ActionName(row.action)) + " with \"" + row.edit + "\"");
+        checkRow(row);
     }
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -219,8 +222,8 @@ const OrderRow kOrderRows[] = {
 };
 
 TEST_F(ExtensionListTest, ItemsTakeTheirSortedPlace) {
-    for (const auto& row : kOrderRows) {
-        SCOPED_TRACE(row.shown.front());
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
         SetItems(row.added);
         EXPECT_EQ(GetItems(), row.shown);
         // The list widget shows the same order.
@@ -229,6 +232,10 @@ TEST_F(ExtensionListTest, ItemsTakeTheirSortedPlace) {
         for (int i = 0; i < list->count(); ++i) {
             EXPECT_EQ(CString::FromQString(list->item(i)->text()).str(), row.shown[i]);
         }
+    };
+    for (const auto& row : kOrderRows) {
+        SCOPED_TRACE(row.shown.front());
+        checkRow(row);
     }
 }
 
@@ -262,7 +269,7 @@ TEST_F(ExtensionListTest, FindStringExactMatchesWholeItemsIgnoringCase) {
 }
 
 TEST_F(ExtensionListTest, EditFieldTakesAtMostFiveBytes) {
-    EditWidget* edit = Widget()->edit();
+    tolvane::EditWidget* edit = Widget()->edit();
     edit->clear();
     QTest::keyClicks(edit, "abcdefgh");
     EXPECT_EQ(EditText(), "abcde");

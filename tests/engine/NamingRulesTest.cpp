@@ -4,6 +4,7 @@
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,17 @@
 #include <vector>
 
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
 
 namespace {
 
 class NamingRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Start-up saves the default extensions; no box may stop a test.
-        SetMessageBoxHandler(
-            [](const CString&, unsigned type) { return type == MB_YESNO ? IDYES : IDOK; });
         m_pDlg = std::make_unique<CRenameDlg>();
         ASSERT_TRUE(m_pDlg->Create());
     }
-    void TearDown() override {
-        m_pDlg.reset();
-        SetMessageBoxHandler({});
-    }
+    void TearDown() override { m_pDlg.reset(); }
 
     CRenameDlg& dlg() { return *m_pDlg; }
 
@@ -66,6 +62,8 @@ protected:
 
 private:
     ScopedConfigHome m_home;
+    // Start-up saves the default extensions; no box may stop a test.
+    ScopedMessageBoxes m_boxes;
     std::unique_ptr<CRenameDlg> m_pDlg;
 };
 
@@ -317,7 +315,7 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         CString strExtension;
         int nBaseLength = 0;
         CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
-        EXPECT_EQ(dlg().IsQualifyingEntry(FOLDER_ENTRY{c.name, c.attributes}, strExtension),
+        EXPECT_EQ(dlg().IsQualifyingEntry(tolvane::FolderEntry{c.name, c.attributes}, strExtension),
                   c.expected);
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <QEvent>
@@ -27,7 +29,11 @@
 #include <unistd.h>
 #include <vector>
 
+using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::ScopedSounds;
+using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -43,10 +49,7 @@ constexpr const char* kDrivePath =
 constexpr const char* kAborted = "Aborted!";
 constexpr const char* kUnreadable = "The folder can no longer be read. No file was renamed.";
 
-struct Box {
-    std::string text;
-    unsigned type;
-};
+using Box = tolvane::test::ShownBox;
 
 // The form as the user leaves it before pressing Rename.
 struct Form {
@@ -88,30 +91,6 @@ std::string Confirmation(int count, const std::string& folder, const std::string
            "     New name format: " + summary + "\n" + extra + "       Begin renaming?";
 }
 
-// Changes the working folder for the lifetime of the object.
-class ScopedCwd {
-public:
-    explicit ScopedCwd(const std::string& dir) {
-        char buf[PATH_MAX];
-        if (getcwd(buf, sizeof buf)) {
-            m_old = buf;
-        }
-        m_ok = chdir(dir.c_str()) == 0;
-    }
-    ~ScopedCwd() {
-        if (!m_old.empty() && chdir(m_old.c_str()) != 0) {
-            ADD_FAILURE() << "cannot return to " << m_old;
-        }
-    }
-    ScopedCwd(const ScopedCwd&) = delete;
-    ScopedCwd& operator=(const ScopedCwd&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 // A tmpfs mounted on a folder for the lifetime of the object, where the system lets us.
 class ScopedTmpfs {
 public:
@@ -138,24 +117,8 @@ private:
 
 class RenameRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            m_boxes.push_back({text.str(), type});
-            if (m_answer) {
-                if (int answer = m_answer(m_boxes.back())) {
-                    return answer;
-                }
-            }
-            return type == MB_YESNO ? IDYES : IDOK;
-        });
-        SetSoundHandler([this](const CString& alias) { m_sounds.push_back(alias.str()); });
-        OpenDialog();
-    }
-    void TearDown() override {
-        m_pDlg.reset();
-        SetMessageBoxHandler({});
-        SetSoundHandler({});
-    }
+    void SetUp() override { OpenDialog(); }
+    void TearDown() override { m_pDlg.reset(); }
 
     // A fresh dialog, as a new start of the program gives one, and no boxes or sounds yet.
     void OpenDialog() {
@@ -163,7 +126,7 @@ protected:
         m_pDlg = std::make_unique<CRenameDlg>();
         ASSERT_TRUE(m_pDlg->Create());
         m_boxes.clear();
-        m_sounds.clear();
+        m_soundGuard.clear();
         m_answer = nullptr;
     }
 
@@ -232,13 +195,7 @@ protected:
 
     void Rename() { Button(IDC_RENAME)->Click(); }
 
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const Box& box : m_boxes) {
-            texts.push_back(box.text);
-        }
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return m_boxes.texts(); }
     bool ProgressShown() { return Item(IDC_PROGRESS)->IsWindowVisible() != FALSE; }
     // The scope the form shows: its radio buttons and the list controls beside them.
     void ExpectFormShowsListedScope() {
@@ -254,10 +211,18 @@ protected:
     TempFolder m_folder;  // where the files of a run are
     TempFolder m_outside; // never renamed in: link targets, a working folder, moved folders
     std::unique_ptr<CRenameDlg> m_pDlg;
-    std::vector<Box> m_boxes;
-    std::vector<std::string> m_sounds;
     // Answers a box; 0 leaves the usual answer (Yes, or OK).
     std::function<int(const Box&)> m_answer;
+    ScopedMessageBoxes m_boxes{[this](const std::string& text, unsigned type) {
+        if (m_answer) {
+            if (int answer = m_answer(m_boxes.back())) {
+                return answer;
+            }
+        }
+        return tolvane::test::AnswerYesOrOk(text, type);
+    }};
+    ScopedSounds m_soundGuard;
+    const std::vector<std::string>& m_sounds = m_soundGuard.sounds();
 };
 
 TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
@@ -318,8 +283,8 @@ TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
          "The new extension may not contain \"/\": a file name cannot hold the folder "
          "separator. Nothing was renamed."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         c.populate(work);
@@ -334,6 +299,10 @@ TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
         EXPECT_EQ(work.contents(), contentsBefore);
         EXPECT_TRUE(m_sounds.empty());
         EXPECT_FALSE(ProgressShown());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -359,8 +328,8 @@ TEST_F(RenameRunTest, AnyOptionBesidesTheCurrentNameLetsTheRunAsk) {
          Form{.currentName = true, .autoNumber = true, .newExt = "a/b"}},
     };
     m_folder.write("a.txt");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         m_answer = [](const Box& box) { return box.type == MB_YESNO ? IDNO : 0; };
         Fill(m_folder.path(), c.form);
@@ -373,6 +342,10 @@ TEST_F(RenameRunTest, AnyOptionBesidesTheCurrentNameLetsTheRunAsk) {
         EXPECT_TRUE(m_sounds.empty());
         // A replacement is taken up only while it is used; the one used here is empty.
         EXPECT_EQ(dlg().m_strNewExtDotted, "");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -395,8 +368,8 @@ TEST_F(RenameRunTest, ConfirmationOfTheTripExampleAndItsRun) {
     for (int i = 1; i <= 12; ++i) {
         names.push_back("Day" + std::to_string(i) + (i % 2 ? ".PNG" : ".jpeg"));
     }
-    for (bool bWithSeparator : {false, true}) {
-        SCOPED_TRACE(bWithSeparator ? "typed with its \"/\"" : "typed without a \"/\"");
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](bool bWithSeparator) {
         OpenDialog();
         TempFolder work(m_folder.path());
         for (const auto& name : names) {
@@ -428,6 +401,10 @@ TEST_F(RenameRunTest, ConfirmationOfTheTripExampleAndItsRun) {
         EXPECT_EQ(dlg().m_strCurrentName, "day12");
         EXPECT_EQ(m_sounds, kEnd);
         EXPECT_FALSE(ProgressShown());
+    };
+    for (bool bWithSeparator : {false, true}) {
+        SCOPED_TRACE(bWithSeparator ? "typed with its \"/\"" : "typed without a \"/\"");
+        checkRow(bWithSeparator);
     }
 }
 
@@ -486,9 +463,7 @@ TEST_F(RenameRunTest, NumbersRunFromTheStartNumberAtTheWidthOfTheLimit) {
         SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\", " << c.files << " files");
         OpenDialog();
         TempFolder work(m_folder.path());
-        for (int i = 1; i <= c.files; ++i) {
-            work.write("f" + std::to_string(i) + ".dat");
-        }
+        FillFolder(work.path(), 1, c.files, [](int i) { return "f" + std::to_string(i) + ".dat"; });
         Fill(work.path(), Form{.start = c.start});
         Rename();
         EXPECT_EQ(Texts(),
@@ -531,9 +506,7 @@ TEST_F(RenameRunTest, EveryFileIsRenamedExactlyOnce) {
     // a small folder is read in one go whatever the pass does. The limit is 3001, so four
     // digits.
     const int kFiles = 3000;
-    for (int i = 1; i <= kFiles; ++i) {
-        m_folder.write("f" + std::to_string(i) + ".dat");
-    }
+    FillFolder(m_folder.path(), 1, kFiles, [](int i) { return "f" + std::to_string(i) + ".dat"; });
     Fill(m_folder.path(), Form{.prefix = "z", .currentName = true});
     Rename();
     Contents expected;
@@ -660,7 +633,7 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
     for (const char* link : {"a", "ab", "abc"}) {
         m_outside.symlink(m_folder.path(), link);
     }
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     struct Case {
         const char* typed;
@@ -675,8 +648,8 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
     for (int i = 1; i <= 10; ++i) {
         names.push_back("t" + std::to_string(i) + ".txt");
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "\"" << c.typed << "\", scope " << c.scope);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         for (const auto& name : m_folder.names()) {
             ASSERT_EQ(unlink(m_folder.file(name).c_str()), 0);
@@ -714,12 +687,16 @@ TEST_F(RenameRunTest, AllFilesOfAShortPathAreNeverRenamed) {
             EXPECT_EQ(Button(IDC_ALL_FILES)->GetCheck(), 1);
         }
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.typed << "\", scope " << c.scope);
+        checkRow(c);
     }
 }
 
 TEST_F(RenameRunTest, DrivePathCountsAgainAndBoundsThePassByTheListedFiles) {
     m_outside.symlink(m_folder.path(), "ab");
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     std::vector<std::string> names = {"b.jpg", "c.jpg"};
     for (int i = 1; i <= 10; ++i) {
@@ -756,7 +733,7 @@ TEST_F(RenameRunTest, DrivePathCountsAgainAndBoundsThePassByTheListedFiles) {
 
 TEST_F(RenameRunTest, DrivePathWithoutListedFilesStops) {
     m_outside.symlink(m_folder.path(), "ab");
-    ScopedCwd cwd(m_outside.path());
+    ScopedWorkingFolder cwd(m_outside.path());
     ASSERT_TRUE(cwd.ok());
     m_folder.write("a.txt");
     m_folder.write("b.doc");
@@ -788,8 +765,8 @@ TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(tmpfs.error())
                      << "); the mount point case needs root";
     }
-    for (const std::string& typed : {mountPoint.path(), mountPoint.path() + "/"}) {
-        SCOPED_TRACE(typed);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const std::string& typed) {
         OpenDialog();
         for (const auto& name : mountPoint.names()) {
             ASSERT_EQ(unlink(mountPoint.file(name).c_str()), 0);
@@ -804,6 +781,10 @@ TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
                   (Contents{{"1.jpg", "content of b.jpg"}, {"a.txt", "content of a.txt"}}));
         ExpectFormShowsListedScope();
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const std::string& typed : {mountPoint.path(), mountPoint.path() + "/"}) {
+        SCOPED_TRACE(typed);
+        checkRow(typed);
     }
     // A folder inside the mounted file system is an ordinary folder.
     OpenDialog();
@@ -880,8 +861,8 @@ TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
         // A backslash is an ordinary character of a name here.
         {"a backslash in the prefix", Form{.prefix = "a\\b"}, "x.txt", "a\\b1.txt", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         work.write(c.file);
@@ -894,6 +875,10 @@ TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
         EXPECT_EQ(work.contents(), (Contents{{c.expected, std::string("content of ") + c.file}}));
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -943,8 +928,8 @@ TEST_F(RenameRunTest, TakenNamesGetNumberedNamesAndNothingIsOverwritten) {
          Form{.prefix = "d"},
          {{"d1 (2).txt", "content of a.txt"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         for (const char* file : c.files) {
@@ -963,6 +948,10 @@ TEST_F(RenameRunTest, TakenNamesGetNumberedNamesAndNothingIsOverwritten) {
         EXPECT_EQ(m_boxes[0].type, MB_YESNO);
         EXPECT_EQ(work.contents(), c.expected);
         EXPECT_EQ(m_sounds, kEnd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -993,8 +982,8 @@ TEST_F(RenameRunTest, AFailedRenameAsksWhetherToGoOn) {
          3,
          true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         OpenDialog();
         TempFolder work(m_folder.path());
         work.write("a.txt");
@@ -1026,6 +1015,10 @@ TEST_F(RenameRunTest, AFailedRenameAsksWhetherToGoOn) {
         EXPECT_EQ(work.contents(), c.expected);
         EXPECT_EQ(dlg().m_nNextNumber, c.nextAfter);
         EXPECT_FALSE(ProgressShown());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 

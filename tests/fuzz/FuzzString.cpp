@@ -161,12 +161,14 @@ void CheckCompare(const CString& a, const CString& b, const CString& c) {
     if (a.CompareNoCase(b) <= 0 && b.CompareNoCase(c) <= 0) {
         Check(a.CompareNoCase(c) <= 0, "CompareNoCase is transitive");
     }
-    Check(Sign(NaturalCompareNoCase(a, b)) == -Sign(NaturalCompareNoCase(b, a)),
+    Check(Sign(tolvane::text::NaturalCompareNoCase(a, b)) ==
+              -Sign(tolvane::text::NaturalCompareNoCase(b, a)),
           "the natural order is antisymmetric");
-    Check((NaturalCompareNoCase(a, b) == 0) == (a.str() == b.str()),
+    Check((tolvane::text::NaturalCompareNoCase(a, b) == 0) == (a.str() == b.str()),
           "the natural order is total: only a name equals itself");
-    if (NaturalCompareNoCase(a, b) < 0 && NaturalCompareNoCase(b, c) < 0) {
-        Check(NaturalCompareNoCase(a, c) < 0, "the natural order is transitive");
+    if (tolvane::text::NaturalCompareNoCase(a, b) < 0 &&
+        tolvane::text::NaturalCompareNoCase(b, c) < 0) {
+        Check(tolvane::text::NaturalCompareNoCase(a, c) < 0, "the natural order is transitive");
     }
 }
 

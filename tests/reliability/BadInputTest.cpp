@@ -24,8 +24,13 @@
 #include <unistd.h>
 
 using namespace tolvane::reliability;
+using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedEnv;
+using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
+using tolvane::test::WriteFile;
+using tolvane::test::WriteFiles;
 
 namespace {
 
@@ -34,58 +39,6 @@ int g_nInputs = 0; // bad inputs tried, for the closing figures
 constexpr const char* kNotValid = "Specified folder path is not valid?";
 constexpr const char* kDriveRoot =
     "For safety you may not rename all files, only selected files, on a drive path!";
-
-bool WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    return static_cast<bool>(out);
-}
-
-// The working folder of the process for the lifetime of the object.
-class ScopedCurrentFolder {
-public:
-    explicit ScopedCurrentFolder(const std::string& path)
-        : m_old(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~ScopedCurrentFolder() {
-        if (m_old >= 0) {
-            EXPECT_EQ(fchdir(m_old), 0);
-            close(m_old);
-        }
-    }
-    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
-private:
-    int m_old;
-};
-
-// An environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = getenv(name)) {
-            m_old = old;
-            m_bHad = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_bHad) {
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        } else {
-            unsetenv(m_name.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_bHad = false;
-};
 
 class BadInputTest : public ::testing::Test {
 protected:
@@ -214,14 +167,15 @@ TEST_F(BadInputTest, FolderThatCannotBeRead) {
         return;
     }
     // Root reads every folder: the run is made by another user, in a process of its own.
-    if (DriverProcess::Path().empty()) {
-        GTEST_SKIP() << "root reads any folder, and this build has no rename driver to run as "
-                        "another user";
-    }
     constexpr long kNobody = 65534;
+    DriverProcess driver;
+    std::string why;
+    if (!driver.PrepareForUser(kNobody, &why)) {
+        GTEST_SKIP() << "root reads any folder, and the rename driver cannot run as another user: "
+                     << why;
+    }
     ASSERT_EQ(chmod(m_root.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(work.c_str(), 0333), 0); // may be entered and written, not listed
-    DriverProcess driver;
     ASSERT_TRUE(driver.Start(work, "Trip", false, config, kNobody));
     std::vector<std::string> lines;
     std::string line;
@@ -242,9 +196,9 @@ TEST_F(BadInputTest, FolderThatCannotBeRead) {
 
 TEST_F(BadInputTest, RelativeFolderIsTakenFromTheWorkingFolder) {
     MakeFolder("photos");
-    ScopedCurrentFolder cwd(m_root.path());
-    for (const char* typed : {"photos", "./photos/"}) {
-        SCOPED_TRACE(typed);
+    ScopedWorkingFolder cwd(m_root.path());
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const char* typed) {
         Run(Trip(typed, 1));
         ASSERT_EQ(m_boxes.boxes().size(), 1u);
         EXPECT_EQ(m_boxes.boxes()[0].text.rfind(
@@ -253,6 +207,10 @@ TEST_F(BadInputTest, RelativeFolderIsTakenFromTheWorkingFolder) {
         // The second run renames the names of the first.
         EXPECT_EQ(FilesIn(m_root.file("photos")).count("notes.txt"), 1u);
         EXPECT_EQ(FilesIn(m_root.file("photos")).size(), 4u);
+    };
+    for (const char* typed : {"photos", "./photos/"}) {
+        SCOPED_TRACE(typed);
+        checkRow(typed);
     }
     auto files = FilesIn(m_root.file("photos"));
     EXPECT_EQ(files["Trip1.JPG"], "was IMG_1.JPG");
@@ -261,7 +219,7 @@ TEST_F(BadInputTest, RelativeFolderIsTakenFromTheWorkingFolder) {
 
 TEST_F(BadInputTest, ShortRelativeFolderCountsAsADrive) {
     MakeFolder("ab");
-    ScopedCurrentFolder cwd(m_root.path());
+    ScopedWorkingFolder cwd(m_root.path());
     Options o = Trip("ab", 0);
     o.extensions = {"jpg"};
     Run(o);
@@ -289,7 +247,7 @@ TEST_F(BadInputTest, TildeIsNotTheHomeFolder) {
     ScopedEnv env("HOME", home);
     const auto before = Photograph(m_root.path());
     {
-        ScopedCurrentFolder cwd(m_root.path());
+        ScopedWorkingFolder cwd(m_root.path());
         Run(Trip("~", 1));
         EXPECT_EQ(Texts(), std::vector<std::string>{kNotValid});
         Run(Trip("~/", 1));
@@ -298,7 +256,7 @@ TEST_F(BadInputTest, TildeIsNotTheHomeFolder) {
     EXPECT_EQ(Photograph(m_root.path()), before);
     // A folder that is really called "~" is just a folder.
     MakeFolder("~");
-    ScopedCurrentFolder cwd(m_root.path());
+    ScopedWorkingFolder cwd(m_root.path());
     Run(Trip("~", 1));
     EXPECT_EQ(FilesIn(m_root.file("~")).count("Trip1.JPG"), 1u);
     EXPECT_EQ(FilesIn(home).count("IMG_1.JPG"), 1u);
@@ -334,9 +292,9 @@ TEST_P(StartNumber, NumbersFollowTheRulesAndNoFileIsLost) {
     const StartCase& c = GetParam();
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-    for (int i = 1; i <= c.nFiles; ++i) {
-        ASSERT_TRUE(WriteFile(work + "/IMG_" + std::to_string(i) + ".JPG", std::to_string(i)));
-    }
+    ASSERT_TRUE(FillFolder(
+        work, 1, c.nFiles, [](int i) { return "IMG_" + std::to_string(i) + ".JPG"; },
+        [](int i) { return std::to_string(i); }));
     Options o = Trip(work);
     o.startNumber = c.start;
     Run(o);
@@ -452,9 +410,8 @@ TEST_P(DotsAndBlanks, LeaveNamesWithoutExtension) {
     const NewExtCase& c = GetParam();
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-    for (const char* name : {"a.png", "a.gif", "b.jpg"}) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, name));
-    }
+    ASSERT_TRUE(WriteFiles(work, {"a.png", "a.gif", "b.jpg"},
+                           [](const std::string& name) { return name; }));
     Options o;
     o.folder = work;
     o.useCurrentName = true;

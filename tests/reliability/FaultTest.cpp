@@ -19,29 +19,23 @@
 #include <unistd.h>
 
 using namespace tolvane::reliability;
+using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
+using tolvane::test::WriteFile;
+using tolvane::test::WriteFiles;
 
 namespace {
 
 // Faults injected, for the closing figures.
 int g_nFaults = 0;
 
-bool WriteFile(const std::string& path, const std::string& content) {
-    FILE* pFile = fopen(path.c_str(), "wb");
-    if (!pFile) {
-        return false;
-    }
-    bool bOk = fwrite(content.data(), 1, content.size(), pFile) == content.size();
-    return fclose(pFile) == 0 && bOk;
-}
-
 // Files IMG_1.JPG ... IMG_n.JPG, each holding its own name.
 void MakePhotos(const std::string& folder, int n) {
-    for (int i = 1; i <= n; ++i) {
-        std::string name = "IMG_" + std::to_string(i) + ".JPG";
-        ASSERT_TRUE(WriteFile(folder + "/" + name, "photo " + name)) << folder << "/" << name;
-    }
+    ASSERT_TRUE(FillFolder(
+        folder, 1, n, [](int i) { return "IMG_" + std::to_string(i) + ".JPG"; },
+        [](int i) { return "photo IMG_" + std::to_string(i) + ".JPG"; }));
 }
 
 // Prefix "Trip", numbering from 1, every file: IMG_3.JPG becomes Trip3.JPG, or, with the
@@ -86,25 +80,6 @@ std::map<std::string, std::string> Photos(std::initializer_list<std::pair<int, i
 std::string LongName(int n) {
     return "IMG_" + std::to_string(n) + std::string(242, 'x') + ".JPG";
 }
-
-// Takes the immutable flag off again whatever the test's end, or the folder could not go.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const std::string& path)
-        : m_path(path), m_bSet(SetImmutable(path, true)) {}
-    ~ImmutableFile() {
-        if (m_bSet) {
-            SetImmutable(m_path, false);
-        }
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool set() const { return m_bSet; }
-
-private:
-    std::string m_path;
-    bool m_bSet;
-};
 
 class FaultTest : public ::testing::Test {
 protected:
@@ -156,9 +131,10 @@ TEST_P(FailingFile, IsReportedAndTheRunGoesOnOrStops) {
     MakePhotos(work, 5);
     std::string failing = "IMG_3.JPG";
     std::string reason;
-    std::unique_ptr<ImmutableFile> pLock;
+    // Takes the immutable flag off again whatever the test's end, or the folder could not go.
+    std::unique_ptr<ScopedImmutable> pLock;
     if (c.bImmutable) {
-        pLock = std::make_unique<ImmutableFile>(work + "/" + failing);
+        pLock = std::make_unique<ScopedImmutable>(work + "/" + failing);
         ASSERT_TRUE(pLock->set());
         reason = "Operation not permitted.";
     } else {
@@ -466,9 +442,7 @@ TEST_P(CaseInsensitive, CaseOnlyRenamesWorkAndLoseNothing) {
     }
     const std::string work = fs.path() + "/work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
-    for (const std::string& name : c.files) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, "was " + name));
-    }
+    ASSERT_TRUE(WriteFiles(work, c.files, [](const std::string& name) { return "was " + name; }));
     // The file system must really ignore case, or the test proves nothing.
     struct stat st;
     ASSERT_EQ(stat((work + "/" + c.files[0]).c_str(), &st), 0);
@@ -519,23 +493,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, CaseInsensitive, ::testing::ValuesIn(kCaseCases
 
 // ---- A very large folder. ----
 
-// Inode numbers of the regular files of a folder, by name, from the listing alone: a file is
-// known by its inode, so that 100,000 of them can be traced without opening one.
-std::map<std::string, ino_t> InodesIn(const std::string& folder) {
-    std::map<std::string, ino_t> inodes;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return inodes;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (pEntry->d_name[0] != '.') {
-            inodes[pEntry->d_name] = pEntry->d_ino;
-        }
-    }
-    closedir(pDir);
-    return inodes;
-}
-
 TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     constexpr int kFiles = 100000;
     const std::string work = m_root.file("work");
@@ -543,12 +500,7 @@ TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     char name[64];
-    for (int i = 1; i <= kFiles; ++i) {
-        snprintf(name, sizeof name, "IMG_%d.JPG", i);
-        int fd = openat(dirFd, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << strerror(errno);
-        close(fd);
-    }
+    ASSERT_TRUE(MakeEmptyPhotos(dirFd, kFiles));
     const auto before = InodesIn(work);
     ASSERT_EQ(before.size(), static_cast<size_t>(kFiles));
 
@@ -576,10 +528,7 @@ TEST_F(FaultTest, HundredThousandFilesAllRenamedNoneLost) {
     }
     EXPECT_EQ(nRight, kFiles);
     std::printf("[ figures  ] %d files renamed, %d lost\n", nRight, kFiles - nRight);
-    // Cheaper than the fixture's careful clean-up, file by file.
-    for (const auto& entry : after) {
-        unlinkat(dirFd, entry.first.c_str(), 0);
-    }
+    RemoveEntries(dirFd, after);
     close(dirFd);
 }
 

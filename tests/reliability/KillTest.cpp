@@ -30,27 +30,12 @@ namespace {
 
 constexpr int kFiles = 100000;
 
-std::map<std::string, ino_t> InodesIn(const std::string& folder) {
-    std::map<std::string, ino_t> inodes;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return inodes;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
-            inodes[pEntry->d_name] = pEntry->d_ino;
-        }
-    }
-    closedir(pDir);
-    return inodes;
-}
-
 // The names a run with this prefix, the current name and numbering from 1 gives the files of
 // the folder as it stands, by inode: (old name, new name).
 std::map<ino_t, std::pair<std::string, std::string>> Plan(const std::string& folder,
                                                           const std::string& prefix) {
     auto inodes = InodesIn(folder);
-    CFolderListing listing; // the order the run takes them in
+    tolvane::FolderListing listing; // the order the run takes them in
     EXPECT_TRUE(listing.Open(CString(folder)));
     std::map<ino_t, std::pair<std::string, std::string>> plan;
     int number = 1;
@@ -83,13 +68,7 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     root.mkdir("config");
     int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    char name[64];
-    for (int i = 1; i <= kFiles; ++i) {
-        snprintf(name, sizeof name, "IMG_%d.JPG", i);
-        int fd = openat(dirFd, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << strerror(errno);
-        close(fd);
-    }
+    ASSERT_TRUE(MakeEmptyPhotos(dirFd, kFiles));
 
     // How long a renaming pass takes is learnt from the first run that ends before its kill.
     double passSeconds = 3.0;
@@ -98,13 +77,19 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     std::vector<long> renamedAtKill;
     while (nSurvived < nKills && nAttempts < nKills * 3) {
         ++nAttempts;
+        SCOPED_TRACE("run " + std::to_string(nAttempts));
         // Each run adds its own prefix to the names the last one left.
         const std::string prefix = "K" + std::to_string(nAttempts) + "_";
         const auto plan = Plan(work, prefix);
-        ASSERT_EQ(plan.size(), static_cast<size_t>(kFiles));
+        EXPECT_EQ(plan.size(), static_cast<size_t>(kFiles));
 
+        // A run that cannot go on ends the runs, as a lost file does below; the files are
+        // still counted and the figures printed.
         DriverProcess driver;
-        ASSERT_TRUE(driver.Start(work, prefix, true, root.file("config")));
+        if (!driver.Start(work, prefix, true, root.file("config"))) {
+            ADD_FAILURE() << "the driver did not start";
+            break;
+        }
         std::string line;
         bool bAsked = false;
         while (!bAsked && driver.ReadLine(&line, 120000)) {
@@ -112,10 +97,13 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
             // The run killed before asks at start-up whether to take it back (No: the files
             // stay where the kill left them).
             const bool bCutShort = line.rfind("BOX 4 The last rename did not finish: ", 0) == 0;
-            ASSERT_TRUE(bAsked || bCutShort || line.rfind("BOX ", 0) != 0)
+            EXPECT_TRUE(bAsked || bCutShort || line.rfind("BOX ", 0) != 0)
                 << "unexpected box: " << line;
         }
-        ASSERT_TRUE(bAsked) << "the driver did not ask; last line: " << line;
+        if (!bAsked) {
+            ADD_FAILURE() << "the driver did not ask; last line: " << line;
+            break;
+        }
         // The question is answered once the line is out: from here on the pass renames.
         const auto started = std::chrono::steady_clock::now();
         std::uniform_real_distribution<double> moment(0.0, passSeconds);
@@ -162,10 +150,7 @@ TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
             passSeconds = std::max(0.05, elapsed * 0.8);
         }
     }
-    // Cheaper than the fixture's careful clean-up, file by file.
-    for (const auto& entry : InodesIn(work)) {
-        unlinkat(dirFd, entry.first.c_str(), 0);
-    }
+    RemoveEntries(dirFd, InodesIn(work));
     close(dirFd);
     EXPECT_EQ(nSurvived, nKills) << "runs that ended before their kill: " << nAttempts - nSurvived;
     std::string counts;

@@ -196,7 +196,7 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
         e.outcome = Outcome::Refused;
         return e;
     }
-    CFolderListing listing; // only for the order, which has tests of its own
+    tolvane::FolderListing listing; // only for the order, which has tests of its own
     if (!listing.Open(CString(folder))) {
         ADD_FAILURE() << "cannot list " << folder;
         return e;
@@ -564,7 +564,7 @@ void RunSeed(uint32_t seed, Figures* pFigures) {
             bAborted = true;
             continue;
         }
-        ASSERT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
+        EXPECT_EQ(box.type, static_cast<unsigned>(MB_OKCANCEL)) << "unexpected box: " << box.text;
         bool bKnown = false;
         for (const std::string& name : expected.order) {
             if (box.text.rfind(ErrorPrefixFor(name), 0) == 0) {

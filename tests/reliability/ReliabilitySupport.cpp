@@ -170,37 +170,9 @@ void PressRename(CRenameDlg& dlg) {
     ButtonOf(dlg, IDC_RENAME)->Click();
 }
 
-BoxAnswerer::BoxAnswerer()
-    : BoxAnswerer(
-          [](const std::string&, unsigned type) { return type == MB_YESNO ? IDYES : IDOK; }) {}
-
-BoxAnswerer::BoxAnswerer(Answer answer) : m_answer(std::move(answer)) {
-    SetMessageBoxHandler([this](const CString& text, unsigned type) {
-        int nAnswer = m_answer(text.str(), type);
-        m_boxes.push_back(Box{text.str(), type, nAnswer});
-        return nAnswer;
-    });
-    SetSoundHandler([this](const CString& alias) { m_sounds.push_back(alias.str()); });
-}
-
-BoxAnswerer::~BoxAnswerer() {
-    SetMessageBoxHandler({});
-    SetSoundHandler({});
-}
-
 void BoxAnswerer::clear() {
     m_boxes.clear();
     m_sounds.clear();
-}
-
-std::vector<std::string> BoxAnswerer::texts(unsigned type) const {
-    std::vector<std::string> result;
-    for (const Box& box : m_boxes) {
-        if (box.type == type) {
-            result.push_back(box.text);
-        }
-    }
-    return result;
 }
 
 std::vector<std::string> BoxAnswerer::errors() const {
@@ -211,15 +183,6 @@ std::vector<std::string> BoxAnswerer::errors() const {
         }
     }
     return result;
-}
-
-bool BoxAnswerer::shown(const std::string& text) const {
-    for (const Box& box : m_boxes) {
-        if (box.text == text) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string ErrorPrefixFor(const std::string& name) {
@@ -296,21 +259,6 @@ std::string ExpectedNumber(int n, int limit) {
     return digits.substr(digits.size() - static_cast<size_t>(width));
 }
 
-bool SetImmutable(const std::string& path, bool bOn) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (bOk) {
-        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return bOk;
-}
-
 DriverProcess::~DriverProcess() {
     if (m_pid > 0) {
         Kill();
@@ -329,28 +277,41 @@ std::string DriverProcess::Path() {
 #endif
 }
 
-bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
-                          bool bUseCurrentName, const std::string& configHome, long nUser) {
-    return Start({folder, prefix, bUseCurrentName ? "1" : "0"}, configHome, nUser);
-}
+namespace {
 
-bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std::string& configHome,
-                          long nUser) {
-    const std::string path = Path();
-    if (path.empty()) {
-        return false;
-    }
-    // Everything the child needs is made before the fork: after it, only system calls.
-    std::vector<std::string> args = {path};
-    args.insert(args.end(), driverArgs.begin(), driverArgs.end());
+// The environment of this process with XDG_CONFIG_HOME replaced, and XDG_STATE_HOME (the
+// journal of the runs) put in configHome/state (both left out when configHome is empty).
+std::vector<std::string> EnvironmentWith(const std::string& configHome) {
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
         if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*p, "XDG_STATE_HOME=", 15) != 0) {
             env.emplace_back(*p);
         }
     }
-    env.push_back("XDG_CONFIG_HOME=" + configHome);
-    env.push_back("XDG_STATE_HOME=" + configHome + "/state");
+    if (!configHome.empty()) {
+        env.push_back("XDG_CONFIG_HOME=" + configHome);
+        env.push_back("XDG_STATE_HOME=" + configHome + "/state");
+    }
+    return env;
+}
+
+bool CopyExecutable(const std::string& from, const std::string& to) {
+    {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(to, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        if (!in || !out) {
+            return false;
+        }
+    }
+    return chmod(to.c_str(), 0755) == 0;
+}
+
+} // namespace
+
+int DriverProcess::Spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd,
+                         long nUser) {
+    // Everything the child needs is made before the fork: after it, only system calls.
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -361,19 +322,15 @@ bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std:
         envp.push_back(var.data());
     }
     envp.push_back(nullptr);
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        return false;
-    }
+    const int nullFd = outFd < 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
     pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
     if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
+        if (outFd >= 0) {
+            dup2(outFd, STDOUT_FILENO);
+        } else if (nullFd >= 0) {
+            dup2(nullFd, STDOUT_FILENO);
+            dup2(nullFd, STDERR_FILENO);
+        }
         if (nUser >= 0) {
             auto id = static_cast<uid_t>(nUser);
             if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 ||
@@ -384,7 +341,86 @@ bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std:
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    if (nullFd >= 0) {
+        close(nullFd);
+    }
+    return pid;
+}
+
+bool DriverProcess::PrepareForUser(long nUser, std::string* pWhy) {
+    const std::string path = Path();
+    if (path.empty()) {
+        *pWhy = "this build has no rename driver";
+        return false;
+    }
+    if (m_nCopyUser == nUser) {
+        return true;
+    }
+    m_pCopyFolder = std::make_unique<test::TempFolder>();
+    const std::string folder = m_pCopyFolder->path();
+    m_copy = m_pCopyFolder->file("tolvane_rename_driver");
+    if (chmod(folder.c_str(), 0711) != 0 || !CopyExecutable(path, m_copy)) {
+        *pWhy = "could not copy the rename driver into " + folder;
+        return false;
+    }
+    // Run without arguments, the driver only prints its usage and ends with 2.
+    int pid = Spawn({m_copy}, EnvironmentWith({}), -1, nUser);
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pid <= 0 || !WIFEXITED(status)) {
+        *pWhy = "could not start the rename driver";
+        return false;
+    }
+    switch (WEXITSTATUS(status)) {
+    case 2:
+        m_nCopyUser = nUser;
+        return true;
+    case 126:
+        *pWhy = "could not become user " + std::to_string(nUser);
+        return false;
+    case 127:
+        *pWhy = "user " + std::to_string(nUser) + " cannot run a program from " + folder +
+                " (a temp folder closed to others, or mounted noexec)";
+        return false;
+    default:
+        *pWhy = "the rename driver, run as user " + std::to_string(nUser) + ", ended with " +
+                std::to_string(WEXITSTATUS(status));
+        return false;
+    }
+}
+
+bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
+                          bool bUseCurrentName, const std::string& configHome, long nUser) {
+    return Start({folder, prefix, bUseCurrentName ? "1" : "0"}, configHome, nUser);
+}
+
+bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std::string& configHome,
+                          long nUser) {
+    std::string path = Path();
+    if (nUser >= 0) {
+        std::string why;
+        if (!PrepareForUser(nUser, &why)) {
+            ADD_FAILURE() << why;
+            return false;
+        }
+        path = m_copy;
+    }
+    if (path.empty()) {
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), driverArgs.begin(), driverArgs.end());
+    int pid = Spawn(args, EnvironmentWith(configHome), fds[1], nUser);
     close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return false;
+    }
     m_pid = pid;
     m_fd = fds[0];
     return true;
@@ -430,6 +466,40 @@ int DriverProcess::Wait() {
         m_pid = -1;
     }
     return status;
+}
+
+bool MakeEmptyPhotos(int dirFd, int nFiles) {
+    for (int i = 1; i <= nFiles; ++i) {
+        const std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        int fd = openat(dirFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ADD_FAILURE() << "cannot make " << name << ": " << strerror(errno);
+            return false;
+        }
+        close(fd);
+    }
+    return true;
+}
+
+std::map<std::string, ino_t> InodesIn(const std::string& folder) {
+    std::map<std::string, ino_t> inodes;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return inodes;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
+            inodes[pEntry->d_name] = pEntry->d_ino;
+        }
+    }
+    closedir(pDir);
+    return inodes;
+}
+
+void RemoveEntries(int dirFd, const std::map<std::string, ino_t>& entries) {
+    for (const auto& entry : entries) {
+        unlinkat(dirFd, entry.first.c_str(), 0);
+    }
 }
 
 bool Shell(const std::string& command) {

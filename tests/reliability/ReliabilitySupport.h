@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/RenameDlg.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tolvane::reliability {
@@ -43,40 +46,33 @@ void ApplyOptions(CRenameDlg& dlg, const Options& options);
 // Presses Rename.
 void PressRename(CRenameDlg& dlg);
 
-struct Box {
-    std::string text;
-    unsigned type;
-    int answer;
-};
+using Box = test::ShownBox;
+using test::SetImmutable;
 
-// Answers every message box and records it; a sound is recorded as well. Restores real boxes
-// and sounds when it goes.
+// Answers every message box and records it; a sound is recorded as well. Hands the boxes and
+// sounds back to what was there before when it goes.
 class BoxAnswerer {
 public:
-    using Answer = std::function<int(const std::string& text, unsigned type)>;
+    using Answer = test::ScopedMessageBoxes::Answer;
     // By default: Yes to the question, OK to everything else.
-    BoxAnswerer();
-    explicit BoxAnswerer(Answer answer);
-    ~BoxAnswerer();
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+    BoxAnswerer() = default;
+    explicit BoxAnswerer(Answer answer) : m_boxes(std::move(answer)) {}
 
-    void setAnswer(Answer answer) { m_answer = std::move(answer); }
-    const std::vector<Box>& boxes() const { return m_boxes; }
-    const std::vector<std::string>& sounds() const { return m_sounds; }
+    void setAnswer(Answer answer) { m_boxes.setAnswer(std::move(answer)); }
+    const std::vector<Box>& boxes() const { return m_boxes.boxes(); }
+    const std::vector<std::string>& sounds() const { return m_sounds.sounds(); }
     void clear();
 
     // The boxes of one type, their texts in order.
-    std::vector<std::string> texts(unsigned type) const;
+    std::vector<std::string> texts(unsigned type) const { return m_boxes.texts(type); }
     // The rename error boxes ("Cannot rename ...").
     std::vector<std::string> errors() const;
-    bool shown(const std::string& text) const;
+    bool shown(const std::string& text) const { return m_boxes.shown(text); }
     bool aborted() const { return shown("Aborted!"); }
 
 private:
-    Answer m_answer;
-    std::vector<Box> m_boxes;
-    std::vector<std::string> m_sounds;
+    test::ScopedMessageBoxes m_boxes;
+    test::ScopedSounds m_sounds;
 };
 
 // The start of the error box for a file, as the rename shows it.
@@ -104,9 +100,6 @@ bool IsCollisionNameOf(const std::string& name, const std::string& wanted);
 // The running number as the run writes it: the decimal text, padded with zeros to the width
 // that the limit (start number + count) needs, 1 to 6 digits, and cut to that width.
 std::string ExpectedNumber(int n, int limit);
-
-// The flags of chattr +i; false when the file system refuses them.
-bool SetImmutable(const std::string& path, bool bOn);
 
 // A file system of its own, made from an image file and mounted on a folder, for the faults
 // that need one: a read-only or a case-insensitive file system, or a place where chattr works.
@@ -153,9 +146,15 @@ public:
 
     // Where the driver is; empty when this build has none.
     static std::string Path();
+    // Makes the driver runnable by another user: the build folder may be closed to others (a
+    // clone in a private folder), so the driver, which needs nothing from the build tree, is
+    // copied into a temp folder of its own that others may enter but not list, and run there
+    // once as that user. False, with the reason in *pWhy, when that user still cannot run it.
+    bool PrepareForUser(long nUser, std::string* pWhy);
     // Starts it on the folder with the settings store under configHome and the journal under
     // configHome/state (XDG_STATE_HOME); with a user id, as
-    // that user (and its group of the same number) without supplementary groups.
+    // that user (and its group of the same number) without supplementary groups, from the copy
+    // PrepareForUser made (it is made here when it was not).
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);
     // Starts it with other arguments (its --start and --undo modes).
@@ -168,10 +167,31 @@ public:
     int Wait();
 
 private:
+    // Runs args with env in a child whose standard output goes to outFd (with standard error,
+    // to /dev/null when outFd is -1), as nUser when that is not -1. The child's id, or -1.
+    static int Spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd,
+                     long nUser);
+
+    std::unique_ptr<test::TempFolder> m_pCopyFolder; // the copy for another user, and its home
+    std::string m_copy;
+    long m_nCopyUser = -1;
     int m_pid = -1;
     int m_fd = -1;
     std::string m_buffer;
 };
+
+// Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a
+// hundred thousand. False, with a failure naming the file, when one cannot be made.
+bool MakeEmptyPhotos(int dirFd, int nFiles);
+
+// The inode numbers of the entries of a folder (not "." and ".."), by name, from the listing
+// alone: a file is known by its inode, so that 100,000 of them can be traced without opening
+// one.
+std::map<std::string, ino_t> InodesIn(const std::string& folder);
+
+// Removes these entries of the folder open as dirFd, which is cheaper for a hundred thousand
+// files than the temp folder's careful clean-up.
+void RemoveEntries(int dirFd, const std::map<std::string, ino_t>& entries);
 
 // Runs a shell command quietly; true when it exited with 0.
 bool Shell(const std::string& command);

@@ -6,6 +6,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <QByteArray>
@@ -22,12 +24,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <linux/fs.h>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,18 +145,6 @@ ino_t Inode(const std::string& path) {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned) {
-            m_boxes.push_back(text.str());
-            return IDOK;
-        });
-        SetSoundHandler([](const CString&) {});
-    }
-    void TearDown() override {
-        SetMessageBoxHandler({});
-        SetSoundHandler({});
-    }
-
     static Items ListOf(CRenameDlg& dlg) {
         Items items;
         CString strItem;
@@ -190,7 +178,10 @@ protected:
         EXPECT_EQ(Text(dlg, IDC_FOLDER), kStart);
     }
 
-    std::vector<std::string> m_boxes;
+    // OK to every box, whatever it asks; sounds are caught and not played.
+    tolvane::test::ScopedMessageBoxes m_boxGuard{tolvane::test::AnswerOk};
+    tolvane::test::ScopedSounds m_sounds;
+    const std::vector<std::string>& m_boxes = m_boxGuard.texts();
 };
 
 struct StoreRow {
@@ -389,9 +380,9 @@ const StoreRow kStoreRows[] = {
 };
 
 TEST_F(SettingsTest, StoredFormThroughStartOkAndNextStart) {
-    for (const auto& row : kStoreRows) {
-        SCOPED_TRACE(row.name);
-        m_boxes.clear();
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
+        m_boxGuard.clear();
         ScopedConfigHome home;
         if (row.file) {
             WriteSettings(home, *row.file);
@@ -418,6 +409,10 @@ TEST_F(SettingsTest, StoredFormThroughStartOkAndNextStart) {
         ASSERT_TRUE(next.Create());
         EXPECT_EQ(ListOf(next), row.nextList);
         EXPECT_EQ(next.m_strFolder.str(), row.nextFolder);
+    };
+    for (const auto& row : kStoreRows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 
@@ -488,12 +483,13 @@ const ObstacleRow kObstacleRows[] = {
 };
 
 TEST_F(SettingsTest, StoreInTheWayLeavesTheDefaults) {
-    for (const auto& row : kObstacleRows) {
-        SCOPED_TRACE(row.name);
-        m_boxes.clear();
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const auto& row) {
+        m_boxGuard.clear();
         ScopedConfigHome home;
         row.place(home);
         for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
             CRenameDlg dlg;
             ASSERT_TRUE(dlg.Create());
             ExpectDefaultsShown(dlg);
@@ -504,6 +500,10 @@ TEST_F(SettingsTest, StoreInTheWayLeavesTheDefaults) {
         }
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_TRUE(row.untouched(home));
+    };
+    for (const auto& row : kObstacleRows) {
+        SCOPED_TRACE(row.name);
+        checkRow(row);
     }
 }
 
@@ -513,15 +513,7 @@ TEST_F(SettingsTest, StoreInTheWayLeavesTheDefaults) {
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::string path) : m_path(std::move(path)) {
-        int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            int immutable = flags | FS_IMMUTABLE_FL;
-            m_bImmutable = ::ioctl(fd, FS_IOC_SETFLAGS, &immutable) == 0;
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        m_bImmutable = tolvane::test::SetImmutable(m_path, true);
         if (!m_bImmutable && ::geteuid() != 0) {
             m_bChmod = ::chmod(m_path.c_str(), 0555) == 0;
         }
@@ -537,15 +529,7 @@ public:
     }
     ~ReadOnlyFolder() {
         if (m_bImmutable) {
-            int fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) {
-                ::close(fd);
-            }
+            tolvane::test::SetImmutable(m_path, false);
         }
         if (m_bChmod) {
             ::chmod(m_path.c_str(), 0755);
@@ -568,8 +552,8 @@ TEST_F(SettingsTest, ReadOnlyFolderKeepsWhatIsStored) {
         GTEST_SKIP() << "no way to make a folder read-only here (needs chattr rights or a "
                         "user other than root)";
     }
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkStart = [&]() {
         CRenameDlg dlg;
         ASSERT_TRUE(dlg.Create());
         // The second start runs in the same process: it must read the file, not what the
@@ -580,6 +564,10 @@ TEST_F(SettingsTest, ReadOnlyFolderKeepsWhatIsStored) {
         dlg.GetDlgItem(IDC_FOLDER)->SetWindowText("/elsewhere");
         Click(dlg, IDOK);
         EXPECT_EQ(dlg.GetEndResult(), IDOK);
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        checkStart();
     }
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(ReadFile(home.settingsFile()), Ini("png;", kFolder));
@@ -594,14 +582,18 @@ TEST_F(SettingsTest, ReadOnlyFolderOnFirstStartWorksWithTheDefaults) {
         GTEST_SKIP() << "no way to make a folder read-only here (needs chattr rights or a "
                         "user other than root)";
     }
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkStart = [&]() {
         CRenameDlg dlg;
         ASSERT_TRUE(dlg.Create());
         ExpectDefaultsShown(dlg);
         AddExtension(dlg, "xyz");
         Click(dlg, IDOK);
         EXPECT_EQ(dlg.GetEndResult(), IDOK);
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        checkStart();
     }
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(Entries(StoreFolder(home)).empty());

@@ -9,6 +9,7 @@
 #include "platform/shell/Help.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
+#include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <QAbstractButton>
@@ -34,15 +35,9 @@ struct HelpCall {
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            boxes.push_back(text.str());
-            boxTypes.push_back(type);
-            return type == MB_YESNO ? IDNO : IDOK;
-        });
-        SetHelpHandler([this](const CString& file, UINT command, DWORD_PTR data) {
+        tolvane::SetHelpHandler([this](const CString& file, UINT command, DWORD_PTR data) {
             helpCalls.push_back({file.str(), command, data});
         });
-        SetSoundHandler([this](const CString& alias) { sounds.push_back(alias.str()); });
         restart();
     }
 
@@ -68,9 +63,7 @@ protected:
             dlg->DestroyWindow();
             dlg.reset();
         }
-        SetMessageBoxHandler({});
-        SetHelpHandler({});
-        SetSoundHandler({});
+        tolvane::SetHelpHandler({});
     }
 
     // Runs another main dialog modally, as the application object runs it.
@@ -88,7 +81,7 @@ protected:
 
     // The edit field of an edit control, or of the extension list.
     QLineEdit* edit(int nID) const {
-        if (auto* combo = qobject_cast<ComboBoxWidget*>(widget(nID))) {
+        if (auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(nID))) {
             return combo->edit();
         }
         return qobject_cast<QLineEdit*>(widget(nID));
@@ -125,10 +118,13 @@ protected:
 
     ScopedConfigHome home;
     std::unique_ptr<CRenameDlg> dlg;
-    std::vector<std::string> boxes;
-    std::vector<unsigned> boxTypes;
+    // Every box is answered No to a question and OK otherwise, and recorded.
+    ScopedMessageBoxes boxGuard{AnswerNoOrOk};
+    const std::vector<std::string>& boxes = boxGuard.texts();
+    const std::vector<unsigned>& boxTypes = boxGuard.types();
     std::vector<HelpCall> helpCalls;
-    std::vector<std::string> sounds;
+    ScopedSounds soundGuard;
+    const std::vector<std::string>& sounds = soundGuard.sounds();
 };
 
 } // namespace tolvane::test

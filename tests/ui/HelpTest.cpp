@@ -70,13 +70,13 @@ TEST_F(HelpTest, ClosingTheDialogQuitsHelp) {
 // Without a handler the help engine is ours: the viewer opens at the topic, in the window the
 // call names, and goes when the dialog goes.
 TEST_F(HelpTest, ViewerShowsTheTopicAndClosesWithTheDialog) {
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     click(IDC_HELP_BUTTON);
-    QWidget* viewer = GetHelpWindow("cmd");
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), "Tolvane Help: renaming files");
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "dialog.html");
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "dialog.html");
     auto* browser = viewer->findChild<QTextBrowser*>();
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->toPlainText().contains("Renaming the files of a folder"));
@@ -94,20 +94,20 @@ TEST_F(HelpTest, ViewerShowsTheTopicAndClosesWithTheDialog) {
     ASSERT_NE(contents, nullptr);
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(contents, Qt::LeftButton);
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "contents.html");
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "contents.html");
     ASSERT_TRUE(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "dialog.html");
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "dialog.html");
 
     // Pressed again, Help shows the topic in the same window.
     QTest::mouseClick(contents, Qt::LeftButton);
     click(IDC_HELP_BUTTON);
-    EXPECT_EQ(GetHelpWindow("cmd"), viewer);
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "dialog.html");
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), viewer);
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "dialog.html");
     EXPECT_TRUE(boxes.empty());
 
     dlg->DestroyWindow();
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->isVisible() && w->windowTitle().startsWith("Tolvane Help"));
     }
@@ -115,40 +115,40 @@ TEST_F(HelpTest, ViewerShowsTheTopicAndClosesWithTheDialog) {
 
 // The help engine is a program of its own: its window takes input while the dialog runs.
 TEST_F(HelpTest, ViewerStaysUsableBesideTheModalDialog) {
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     bool usable = false;
     CRenameDlg modal;
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(modal.GetDlgItem(IDC_HELP_BUTTON)->GetSafeHwnd(), Qt::LeftButton);
-        QWidget* viewer = GetHelpWindow("cmd");
+        QWidget* viewer = tolvane::GetHelpWindow("cmd");
         usable = viewer && QApplication::activeModalWidget() == nullptr;
         QTest::mouseClick(modal.GetDlgItem(IDCANCEL)->GetSafeHwnd(), Qt::LeftButton);
     });
     EXPECT_EQ(runAsMainWindow(modal), IDCANCEL);
     EXPECT_TRUE(usable);
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
 }
 
 TEST_F(HelpTest, MissingHelpFileIsReported) {
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     EXPECT_EQ(WinHelpA(dlg->GetSafeHwnd(), "Nowhere.hlp>cmd", HELP_CONTEXT, 3080), FALSE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Cannot find the help file Nowhere.hlp.");
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
 }
 
 TEST_F(HelpTest, UnknownContextShowsTheContents) {
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     EXPECT_EQ(WinHelpA(dlg->GetSafeHwnd(), "Glenwick.hlp>cmd", HELP_CONTEXT, 77), TRUE);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "The help file Glenwick.hlp has no topic for context 77.");
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "contents.html");
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "contents.html");
     WinHelpA(nullptr, "other.hlp", HELP_QUIT, 0);
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
 }
 
 TEST(HelpFile, SearchPathIsProgramFolderThenInstalledThenBuiltIn) {
-    std::vector<CString> path = GetHelpSearchPath();
+    std::vector<CString> path = tolvane::GetHelpSearchPath();
     QString program = QCoreApplication::applicationDirPath();
     ASSERT_EQ(path.size(), 4u);
     EXPECT_EQ(path[0].ToQString(), program);
@@ -164,21 +164,23 @@ TEST(HelpFile, FirstFolderThatHoldsTheFileWins) {
     second.write("Glenwick.hlp");
     std::vector<CString> path = {empty.cpath() + "/missing", empty.cpath(), first.cpath(),
                                  second.cpath(), ":/help"};
-    EXPECT_EQ(FindHelpFile("Glenwick.hlp", path), second.cpath() + "/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", path), second.cpath() + "/Glenwick.hlp");
     // The name is compared without regard to case.
-    EXPECT_EQ(FindHelpFile("GLENWICK.HLP", path), second.cpath() + "/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("GLENWICK.HLP", path), second.cpath() + "/Glenwick.hlp");
     first.write("glenwick.hlp");
-    EXPECT_EQ(FindHelpFile("Glenwick.hlp", path), first.cpath() + "/glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", path), first.cpath() + "/glenwick.hlp");
     // A folder of that name is not the file.
     empty.mkdir("Glenwick.hlp");
-    EXPECT_EQ(FindHelpFile("Glenwick.hlp", path), first.cpath() + "/glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", path), first.cpath() + "/glenwick.hlp");
     // Built in, when no folder has it.
-    EXPECT_EQ(FindHelpFile("Glenwick.hlp", {empty.cpath()}), "");
-    EXPECT_EQ(FindHelpFile("Glenwick.hlp", {empty.cpath(), ":/help"}), ":/help/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", {empty.cpath()}), "");
+    EXPECT_EQ(tolvane::FindHelpFile("Glenwick.hlp", {empty.cpath(), ":/help"}),
+              ":/help/Glenwick.hlp");
     // A name with a folder is taken as it is.
-    EXPECT_EQ(FindHelpFile(second.cpath() + "/Glenwick.hlp", {}), second.cpath() + "/Glenwick.hlp");
-    EXPECT_EQ(FindHelpFile(first.cpath() + "/Glenwick.hlp", path), "");
-    EXPECT_EQ(FindHelpFile("", path), "");
+    EXPECT_EQ(tolvane::FindHelpFile(second.cpath() + "/Glenwick.hlp", {}),
+              second.cpath() + "/Glenwick.hlp");
+    EXPECT_EQ(tolvane::FindHelpFile(first.cpath() + "/Glenwick.hlp", path), "");
+    EXPECT_EQ(tolvane::FindHelpFile("", path), "");
 }
 
 // A help file next to the program is the one the viewer shows.
@@ -188,24 +190,24 @@ TEST(HelpFile, ViewerReadsTheFileItFinds) {
                              "[WINDOWS]\ncmd=\"Mine: commands\",640,480\n[MAP]\n0x10=ten.html\n");
     folder.write("ten.html", "<html><body><p>Topic ten</p></body></html>");
     folder.write("start.html", "<html><body><p>Start</p></body></html>");
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     CString file = folder.cpath() + "/Mine.hlp>cmd";
     ASSERT_EQ(WinHelpA(nullptr, file, HELP_CONTEXT, 16), TRUE);
-    QWidget* viewer = GetHelpWindow("cmd");
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->windowTitle(), "Mine: commands");
     EXPECT_EQ(viewer->size(), QSize(640, 480));
-    EXPECT_EQ(GetHelpWindowPage("cmd"), "ten.html");
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "ten.html");
     EXPECT_TRUE(viewer->findChild<QTextBrowser*>()->toPlainText().contains("Topic ten"));
     WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
-    EXPECT_EQ(GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
 }
 
 // The pages of the built-in help file: the index maps the contexts to pages that exist, every
 // link leads to a page that exists, every page can be reached from the contents, and together
 // they tell how to use every control and what every message means.
 TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
-    GetHelpSearchPath(); // makes the built-in files available
+    tolvane::GetHelpSearchPath(); // makes the built-in files available
     QFile index(":/help/Glenwick.hlp");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text));
     QString indexText = QString::fromUtf8(index.readAll());
@@ -218,7 +220,8 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
     ASSERT_GE(pages.size(), 4);
     std::map<QString, QString> text;
     std::set<QString> reached = {"contents.html"};
-    for (const QString& page : pages) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const QString& page) {
         QFile file(":/help/" + page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString html = QString::fromUtf8(file.readAll());
@@ -237,6 +240,10 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
                 reached.insert(target);
             }
         }
+    };
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        checkRow(page);
     }
     for (const QString& page : pages) {
         EXPECT_TRUE(reached.count(page)) << qPrintable(page) << " is not in the contents";
@@ -250,7 +257,7 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
 
     // Every control of the form, by its caption.
     const QString controls = text["controls.html"];
-    const DLGTEMPLATE_DESC* form = FindDialogTemplate(IDD_RENAME_DIALOG);
+    const tolvane::DialogTemplate* form = tolvane::FindDialogTemplate(IDD_RENAME_DIALOG);
     ASSERT_NE(form, nullptr);
     for (int i = 0; i < form->itemCount; ++i) {
         QString caption = QString::fromUtf8(form->items[i].text).simplified();

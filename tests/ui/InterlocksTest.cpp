@@ -314,8 +314,8 @@ TEST_F(InterlocksTest, Rules) {
 
 // Each keystroke in an edit pulls every control into the fields, not only that edit.
 TEST_F(InterlocksTest, EditChangePullsEveryControl) {
-    for (int nEdit : {IDC_FOLDER, IDC_PREFIX, IDC_START_NUMBER, IDC_SUFFIX, IDC_NEW_EXT}) {
-        SCOPED_TRACE(nEdit);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](int nEdit) {
         restart();
         dlg->GetDlgItem(IDC_NEW_EXT)->EnableWindow(TRUE);
         // Set behind the dialog's back: no click reaches a handler.
@@ -323,6 +323,10 @@ TEST_F(InterlocksTest, EditChangePullsEveryControl) {
         ASSERT_EQ(dlg->m_bExtUpper, 0);
         QTest::keyClick(edit(nEdit), Qt::Key_X);
         EXPECT_EQ(dlg->m_bExtUpper, 1);
+    };
+    for (int nEdit : {IDC_FOLDER, IDC_PREFIX, IDC_START_NUMBER, IDC_SUFFIX, IDC_NEW_EXT}) {
+        SCOPED_TRACE(nEdit);
+        checkRow(nEdit);
     }
 }
 

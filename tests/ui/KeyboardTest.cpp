@@ -148,8 +148,8 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
          }},
         {"Esc in the extension list",
          [](CRenameDlg& d) {
-             auto* combo =
-                 qobject_cast<ComboBoxWidget*>(d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
+             auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(
+                 d.GetDlgItem(IDC_EXTENSIONS)->GetSafeHwnd());
              QTest::keyClick(combo->edit(), Qt::Key_Escape);
          }},
         {"the Cancel button",
@@ -158,8 +158,8 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
          }},
         {"the close box", [](CRenameDlg& d) { d.GetSafeHwnd()->close(); }},
     };
-    for (const auto& [name, close] : ways) {
-        SCOPED_TRACE(name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const std::function<void(CRenameDlg&)>& close) {
         restart();
         ASSERT_EQ(storedFolder(), "/"); // the first start stored the defaults
         const std::string before = settingsText();
@@ -170,6 +170,10 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
         EXPECT_EQ(dlg->GetEndResult(), IDCANCEL);
         EXPECT_FALSE(dlg->GetSafeHwnd()->isVisible());
         EXPECT_EQ(settingsText(), before);
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        checkRow(close);
     }
 }
 

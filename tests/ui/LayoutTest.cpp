@@ -26,7 +26,7 @@ class LayoutTest : public FormTest {
 protected:
     // Checks one built dialog against its template.
     void checkForm(CDialog& form) {
-        const DLGTEMPLATE_DESC* t = form.GetTemplate();
+        const tolvane::DialogTemplate* t = form.GetTemplate();
         ASSERT_NE(t, nullptr);
         QWidget* window = form.GetSafeHwnd();
         ASSERT_NE(window, nullptr);
@@ -63,7 +63,7 @@ protected:
         QRect client = window->rect();
         std::vector<std::pair<int, QRect>> placed;
         for (int i = 0; i < t->itemCount; ++i) {
-            const DLGITEM_DESC& item = t->items[i];
+            const tolvane::DialogItem& item = t->items[i];
             const CDialog::ControlSlot& slot = form.GetControlSlot(i);
             QWidget* w = slot.hWnd;
             SCOPED_TRACE("control #" + std::to_string(i + 1) + " " + item.text);
@@ -157,7 +157,8 @@ TEST_F(LayoutTest, ControlsStandWhereTheFormPutsThem) {
         {24, {IDC_NAME_LOWER, IDC_NAME_UPPER, IDC_EXT_LOWER, IDC_EXT_UPPER}},
         {29, {IDC_CHANGE_EXT, IDC_NEW_EXT}},
     };
-    for (const Framed& f : framed) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Framed& f) {
         QWidget* group = dlg->GetControlSlot(f.group).hWnd;
         ASSERT_NE(qobject_cast<QGroupBox*>(group), nullptr);
         for (int id : f.ids) {
@@ -165,6 +166,10 @@ TEST_F(LayoutTest, ControlsStandWhereTheFormPutsThem) {
         }
         // Under the group box in the stacking order, so it takes no click from them.
         EXPECT_TRUE(group->testAttribute(Qt::WA_TransparentForMouseEvents));
+    };
+    for (const Framed& f : framed) {
+        SCOPED_TRACE("group " + std::to_string(f.group));
+        checkRow(f);
     }
     // The start number reads from the right; OK is the default button.
     EXPECT_TRUE(edit(IDC_START_NUMBER)->alignment() & Qt::AlignRight);

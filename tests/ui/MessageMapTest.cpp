@@ -61,8 +61,8 @@ TEST(MessageMap, IsTheFormsTableInOrder) {
     ASSERT_NE(map->pfnGetBaseMap, nullptr);
     EXPECT_EQ(map->pfnGetBaseMap(), CDialog::GetThisMessageMap());
     size_t n = 0;
-    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e, ++n) {
-        SCOPED_TRACE("entry " + std::to_string(n + 1));
+    // One row: an entry beyond the table ends this row only, and the next entry still runs.
+    const auto checkEntry = [&](const AFX_MSGMAP_ENTRY* e) {
         ASSERT_LT(n, kMap.size());
         const MapRow& want = kMap[n];
         EXPECT_EQ(e->nMessage, want.message);
@@ -72,6 +72,10 @@ TEST(MessageMap, IsTheFormsTableInOrder) {
         EXPECT_TRUE(e->pfnVV == want.vv);
         EXPECT_TRUE(e->pfnVWL == want.vwl);
         EXPECT_TRUE(e->pfnHV == want.hv);
+    };
+    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e, ++n) {
+        SCOPED_TRACE("entry " + std::to_string(n + 1));
+        checkEntry(e);
     }
     EXPECT_EQ(n, kMap.size());
 }
@@ -104,7 +108,7 @@ TEST_F(MessageMapRouting, ControlsReachTheirHandlers) {
     type(IDC_EXTENSIONS, "gif");
     click(IDC_REMOVE_EXT);
     EXPECT_EQ(text(IDC_EXT_SUMMARY), "bmp,jpg,png,raw,tga,tif,");
-    auto* combo = qobject_cast<ComboBoxWidget*>(widget(IDC_EXTENSIONS));
+    auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
     QListWidget* list = combo->list();
     QRect first = list->visualItemRect(list->item(0));

@@ -53,8 +53,8 @@ const CentreCase kCentres[] = {
 TEST_F(PaintTest, IconIsCentredWithDivisionTowardZero) {
     EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
     EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
-    for (const CentreCase& c : kCentres) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const CentreCase& c) {
         minimiseAt(c.width, c.height);
         ASSERT_TRUE(dlg->IsIconic());
         RECT rect;
@@ -67,6 +67,10 @@ TEST_F(PaintTest, IconIsCentredWithDivisionTowardZero) {
         EXPECT_EQ(drawn[0].x, c.x);
         EXPECT_EQ(drawn[0].y, c.y);
         EXPECT_EQ(drawn[0].icon, dlg->m_hIcon);
+    };
+    for (const CentreCase& c : kCentres) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        checkRow(c);
     }
 }
 

@@ -63,8 +63,8 @@ TEST(Resources, PicturesAreTheFormsOwn) {
          {},
          {{0, 0}, {14, 0}, {0, 14}}},
     };
-    for (const Picture& p : pictures) {
-        SCOPED_TRACE(p.name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Picture& p) {
         QImage image = p.image.convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), p.size);
         std::set<QRgb> seen;
@@ -74,7 +74,7 @@ TEST(Resources, PicturesAreTheFormsOwn) {
                 QRgb px = image.pixel(x, y);
                 int alpha = qAlpha(px);
                 // A 1-bit mask: every pixel is either shown or not.
-                ASSERT_TRUE(alpha == 0 || alpha == 255) << x << "," << y;
+                EXPECT_TRUE(alpha == 0 || alpha == 255) << x << "," << y;
                 if (alpha == 0) {
                     anyClear = true;
                     continue;
@@ -94,6 +94,10 @@ TEST(Resources, PicturesAreTheFormsOwn) {
         for (QPoint at : p.ground) {
             EXPECT_EQ(image.pixel(at), qRgb(192, 192, 192)) << at.x() << "," << at.y();
         }
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        checkRow(p);
     }
 }
 

@@ -226,9 +226,9 @@ TEST(RenameApp, InitInstanceRunsTheDialogAndEndsTheProgram) {
         running = pDlg->GetSafeHwnd()->isVisible();
         QTest::mouseClick(pDlg->GetDlgItem(IDCANCEL)->GetSafeHwnd(), Qt::LeftButton);
     });
-    SetHelpHandler([](const CString&, UINT, DWORD_PTR) {});
+    tolvane::SetHelpHandler([](const CString&, UINT, DWORD_PTR) {});
     EXPECT_EQ(theApp.InitInstance(), FALSE);
-    SetHelpHandler({});
+    tolvane::SetHelpHandler({});
     EXPECT_TRUE(running);
 }
 

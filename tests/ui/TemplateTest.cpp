@@ -102,9 +102,9 @@ const std::vector<TemplateRow> kExpected = {
 };
 
 TEST(DialogTemplates, MatchTheFormsTables) {
-    for (const TemplateRow& want : kExpected) {
-        SCOPED_TRACE("template " + std::to_string(want.id));
-        const DLGTEMPLATE_DESC* got = FindDialogTemplate(want.id);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const TemplateRow& want) {
+        const tolvane::DialogTemplate* got = tolvane::FindDialogTemplate(want.id);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->style, want.style);
         EXPECT_EQ(got->exStyle, want.exStyle);
@@ -118,7 +118,7 @@ TEST(DialogTemplates, MatchTheFormsTables) {
         ASSERT_EQ(got->itemCount, static_cast<int>(want.items.size()));
         for (size_t i = 0; i < want.items.size(); ++i) {
             const ItemRow& w = want.items[i];
-            const DLGITEM_DESC& g = got->items[i];
+            const tolvane::DialogItem& g = got->items[i];
             SCOPED_TRACE("control #" + std::to_string(i + 1) + " (" + std::to_string(w.id) + ")");
             EXPECT_EQ(g.id, w.id);
             EXPECT_STREQ(g.className, w.className);
@@ -136,8 +136,12 @@ TEST(DialogTemplates, MatchTheFormsTables) {
             // No caption carries an access key.
             EXPECT_EQ(std::strchr(g.text, '&'), nullptr);
         }
+    };
+    for (const TemplateRow& want : kExpected) {
+        SCOPED_TRACE("template " + std::to_string(want.id));
+        checkRow(want);
     }
-    EXPECT_EQ(FindDialogTemplate(101), nullptr);
+    EXPECT_EQ(tolvane::FindDialogTemplate(101), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/files/FolderListing.h"
 
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using tolvane::test::FillFolder;
+using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -26,7 +29,7 @@ int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
-std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = false) {
+std::vector<std::string> Names(const tolvane::FolderListing& listing, bool bWithDots = false) {
     std::vector<std::string> names;
     for (int i = 0; i < listing.GetCount(); ++i) {
         const std::string& name = listing.GetEntry(i).cFileName.str();
@@ -37,7 +40,7 @@ std::vector<std::string> Names(const CFolderListing& listing, bool bWithDots = f
     return names;
 }
 
-const FOLDER_ENTRY* Find(const CFolderListing& listing, const std::string& name) {
+const tolvane::FolderEntry* Find(const tolvane::FolderListing& listing, const std::string& name) {
     for (int i = 0; i < listing.GetCount(); ++i) {
         if (listing.GetEntry(i).cFileName.str() == name) {
             return &listing.GetEntry(i);
@@ -46,32 +49,10 @@ const FOLDER_ENTRY* Find(const CFolderListing& listing, const std::string& name)
     return nullptr;
 }
 
-// Goes into a folder for the lifetime of the object.
-class ScopedChdir {
-public:
-    explicit ScopedChdir(const std::string& path) {
-        char buf[PATH_MAX];
-        if (getcwd(buf, sizeof buf)) {
-            m_old = buf;
-        }
-        m_bOk = !m_old.empty() && chdir(path.c_str()) == 0;
-    }
-    ~ScopedChdir() {
-        if (m_bOk) {
-            EXPECT_EQ(chdir(m_old.c_str()), 0);
-        }
-    }
-    bool ok() const { return m_bOk; }
-
-private:
-    std::string m_old;
-    bool m_bOk = false;
-};
-
 class FolderListingTest : public ::testing::Test {
 protected:
     TempFolder m_folder;
-    CFolderListing m_listing;
+    tolvane::FolderListing m_listing;
 };
 
 struct OrderCase {
@@ -104,8 +85,8 @@ const std::vector<OrderCase>& OrderCases() {
 }
 
 TEST_F(FolderListingTest, ListsInNaturalOrderIgnoringCase) {
-    for (const OrderCase& c : OrderCases()) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const OrderCase& c) {
         TempFolder folder(m_folder.path());
         // Written in reverse, so that the order cannot come from the order of creation.
         for (auto it = c.expected.rbegin(); it != c.expected.rend(); ++it) {
@@ -113,6 +94,10 @@ TEST_F(FolderListingTest, ListsInNaturalOrderIgnoringCase) {
         }
         ASSERT_TRUE(m_listing.Open(folder.cpath()));
         EXPECT_EQ(Names(m_listing), c.expected);
+    };
+    for (const OrderCase& c : OrderCases()) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -146,7 +131,7 @@ TEST_F(FolderListingTest, OrderAgreesWithNaturalCompareNoCase) {
     std::vector<std::string> listed = Names(m_listing, true);
     ASSERT_EQ(listed.size(), all.size() + 2);
     for (size_t i = 1; i < listed.size(); ++i) {
-        ASSERT_LT(NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
+        EXPECT_LT(tolvane::text::NaturalCompareNoCase(listed[i - 1], listed[i]), 0)
             << "\"" << listed[i - 1] << "\" before \"" << listed[i] << "\"";
     }
 }
@@ -158,12 +143,12 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         int files;
         int minCalls;
     };
-    for (Case c : {Case{0, 1}, Case{20000, 10}}) {
-        SCOPED_TRACE(c.files);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](Case c) {
         TempFolder folder(m_folder.path());
-        for (int i = 0; i < c.files; ++i) {
-            folder.write("f" + std::to_string(i), "");
-        }
+        FillFolder(
+            folder.path(), 0, c.files - 1, [](int i) { return "f" + std::to_string(i); },
+            [](int) { return std::string(); });
         int calls = 0;
         ASSERT_TRUE(m_listing.Open(folder.cpath(), [&] { ++calls; }));
         std::vector<std::string> withCalls = Names(m_listing, true);
@@ -172,9 +157,13 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         EXPECT_EQ(withCalls, Names(m_listing, true));
         EXPECT_EQ(withCalls.size(), static_cast<size_t>(c.files) + 2);
         for (size_t i = 1; i < withCalls.size(); ++i) {
-            ASSERT_LT(NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
+            EXPECT_LT(tolvane::text::NaturalCompareNoCase(withCalls[i - 1], withCalls[i]), 0)
                 << "\"" << withCalls[i - 1] << "\" before \"" << withCalls[i] << "\"";
         }
+    };
+    for (Case c : {Case{0, 1}, Case{20000, 10}}) {
+        SCOPED_TRACE(c.files);
+        checkRow(c);
     }
 }
 
@@ -198,8 +187,8 @@ TEST_F(FolderListingTest, NaturalCompareNoCaseTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " <> " + c.b);
-        EXPECT_EQ(Sign(NaturalCompareNoCase(c.a, c.b)), c.expected);
-        EXPECT_EQ(Sign(NaturalCompareNoCase(c.b, c.a)), -c.expected);
+        EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(c.a, c.b)), c.expected);
+        EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(c.b, c.a)), -c.expected);
     }
 }
 
@@ -228,10 +217,11 @@ TEST_F(FolderListingTest, NamesWithoutDigitsFollowCompareNoCase) {
         for (const char* b : names) {
             int noCase = CString(a).CompareNoCase(b);
             if (noCase != 0) {
-                EXPECT_EQ(Sign(NaturalCompareNoCase(a, b)), Sign(noCase))
+                EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(a, b)), Sign(noCase))
                     << "\"" << a << "\" <> \"" << b << "\"";
             } else {
-                EXPECT_EQ(Sign(NaturalCompareNoCase(a, b)), Sign(CString(a).Compare(b)))
+                EXPECT_EQ(Sign(tolvane::text::NaturalCompareNoCase(a, b)),
+                          Sign(CString(a).Compare(b)))
                     << "\"" << a << "\" <> \"" << b << "\"";
             }
         }
@@ -286,18 +276,26 @@ TEST_F(FolderListingTest, AttributesOfEachKindOfEntry) {
     }
     ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
     ASSERT_EQ(m_listing.GetCount(), static_cast<int>(std::size(cases)) + 2);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, c.name);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
+        const tolvane::FolderEntry* pEntry = Find(m_listing, c.name);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes, c.expected);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkRow(c);
     }
-    for (const char* dots : {".", ".."}) {
-        SCOPED_TRACE(dots);
-        const FOLDER_ENTRY* pEntry = Find(m_listing, dots);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkDots = [&](const char* dots) {
+        const tolvane::FolderEntry* pEntry = Find(m_listing, dots);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(pEntry->dwFileAttributes & kTestedBits,
                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+    };
+    for (const char* dots : {".", ".."}) {
+        SCOPED_TRACE(dots);
+        checkDots(dots);
     }
     // "." and ".." come first: nothing sorts before a name that is a prefix of all others.
     EXPECT_EQ(Names(m_listing, true)[0], ".");
@@ -320,8 +318,8 @@ TEST_F(FolderListingTest, OpenFailsOnWhatIsNoReadableFolder) {
         {"a link loop", m_folder.file("loop")},
         {"a dangling link", m_folder.file("dangling")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         // A listing that was open before must not linger after a failed open.
         ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
         EXPECT_GT(m_listing.GetCount(), 0);
@@ -329,6 +327,10 @@ TEST_F(FolderListingTest, OpenFailsOnWhatIsNoReadableFolder) {
         EXPECT_FALSE(m_listing.IsOpen());
         EXPECT_EQ(m_listing.GetCount(), 0);
         EXPECT_LT(m_listing.GetDirFd(), 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -352,7 +354,7 @@ TEST_F(FolderListingTest, PathForms) {
     ASSERT_TRUE(m_listing.Open(m_folder.cpath() + "//"));
     EXPECT_EQ(Names(m_listing), expected);
 
-    ScopedChdir inside(m_folder.path());
+    ScopedWorkingFolder inside(m_folder.path());
     ASSERT_TRUE(inside.ok());
     ASSERT_TRUE(m_listing.Open(CString("")));
     EXPECT_EQ(Names(m_listing), expected);
@@ -366,7 +368,7 @@ TEST_F(FolderListingTest, TakenWholeAndKeepsTheFolderOpen) {
     ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
     for (const char* name : {"IMG_1.jpg", "IMG_2.jpg"}) {
         int fd = open((inner + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
+        EXPECT_GE(fd, 0) << name;
         close(fd);
     }
     ASSERT_TRUE(m_listing.Open(CString(inner)));
@@ -405,19 +407,20 @@ TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
                             m_listing.GetEntry(i).dwFileAttributes);
     }
     std::vector<std::pair<std::string, DWORD>> visited;
-    ASSERT_TRUE(CFolderListing::ForEachEntry(m_folder.cpath(), [&](const FOLDER_ENTRY& entry) {
-        visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
-    }));
+    ASSERT_TRUE(tolvane::FolderListing::ForEachEntry(
+        m_folder.cpath(), [&](const tolvane::FolderEntry& entry) {
+            visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
+        }));
     std::sort(listed.begin(), listed.end());
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, listed);
     EXPECT_EQ(visited.size(), 10u); // eight entries and the dots
 
     int nVisits = 0;
-    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("no such folder")),
-                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
-    EXPECT_FALSE(CFolderListing::ForEachEntry(CString(m_folder.file("b")),
-                                              [&](const FOLDER_ENTRY&) { ++nVisits; }));
+    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
+        CString(m_folder.file("no such folder")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
+    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
+        CString(m_folder.file("b")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
     EXPECT_EQ(nVisits, 0);
 }
 
@@ -427,7 +430,8 @@ TEST_F(FolderListingTest, DotEntries) {
         {"a.", false}, {"a", false}, {"", false},    {"..a", false},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(IsDotEntry(FOLDER_ENTRY{CString(name), FILE_ATTRIBUTE_NORMAL}), expected)
+        EXPECT_EQ(tolvane::IsDotEntry(tolvane::FolderEntry{CString(name), FILE_ATTRIBUTE_NORMAL}),
+                  expected)
             << "\"" << name << "\"";
     }
 }

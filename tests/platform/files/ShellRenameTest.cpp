@@ -1,6 +1,8 @@
 #include "platform/files/ShellRename.h"
 
 #include "platform/MessageBox.h"
+#include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +11,28 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::SetImmutable;
 using tolvane::test::TempFolder;
 
 namespace {
 
-struct Box {
-    std::string text;
-    unsigned type;
-};
-
 struct MethodCase {
     const char* title;
-    ShellRenameMethod method;
+    tolvane::ShellRenameMethod method;
 };
 
 // Every way of not replacing a name runs on the same real folder, so that the fallbacks for
 // file systems without the kernel's no-replace rename are covered here too.
 const MethodCase kMethods[] = {
-    {"no-replace rename", ShellRenameMethod::Auto},
-    {"link, then unlink", ShellRenameMethod::LinkThenUnlink},
-    {"look, then rename", ShellRenameMethod::CheckThenRename},
+    {"no-replace rename", tolvane::ShellRenameMethod::Auto},
+    {"link, then unlink", tolvane::ShellRenameMethod::LinkThenUnlink},
+    {"look, then rename", tolvane::ShellRenameMethod::CheckThenRename},
 };
 
 // An open descriptor of a folder, closed with the object.
@@ -56,21 +53,6 @@ private:
     int m_fd;
 };
 
-bool SetImmutable(const std::string& path, bool bOn) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (bOk) {
-        flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return bOk;
-}
-
 bool IsValidUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         int length = 0;
@@ -84,35 +66,26 @@ bool IsValidUtf8(const std::string& s) {
 
 class ShellRenameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetMessageBoxHandler([this](const CString& text, unsigned type) {
-            m_boxes.push_back({text.str(), type});
-            return m_nAnswer;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHandler({});
-        SetShellRenameMethod(ShellRenameMethod::Auto);
-    }
+    void TearDown() override { tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::Auto); }
 
     // Renames inside folder through an open descriptor, as the rename run does.
-    SHELL_RENAME Rename(const TempFolder& folder, const std::string& from, const std::string& to,
-                        int* pResult) {
+    tolvane::ShellRename Rename(const TempFolder& folder, const std::string& from,
+                                const std::string& to, int* pResult) {
         FolderFd fd(folder.path());
         EXPECT_GE(fd.get(), 0);
-        SHELL_RENAME op;
+        tolvane::ShellRename op;
         op.dirFd = fd.get();
         op.strFolder = folder.cpath() + "/";
         op.strFrom = CString(from);
         op.strTo = CString(to);
         op.bAnyOperationsAborted = true; // must be cleared by the call
-        *pResult = ShellRenameFile(&op);
+        *pResult = tolvane::ShellRenameFile(&op);
         return op;
     }
 
     TempFolder m_folder;
-    std::vector<Box> m_boxes;
     int m_nAnswer = IDOK;
+    ScopedMessageBoxes m_boxes{[this](const std::string&, unsigned) { return m_nAnswer; }};
 };
 
 struct RenameCase {
@@ -173,7 +146,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
         {"hidden name", {"a"}, {}, "a", ".a", ".a"},
     };
     for (const MethodCase& m : kMethods) {
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         for (const RenameCase& c : cases) {
             SCOPED_TRACE(std::string(m.title) + ": " + c.title);
             TempFolder folder(m_folder.path());
@@ -193,7 +166,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
             std::sort(expectedNames.begin(), expectedNames.end());
 
             int err = -1;
-            SHELL_RENAME op = Rename(folder, c.from, c.to, &err);
+            tolvane::ShellRename op = Rename(folder, c.from, c.to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_TRUE(op.bRenamed);
             EXPECT_FALSE(op.bAnyOperationsAborted);
@@ -209,26 +182,30 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
 TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
     // Two names of one file look like a case-insensitive file system's answer to a case
     // change; the taken name must still get a number and keep its own entry.
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
+        tolvane::SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("a", "shared");
         ASSERT_EQ(link(folder.file("a").c_str(), folder.file("b").c_str()), 0);
         int err = -1;
-        SHELL_RENAME op = Rename(folder, "a", "b", &err);
+        tolvane::ShellRename op = Rename(folder, "a", "b", &err);
         EXPECT_EQ(err, 0) << strerror(err);
         EXPECT_EQ(op.strResultName.str(), "b (2)");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"b", "b (2)"}));
         EXPECT_EQ(folder.read("b (2)"), "shared");
         EXPECT_TRUE(m_boxes.empty());
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
 }
 
 TEST_F(ShellRenameTest, RenamesLinksThemselves) {
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+        tolvane::SetShellRenameMethod(m.method);
         TempFolder folder(m_folder.path());
         folder.write("target.txt", "the target");
         folder.symlink("target.txt", "link");
@@ -238,14 +215,14 @@ TEST_F(ShellRenameTest, RenamesLinksThemselves) {
             SCOPED_TRACE(from);
             std::string pointsTo = from == std::string("link") ? "target.txt" : "nowhere";
             int err = -1;
-            SHELL_RENAME op = Rename(folder, from, to, &err);
+            tolvane::ShellRename op = Rename(folder, from, to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_EQ(op.strResultName.str(), to);
-            struct stat st;
-            ASSERT_EQ(lstat(folder.file(to).c_str(), &st), 0);
+            struct stat st = {};
+            EXPECT_EQ(lstat(folder.file(to).c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode));
             char buf[64] = {};
-            ASSERT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
+            EXPECT_GT(readlink(folder.file(to).c_str(), buf, sizeof buf - 1), 0);
             EXPECT_EQ(std::string(buf), pointsTo);
             EXPECT_FALSE(folder.exists(from));
         }
@@ -261,15 +238,15 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
         bool bAborted;
     };
     for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
-        for (const MethodCase& m : kMethods) {
-            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
-            SetShellRenameMethod(m.method);
+        // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+        const auto checkRow = [&](const MethodCase& m) {
+            tolvane::SetShellRenameMethod(m.method);
             m_boxes.clear();
             m_nAnswer = c.answer;
             TempFolder folder(m_folder.path());
             folder.write("other.txt");
             int err = -1;
-            SHELL_RENAME op = Rename(folder, "gone.txt", "new.txt", &err);
+            tolvane::ShellRename op = Rename(folder, "gone.txt", "new.txt", &err);
             EXPECT_EQ(err, ENOENT);
             EXPECT_FALSE(op.bRenamed);
             EXPECT_EQ(op.strResultName.str(), "gone.txt");
@@ -279,6 +256,10 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
             EXPECT_EQ(m_boxes[0].text, "Cannot rename \"gone.txt\" to \"new.txt\" in " +
                                            folder.path() + ":\nNo such file or directory.");
             EXPECT_EQ(folder.names(), (std::vector<std::string>{"other.txt"}));
+        };
+        for (const MethodCase& m : kMethods) {
+            SCOPED_TRACE(std::string(m.title) + (c.bAborted ? ", Cancel" : ", OK"));
+            checkRow(m);
         }
     }
 }
@@ -302,11 +283,11 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
     };
     m_folder.write("a.txt");
     m_folder.mkdir("sub");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const Case& c) {
         m_boxes.clear();
         int err = -1;
-        SHELL_RENAME op = Rename(m_folder, "a.txt", c.to, &err);
+        tolvane::ShellRename op = Rename(m_folder, "a.txt", c.to, &err);
         EXPECT_EQ(err, c.expected);
         EXPECT_FALSE(op.bRenamed);
         EXPECT_FALSE(op.bAnyOperationsAborted);
@@ -318,6 +299,10 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
                                        m_folder.path() + ":\n" + c.reason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"a.txt", "sub"}));
         EXPECT_EQ(m_folder.read("a.txt"), "content of a.txt");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
     }
 }
 
@@ -331,7 +316,7 @@ TEST_F(ShellRenameTest, NumberedNameTooLongGetsShorterBase) {
     m_folder.write("a.txt");
     m_folder.write(wanted);
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "a.txt", wanted, &err);
+    tolvane::ShellRename op = Rename(m_folder, "a.txt", wanted, &err);
     EXPECT_EQ(err, 0) << strerror(err);
     const std::string expected = base.substr(0, 246) + " (2).txt";
     EXPECT_EQ(op.strResultName.str(), expected);
@@ -346,7 +331,7 @@ TEST_F(ShellRenameTest, NoRoomForNumberReportsTooLong) {
     m_folder.write("b.txt");
     m_folder.write(wanted);
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "b.txt", wanted, &err);
+    tolvane::ShellRename op = Rename(m_folder, "b.txt", wanted, &err);
     EXPECT_EQ(err, ENAMETOOLONG);
     EXPECT_FALSE(op.bRenamed);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -361,7 +346,7 @@ TEST_F(ShellRenameTest, EveryNumberedNameTakenReportsExists) {
         m_folder.write("b (" + std::to_string(n) + ").txt", "");
     }
     int err = -1;
-    SHELL_RENAME op = Rename(m_folder, "a.txt", "b.txt", &err);
+    tolvane::ShellRename op = Rename(m_folder, "a.txt", "b.txt", &err);
     EXPECT_EQ(err, EEXIST);
     EXPECT_FALSE(op.bRenamed);
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -389,18 +374,22 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
         expectedErr = EPERM;
         expectedReason = "Operation not permitted.";
     }
-    for (const MethodCase& m : kMethods) {
-        SCOPED_TRACE(m.title);
-        SetShellRenameMethod(m.method);
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const MethodCase& m) {
+        tolvane::SetShellRenameMethod(m.method);
         m_boxes.clear();
         int err = -1;
-        SHELL_RENAME op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
+        tolvane::ShellRename op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
         EXPECT_EQ(err, expectedErr) << strerror(err);
         EXPECT_FALSE(op.bRenamed);
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, "Cannot rename \"IMG_1.JPG\" to \"Trip1.JPG\" in " +
                                        m_folder.path() + ":\n" + expectedReason);
         EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"IMG_1.JPG"}));
+    };
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        checkRow(m);
     }
     if (bImmutable) {
         EXPECT_TRUE(SetImmutable(m_folder.file("IMG_1.JPG"), false));
@@ -422,12 +411,12 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
     ASSERT_EQ(rename(outer.file("photos").c_str(), outer.file("moved").c_str()), 0);
     ASSERT_EQ(mkdir(outer.file("photos").c_str(), 0755), 0);
 
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.dirFd = fd.get();
     op.strFolder = CString(outer.file("photos"));
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
     EXPECT_TRUE(outer.exists("moved/b.txt"));
     EXPECT_FALSE(outer.exists("moved/a.txt"));
     EXPECT_FALSE(outer.exists("photos/b.txt"));
@@ -435,17 +424,17 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
 
 TEST_F(ShellRenameTest, WithoutDescriptorOpensTheNamedFolder) {
     m_folder.write("a.txt");
-    SHELL_RENAME op;
+    tolvane::ShellRename op;
     op.strFolder = m_folder.cpath() + "/";
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(ShellRenameFile(&op), 0);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
     EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"b.txt"}));
 
     op.strFolder = CString(m_folder.file("missing"));
     op.strFrom = "b.txt";
     op.strTo = "c.txt";
-    EXPECT_EQ(ShellRenameFile(&op), ENOENT);
+    EXPECT_EQ(tolvane::ShellRenameFile(&op), ENOENT);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].text.find(m_folder.file("missing")), std::string::npos);
 }
@@ -511,7 +500,7 @@ TEST_F(ShellRenameTest, CaseChangeOnCaseInsensitiveFileSystem) {
     folder.write("b.txt");
     folder.write("other.txt");
     int err = -1;
-    SHELL_RENAME op = Rename(folder, "a.JPG", "a.jpg", &err);
+    tolvane::ShellRename op = Rename(folder, "a.JPG", "a.jpg", &err);
     EXPECT_EQ(err, 0) << strerror(err);
     EXPECT_EQ(op.strResultName.str(), "a.jpg");
     // Another file under another case is still a taken name.

@@ -1,6 +1,7 @@
 // CString: byte lengths, UTF-8 units for find/trim/case/compare, and the lossless Qt bridge.
 #include "platform/text/String.h"
 
+#include <QChar>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -377,7 +378,7 @@ TEST(CStringBoundariesRandom, LocalCheckAgreesWithScanFromStart) {
     for (const std::string& s : RandomSample(20240611u, 2000)) {
         const std::set<size_t> expected = Boundaries(s);
         for (size_t i = 0; i <= s.size(); ++i) {
-            ASSERT_EQ(IsUnitBoundary(s, i), expected.count(i) == 1) << Hex(s) << " @" << i;
+            EXPECT_EQ(IsUnitBoundary(s, i), expected.count(i) == 1) << Hex(s) << " @" << i;
         }
     }
 }
@@ -488,10 +489,10 @@ TEST(CStringFindRandom, AgreesWithUnitByUnitSearch) {
                     break;
                 }
             }
-            ASSERT_EQ(CString(text).Find(sub.c_str(), start), expected)
+            EXPECT_EQ(CString(text).Find(sub.c_str(), start), expected)
                 << Hex(text) << " sub=" << Hex(sub) << " start=" << start;
             if (sub.size() == 1) {
-                ASSERT_EQ(CString(text).Find(sub[0], start), expected) << Hex(text);
+                EXPECT_EQ(CString(text).Find(sub[0], start), expected) << Hex(text);
             }
         }
     }
@@ -671,17 +672,51 @@ INSTANTIATE_TEST_SUITE_P(
                     CodePointCase{0xDC80, 0xDC80, 0xDC80},
                     CodePointCase{0x110000, 0x110000, 0x110000}));
 
+// The case mapping is a table made from Qt's (scripts/make-case-table.sh). It agrees with Qt
+// on every code point but those whose full mapping has several characters, where Qt keeps the
+// character and the table holds the simple mapping (pinned in the table above).
+namespace {
+
+bool QtKeepsForLower(char32_t cp) {
+    return cp == 0x0130;
+}
+
+bool QtKeepsForUpper(char32_t cp) {
+    return (cp >= 0x1F80 && cp <= 0x1F87) || (cp >= 0x1F90 && cp <= 0x1F97) ||
+           (cp >= 0x1FA0 && cp <= 0x1FA7) || cp == 0x1FB3 || cp == 0x1FC3 || cp == 0x1FF3;
+}
+
+} // namespace
+
+TEST(CStringCodePointCase, TableAgreesWithQtOnEveryCodePoint) {
+    int nFailures = 0;
+    for (char32_t cp = 0; cp <= 0x10FFFF && nFailures < 20; ++cp) {
+        const char32_t qtLower = QChar::toLower(cp);
+        const char32_t qtUpper = QChar::toUpper(cp);
+        const bool bLowerOk = QtKeepsForLower(cp) ? qtLower == cp : ToLower(cp) == qtLower;
+        const bool bUpperOk = QtKeepsForUpper(cp) ? qtUpper == cp : ToUpper(cp) == qtUpper;
+        if (!bLowerOk || !bUpperOk) {
+            ++nFailures;
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(cp) << ": lower "
+                          << static_cast<unsigned>(ToLower(cp)) << " (Qt "
+                          << static_cast<unsigned>(qtLower) << "), upper "
+                          << static_cast<unsigned>(ToUpper(cp)) << " (Qt "
+                          << static_cast<unsigned>(qtUpper) << ")";
+        }
+    }
+}
+
 TEST(CStringCaseRandom, InvalidBytesNeverChange) {
     for (const std::string& s : RandomSample(4242u, 2000)) {
         CString lower(s);
         lower.MakeLower();
         CString upper(s);
         upper.MakeUpper();
-        ASSERT_EQ(InvalidBytes(lower.str()), InvalidBytes(s)) << Hex(s);
-        ASSERT_EQ(InvalidBytes(upper.str()), InvalidBytes(s)) << Hex(s);
+        EXPECT_EQ(InvalidBytes(lower.str()), InvalidBytes(s)) << Hex(s);
+        EXPECT_EQ(InvalidBytes(upper.str()), InvalidBytes(s)) << Hex(s);
         // Lower case is a fixed point of itself.
         CString again(lower);
-        ASSERT_EQ(again.MakeLower().str(), lower.str()) << Hex(s);
+        EXPECT_EQ(again.MakeLower().str(), lower.str()) << Hex(s);
     }
 }
 
@@ -760,30 +795,35 @@ TEST(CStringCompareRandom, NoCaseIsATotalOrderThatSortsAndSearches) {
         items.push_back(up.MakeUpper());
     }
     for (const CString& a : items) {
-        ASSERT_EQ(a.CompareNoCase(a), 0) << Hex(a.str());
+        EXPECT_EQ(a.CompareNoCase(a), 0) << Hex(a.str());
         CString la(a);
         la.MakeLower();
         for (const CString& b : {items[0], items[7], items[123], items[500]}) {
             const int ab = a.CompareNoCase(b);
-            ASSERT_EQ(Sign(ab), -Sign(b.CompareNoCase(a))) << Hex(a.str()) << " " << Hex(b.str());
+            EXPECT_EQ(Sign(ab), -Sign(b.CompareNoCase(a))) << Hex(a.str()) << " " << Hex(b.str());
             // Equal ignoring case exactly when the lower-case texts are the same bytes.
             CString lb(b);
             lb.MakeLower();
-            ASSERT_EQ(ab == 0, la.str() == lb.str()) << Hex(a.str()) << " " << Hex(b.str());
+            EXPECT_EQ(ab == 0, la.str() == lb.str()) << Hex(a.str()) << " " << Hex(b.str());
         }
     }
     auto less = [](const CString& x, const CString& y) { return x.CompareNoCase(y) < 0; };
     std::sort(items.begin(), items.end(), less);
     for (size_t i = 0; i < items.size(); ++i) {
         for (size_t j = i + 1; j < items.size(); ++j) {
-            ASSERT_LE(items[i].CompareNoCase(items[j]), 0)
+            EXPECT_LE(items[i].CompareNoCase(items[j]), 0)
                 << Hex(items[i].str()) << " before " << Hex(items[j].str());
         }
     }
-    for (const CString& x : items) {
+    // One row: a failed ASSERT_ ends this row only, and the next row still runs.
+    const auto checkRow = [&](const CString& x) {
         const auto it = std::lower_bound(items.begin(), items.end(), x, less);
         ASSERT_NE(it, items.end());
         ASSERT_EQ(it->CompareNoCase(x), 0) << Hex(x.str());
+    };
+    for (const CString& x : items) {
+        SCOPED_TRACE(Hex(x.str()));
+        checkRow(x);
     }
 }
 
@@ -889,7 +929,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CStringBridgeRandom, BytesSurviveTheRoundTrip) {
     for (const std::string& s : RandomSample(0xC0FFEEu, 5000)) {
         const QString q = CString(s).ToQString();
-        ASSERT_EQ(CString::FromQString(q).str(), s) << Hex(s);
+        EXPECT_EQ(CString::FromQString(q).str(), s) << Hex(s);
     }
     std::mt19937 rng(12345u);
     std::uniform_int_distribution<int> length(0, 40);
@@ -899,7 +939,7 @@ TEST(CStringBridgeRandom, BytesSurviveTheRoundTrip) {
         for (int k = length(rng); k > 0; --k) {
             s += static_cast<char>(byte(rng));
         }
-        ASSERT_EQ(CString::FromQString(CString(s).ToQString()).str(), s) << Hex(s);
+        EXPECT_EQ(CString::FromQString(CString(s).ToQString()).str(), s) << Hex(s);
     }
 }
 
@@ -914,8 +954,8 @@ TEST(CStringBridgeRandom, WellFormedTextIsWhatQtReads) {
         }
         ++wellFormed;
         const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-        ASSERT_EQ(CString(s).ToQString(), QString::fromUtf8(bytes)) << Hex(s);
-        ASSERT_EQ(CString::FromQString(QString::fromUtf8(bytes)).str(), s) << Hex(s);
+        EXPECT_EQ(CString(s).ToQString(), QString::fromUtf8(bytes)) << Hex(s);
+        EXPECT_EQ(CString::FromQString(QString::fromUtf8(bytes)).str(), s) << Hex(s);
     }
     // The sample must hold enough well-formed texts for this to mean something.
     EXPECT_GT(wellFormed, 200);
@@ -927,6 +967,7 @@ TEST(CStringBridgeRandom, QtTextWithoutLoneSurrogatesSurvives) {
     std::uniform_int_distribution<int> length(0, 20);
     std::uniform_int_distribution<int> cp(1, 0x10FFFF);
     for (int n = 0; n < 3000; ++n) {
+        SCOPED_TRACE(n);
         QString q;
         for (int k = length(rng); k > 0; --k) {
             char32_t c = static_cast<char32_t>(cp(rng));
@@ -936,7 +977,7 @@ TEST(CStringBridgeRandom, QtTextWithoutLoneSurrogatesSurvives) {
             q += QString::fromUcs4(&c, 1);
         }
         const CString s = CString::FromQString(q);
-        ASSERT_EQ(s.str(), q.toStdString());
-        ASSERT_EQ(s.ToQString(), q);
+        EXPECT_EQ(s.str(), q.toStdString());
+        EXPECT_EQ(s.ToQString(), q);
     }
 }

@@ -38,7 +38,7 @@ TEST_F(ProgressCtrlTest, StepsMoveThePositionAndStopAtTheEnd) {
         m_progress.SetPos(c.nStart);
         int expectedOld = c.nStart;
         for (int step : c.steps) {
-            ASSERT_EQ(m_progress.OffsetPos(step), expectedOld);
+            EXPECT_EQ(m_progress.OffsetPos(step), expectedOld) << "step " << step;
             expectedOld = m_progress.GetPos();
         }
         EXPECT_EQ(m_progress.GetPos(), c.expected);

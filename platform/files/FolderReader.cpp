@@ -1,0 +1,95 @@
+#include "platform/files/FolderReader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvane {
+
+namespace {
+
+// What a link, or an entry of unknown type, is once followed; one that points nowhere is not
+// a file to rename.
+DWORD FollowedAttributes(int dirFd, const char* pszName) {
+    struct stat st;
+    if (::fstatat(dirFd, pszName, &st, 0) != 0) {
+        return FILE_ATTRIBUTE_SYSTEM;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return S_ISREG(st.st_mode) ? 0 : FILE_ATTRIBUTE_SYSTEM;
+}
+
+DWORD TypeAttributes(int dirFd, const dirent* pEntry) {
+    switch (pEntry->d_type) {
+    case DT_REG:
+        return 0;
+    case DT_DIR:
+        return FILE_ATTRIBUTE_DIRECTORY;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return FollowedAttributes(dirFd, pEntry->d_name);
+    default: // fifos, sockets, devices
+        return FILE_ATTRIBUTE_SYSTEM;
+    }
+}
+
+} // namespace
+
+int OpenFolder(const char* pszPath) {
+    return ::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
+    // fdopendir takes over the descriptor it is given, hence a duplicate; the duplicate shares
+    // the position of dirFd, which an earlier read may have left at the end, hence the rewind.
+    int readFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (readFd < 0) {
+        return;
+    }
+    m_pDir = ::fdopendir(readFd);
+    if (!m_pDir) {
+        ::close(readFd);
+        return;
+    }
+    ::rewinddir(m_pDir);
+}
+
+FolderReader::~FolderReader() {
+    if (m_pDir) {
+        ::closedir(m_pDir);
+    }
+}
+
+const char* FolderReader::Next() {
+    if (!m_pDir) {
+        m_bFailed = true;
+        return nullptr;
+    }
+    errno = 0;
+    m_pEntry = ::readdir(m_pDir);
+    if (!m_pEntry) {
+        m_bFailed = errno != 0;
+        return nullptr;
+    }
+    return m_pEntry->d_name;
+}
+
+unsigned long long FolderReader::Inode() const {
+    // FUSE hands out this number when its file system names no inode.
+    constexpr unsigned long long kUnknownInode = 0xFFFFFFFFull;
+    auto nInode = m_pEntry ? static_cast<unsigned long long>(m_pEntry->d_ino) : 0;
+    return nInode == kUnknownInode ? 0 : nInode;
+}
+
+DWORD FolderReader::Attributes() const {
+    DWORD attributes = TypeAttributes(m_dirFd, m_pEntry);
+    if (m_pEntry->d_name[0] == '.') {
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    }
+    return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+} // namespace tolvane

@@ -1,0 +1,46 @@
+// Reading the entries of an open folder: the one loop over readdir that the listing, the
+// rename's case-only check and the folder picker share, and the one place that says what an
+// entry is (hidden, a directory, or something that is not a file), a symbolic link counting as
+// what it points to.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <dirent.h>
+
+namespace tolvane {
+
+// Opens a folder (a path with or without its trailing "/"; the empty text is the current
+// folder) for reading its entries and for calls relative to it; -1 when it cannot be opened.
+int OpenFolder(const char* pszPath);
+
+class FolderReader {
+public:
+    // Reads the folder open at dirFd from its first entry, through a descriptor of its own:
+    // dirFd stays the caller's, open. IsOpen() is false when that fails.
+    explicit FolderReader(int dirFd);
+    ~FolderReader();
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+
+    bool IsOpen() const { return m_pDir != nullptr; }
+
+    // The name of the next entry, "." and ".." included, in the order the file system hands
+    // them out; null at the end, or when reading fails (Failed() then tells).
+    const char* Next();
+    bool Failed() const { return m_bFailed; }
+
+    // FILE_ATTRIBUTE_* of the entry Next gave last (see FolderEntry). Costs a stat only for a
+    // link, or where the file system does not say the type. Call it only when needed.
+    DWORD Attributes() const;
+    // The inode number of that entry as the folder lists it; 0 when the file system names none.
+    unsigned long long Inode() const;
+
+private:
+    int m_dirFd;
+    DIR* m_pDir = nullptr;
+    const dirent* m_pEntry = nullptr;
+    bool m_bFailed = false;
+};
+
+} // namespace tolvane
