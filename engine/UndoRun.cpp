@@ -316,11 +316,13 @@ void ShowOutcome(const Outcome& outcome, const std::string& folder) {
     AfxMessageBox(strMessage, MB_OK);
 }
 
-// Takes the run back and records that it was.
+// Takes the run back and records that it was, unless the user stopped it half way.
 void UndoSurveyed(CRenameDlg& dlg, Survey& survey, const journal::Run& run) {
     Outcome outcome = TakeBack(dlg, survey, run.folder);
     std::string why;
-    if (!journal::AppendUndone(journal::JournalPath(), static_cast<std::uint32_t>(outcome.nBack),
+    // Cancelled in an error box: the rest can still be undone later.
+    if (!outcome.bCancelled &&
+        !journal::AppendUndone(journal::JournalPath(), static_cast<std::uint32_t>(outcome.nBack),
                                static_cast<std::uint32_t>(outcome.failures.size()), &why)) {
         // The files are back all the same; without the record Undo would be offered again,
         // and would find nothing left to do but what failed.

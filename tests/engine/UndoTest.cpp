@@ -17,11 +17,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <set>
 #include <signal.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +254,48 @@ TEST_F(UndoTest, UndoFindsFilesRenamedByHandAndListsThoseItCannotPutBack) {
     expected["d.jpg"] = "a new file under an old name";
     expected["T_d4.jpg"] = "content of d.jpg";
     EXPECT_EQ(work.contents(), expected);
+    EXPECT_FALSE(UndoOffered());
+}
+
+// The flag of chattr +i: a file that cannot be renamed, whoever asks.
+bool SetImmutable(const std::string& path, bool bOn) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    bool bOk = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = bOn ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    bOk = bOk && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return bOk;
+}
+
+TEST_F(UndoTest, AnUndoCancelledHalfWayCanBeFinishedLater) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+        work.write(name);
+    }
+    const Contents before = work.contents();
+    Rename("T_");
+    if (!SetImmutable(work.file("T_c3.jpg"), true)) {
+        GTEST_SKIP() << "the temp folder's file system refuses chattr +i";
+    }
+    boxes.clear();
+    answer = [](const Box& box) { return box.type == MB_OKCANCEL ? IDCANCEL : 0; };
+    Undo();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text.rfind("Cannot rename \"T_c3.jpg\" to \"c.jpg\"", 0), 0u)
+        << boxes[1].text;
+    EXPECT_EQ(boxes[2].text, UndoDone(2, "\nThese could not:\nT_c3.jpg: could not be renamed"
+                                         "\nT_d4.jpg: left as it is (Undo was cancelled)"
+                                         "\nT_e5.jpg: left as it is (Undo was cancelled)"));
+    EXPECT_TRUE(UndoOffered());
+    ASSERT_TRUE(SetImmutable(work.file("T_c3.jpg"), false));
+
+    boxes.clear();
+    answer = nullptr;
+    Undo();
+    EXPECT_EQ(texts(), std::vector<std::string>({UndoQuestion(3), UndoDone(3)}));
+    EXPECT_EQ(work.contents(), before);
     EXPECT_FALSE(UndoOffered());
 }
 
