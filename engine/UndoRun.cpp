@@ -67,6 +67,91 @@ bool IsRunStillGoing(const journal::Run& run) {
     return !program.empty() && program == ProgramOf("self");
 }
 
+namespace {
+
+// The folder as it stands, read once: its names, the names of each inode, and the names in
+// between of a change of case by the name they stand for.
+struct FolderNow {
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::uint64_t, std::vector<std::string>> byInode;
+    std::unordered_map<std::string, std::string> temporaryOf;
+    std::unordered_set<std::string> claimed; // names already given to a file of the journal
+
+    explicit FolderNow(const FolderListing& listing) {
+        for (int i = 0; i < listing.GetCount(); ++i) {
+            const FolderEntry& entry = listing.GetEntry(i);
+            if (IsDotEntry(entry) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                continue;
+            }
+            const std::string& name = entry.cFileName.str();
+            names.insert(name);
+            if (entry.nInode != 0) {
+                byInode[entry.nInode].push_back(name);
+            }
+            if (std::optional<std::string> original = OriginalOfTemporaryName(name)) {
+                temporaryOf.emplace(*original, name);
+            }
+        }
+    }
+    bool Has(const std::string& name) const { return names.count(name) != 0; }
+    // Gives the name to one file only.
+    bool Claim(const std::string& name) { return claimed.insert(name).second; }
+    const std::vector<std::string>* NamesOf(std::uint64_t inode) const {
+        auto it = byInode.find(inode);
+        return it == byInode.end() ? nullptr : &it->second;
+    }
+};
+
+// Whether the file is still under its old name (and, where inodes tell, is the same file).
+bool StillUnderOldName(const FolderNow& now, const journal::Entry& entry) {
+    if (!now.Has(entry.oldName)) {
+        return false;
+    }
+    const std::vector<std::string>* pNames = entry.inode != 0 ? now.NamesOf(entry.inode) : nullptr;
+    return entry.inode == 0 || now.byInode.empty() ||
+           (pNames && std::find(pNames->begin(), pNames->end(), entry.oldName) != pNames->end());
+}
+
+// By inode: the file under whatever name it has now, and a second name left beside the old
+// one by a rename that made its new link and stopped before removing the old name.
+void LocateByInode(int fd, const journal::Run& run, const journal::Entry& entry, bool bShared,
+                   FolderNow& now, Located& located) {
+    const std::vector<std::string>* pNames = now.NamesOf(entry.inode);
+    if (!pNames) {
+        return; // gone
+    }
+    for (const std::string& name : *pNames) {
+        if (name != entry.oldName && BornAfter(fd, name, run.startTime)) {
+            continue; // the number is the same, the file is another
+        }
+        if (located.current.empty() && now.Claim(name)) {
+            located.current = name;
+        } else if (name != located.current && located.current == entry.oldName && !bShared &&
+                   now.Claim(name)) {
+            located.secondName = name;
+        }
+    }
+}
+
+// Without inodes: the name the run wanted, then a name in between.
+void LocateByName(int fd, const journal::Run& run, const journal::Entry& entry, FolderNow& now,
+                  Located& located) {
+    if (now.Has(entry.wantedName) && !BornAfter(fd, entry.wantedName, run.startTime) &&
+        now.Claim(entry.wantedName)) {
+        located.current = entry.wantedName;
+        return;
+    }
+    for (const std::string* pName : {&entry.oldName, &entry.wantedName}) {
+        auto it = now.temporaryOf.find(*pName);
+        if (it != now.temporaryOf.end() && now.Claim(it->second)) {
+            located.current = it->second;
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void Locate(const journal::Run& run, Survey* pSurvey) {
     Survey& survey = *pSurvey;
     survey.files.clear();
@@ -76,10 +161,12 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
         return;
     }
     const int fd = survey.listing.GetDirFd();
-    bool bInodes = false;
+    std::unordered_map<std::uint64_t, int> journaled; // files of the journal per inode
     for (const journal::Entry& entry : run.entries) {
-        bInodes = bInodes || entry.inode != 0;
+        ++journaled[entry.inode];
     }
+    const bool bInodes = std::any_of(run.entries.begin(), run.entries.end(),
+                                     [](const journal::Entry& entry) { return entry.inode != 0; });
     struct stat st;
     if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != run.folderDevice ||
         (bInodes && static_cast<std::uint64_t>(st.st_ino) != run.folderInode)) {
@@ -87,90 +174,27 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
         return;
     }
 
-    // The folder as it stands, once: names, the names of each inode, and the names in between
-    // of a change of case by the name they stand for.
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::uint64_t, std::vector<std::string>> byInode;
-    std::unordered_map<std::string, std::string> temporaryOf;
-    for (int i = 0; i < survey.listing.GetCount(); ++i) {
-        const FolderEntry& entry = survey.listing.GetEntry(i);
-        if (IsDotEntry(entry) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            continue;
-        }
-        const std::string& name = entry.cFileName.str();
-        names.insert(name);
-        if (entry.nInode != 0) {
-            byInode[entry.nInode].push_back(name);
-        }
-        if (std::optional<std::string> original = OriginalOfTemporaryName(name)) {
-            temporaryOf.emplace(*original, name);
-        }
-    }
-    std::unordered_map<std::uint64_t, int> journaledInode;
-    for (const journal::Entry& entry : run.entries) {
-        ++journaledInode[entry.inode];
-    }
-
-    // Each name of the folder goes to one file of the journal at most. Files still under their
-    // old name take theirs first, so that a name a later file wanted is not taken from it.
-    std::unordered_set<std::string> claimed;
+    FolderNow now(survey.listing);
     survey.files.resize(run.entries.size());
+    // Files still under their old name take theirs first, so that a name a later file wanted
+    // is not taken from them.
     for (size_t i = 0; i < run.entries.size(); ++i) {
         const journal::Entry& entry = run.entries[i];
-        Located& located = survey.files[i];
-        located.pEntry = &entry;
-        bool bHere = names.count(entry.oldName) != 0;
-        if (bHere && entry.inode != 0) {
-            auto it = byInode.find(entry.inode);
-            bHere = it != byInode.end() && std::find(it->second.begin(), it->second.end(),
-                                                     entry.oldName) != it->second.end();
-        }
-        if (bHere && claimed.insert(entry.oldName).second) {
-            located.current = entry.oldName;
+        survey.files[i].pEntry = &entry;
+        if (StillUnderOldName(now, entry) && now.Claim(entry.oldName)) {
+            survey.files[i].current = entry.oldName;
         }
     }
-    for (size_t i = 0; i < run.entries.size(); ++i) {
-        const journal::Entry& entry = run.entries[i];
-        Located& located = survey.files[i];
-        const bool bByInode = entry.inode != 0 && !byInode.empty();
-        if (bByInode) {
-            auto it = byInode.find(entry.inode);
-            if (it == byInode.end()) {
-                continue; // gone
-            }
-            for (const std::string& name : it->second) {
-                if (name != entry.oldName && BornAfter(fd, name, run.startTime)) {
-                    continue; // the number is the same, the file is another
-                }
-                if (located.current.empty() && claimed.insert(name).second) {
-                    located.current = name;
-                } else if (name != located.current && located.current == entry.oldName &&
-                           journaledInode[entry.inode] == 1 && claimed.insert(name).second) {
-                    // The old name and another of the same file: a rename that made the new
-                    // link and stopped before removing the old one.
-                    located.secondName = name;
-                }
-            }
+    for (Located& located : survey.files) {
+        const journal::Entry& entry = *located.pEntry;
+        if (entry.inode != 0 && !now.byInode.empty()) {
+            LocateByInode(fd, run, entry, journaled[entry.inode] > 1, now, located);
         } else if (located.current.empty()) {
-            // No inodes to go by: the name the run wanted, then the name in between.
-            if (names.count(entry.wantedName) != 0 &&
-                !BornAfter(fd, entry.wantedName, run.startTime) &&
-                claimed.insert(entry.wantedName).second) {
-                located.current = entry.wantedName;
-            }
-            for (const std::string* pName : {&entry.oldName, &entry.wantedName}) {
-                auto it = temporaryOf.find(*pName);
-                if (located.current.empty() && it != temporaryOf.end() &&
-                    claimed.insert(it->second).second) {
-                    located.current = it->second;
-                }
-            }
+            LocateByName(fd, run, entry, now, located);
         }
         located.bTemporary = !located.current.empty() && located.current != entry.oldName &&
                              OriginalOfTemporaryName(located.current).has_value();
-    }
-    for (const Located& located : survey.files) {
-        if (!located.current.empty() && located.current != located.pEntry->oldName) {
+        if (!located.current.empty() && located.current != entry.oldName) {
             ++survey.nElsewhere;
         }
     }
