@@ -12,6 +12,10 @@
 //   ordered the same in the order of the names, which is the order the dialog renames in;
 //   rename  Debian's rename (the Perl file-rename) with a running number, the names given on
 //           its standard input in name order, timed as a whole process;
+//   plan    the same dialog, its confirmation's details asked for: the time to work out the
+//           plan (every file's new name, collisions played out) and read its rows, after
+//           which the box is answered No; it is not part of the run's time, which is the same
+//           whether the details are opened or not;
 //   mmv     mmv with one pattern (it cannot count; the photo numbers are padded so that the
 //           number it copies is the dialog's number), timed as a whole process;
 //   nojournal  the dialog's run with its journal turned off: dialog/nojournal is what writing
@@ -21,6 +25,7 @@
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
 #include "engine/RenameDlg.h"
+#include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/Journal.h"
@@ -40,6 +45,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <optional>
@@ -71,8 +77,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog", "hidden", "limit",    "ordered",
-                                    "rename", "mmv",    "nojournal"};
+const char* const kContestants[] = {"dialog",  "hidden", "plan", "limit",
+                                    "ordered", "rename", "mmv",  "nojournal"};
 
 struct Options {
     std::vector<std::string> dirs;
@@ -92,7 +98,7 @@ struct Options {
                  "  --n LIST     file counts (default 1000,10000,100000)\n"
                  "  --large      add 300000 to the counts\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
-                 "  --only LIST  contestants to run: dialog, hidden, limit, ordered, rename, mmv,\n"
+                 "  --only LIST  contestants: dialog, hidden, plan, limit, ordered, rename, mmv,\n"
                  "               nojournal\n"
                  "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
@@ -438,11 +444,16 @@ void SetChecked(CRenameDlg& dlg, int nID, int nCheck) {
     }
 }
 
-Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
+// atConfirmation, when given, answers the confirmation in place of Yes.
+Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown,
+                  const std::function<int()>& atConfirmation = {}) {
     Outcome outcome;
     std::vector<CString> boxes;
     SetMessageBoxHandler([&](const CString& text, unsigned type) {
         boxes.push_back(text);
+        if (type == MB_YESNO && atConfirmation) {
+            return atConfirmation();
+        }
         return type == MB_YESNO ? IDYES : IDOK;
     });
     SetSoundHandler([](const CString&) {});
@@ -494,6 +505,27 @@ Outcome RunDialog(const std::string& folder, const PhotoSet& set, bool bShown) {
         outcome.ok = false;
         outcome.why = std::to_string(boxes.size()) + " message boxes" +
                       (boxes.empty() ? "" : ", the first: " + boxes[0].str());
+    }
+    return outcome;
+}
+
+// The plan the confirmation offers, worked out when its details are asked for: its time alone,
+// the run then answered No. The folder is left as it was.
+Outcome RunPlan(const std::string& folder, const PhotoSet& set) {
+    double seconds = 0;
+    size_t nRows = 0;
+    Outcome outcome = RunDialog(folder, set, false, [&] {
+        Clock::time_point start = Clock::now();
+        if (const tolvane::MessageBoxDetails* pDetails = tolvane::OfferedMessageBoxDetails()) {
+            nRows = pDetails->table().size();
+        }
+        seconds = Seconds(Clock::now() - start);
+        return IDNO;
+    });
+    outcome.seconds = seconds;
+    if (outcome.ok && nRows != static_cast<size_t>(set.nPhotos)) {
+        outcome.ok = false;
+        outcome.why = "the plan lists " + std::to_string(nRows) + " files";
     }
     return outcome;
 }
@@ -702,10 +734,10 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                 "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat =
-        "%7s %-5s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s %7s %7s\n";
-    std::printf(kFormat, "N", "fs", "dialog", "limit", "ordered", "rename", "mmv", "d/lim", "d/ord",
-                "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap", "nojrnl",
-                "journal");
+        "%7s %-5s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %7s %6s %6s %6s %5s %5s %7s %7s\n";
+    std::printf(kFormat, "N", "fs", "dialog", "plan", "limit", "ordered", "rename", "mmv", "d/lim",
+                "d/ord", "d/ren", "d/mmv", "hidden", "paint", "B/file", "paints", "1st", "gap",
+                "nojrnl", "journal");
     for (const Row& row : rows) {
         char buf[5][32] = {"-", "-", "-", "-", "-"};
         if (std::optional<double> ratio = PairedRatio(row, "dialog", "hidden")) {
@@ -721,16 +753,18 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             std::snprintf(buf[4], sizeof buf[4], "%.0f", row.maxGapSeconds * 1000);
         }
         std::printf(kFormat, std::to_string(row.n).c_str(), row.fileSystem.c_str(),
-                    Cell(row, "dialog").c_str(), Cell(row, "limit").c_str(),
-                    Cell(row, "ordered").c_str(), Cell(row, "rename").c_str(),
-                    Cell(row, "mmv").c_str(), Ratio(row, "dialog", "limit").c_str(),
-                    Ratio(row, "dialog", "ordered").c_str(), Ratio(row, "dialog", "rename").c_str(),
-                    Ratio(row, "dialog", "mmv").c_str(), Cell(row, "hidden").c_str(), buf[0],
-                    buf[1], buf[2], buf[3], buf[4], Cell(row, "nojournal").c_str(),
-                    JournalCost(row).c_str());
+                    Cell(row, "dialog").c_str(), Cell(row, "plan").c_str(),
+                    Cell(row, "limit").c_str(), Cell(row, "ordered").c_str(),
+                    Cell(row, "rename").c_str(), Cell(row, "mmv").c_str(),
+                    Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
+                    Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
+                    Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4],
+                    Cell(row, "nojournal").c_str(), JournalCost(row).c_str());
     }
     std::printf(
-        "limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in the folder's order;\n"
+        "plan: working out the confirmation's plan when its details are opened (not part of\n"
+        "the dialog's time); limit: readdir once, then renameat2(RENAME_NOREPLACE) per file in\n"
+        "the folder's order;\n"
         "ordered: the same in name order, the order the dialog renames in; d/x: dialog/x;\n"
         "hidden: the dialog's run with its window hidden, so that the bar never paints;\n"
         "paint: dialog/hidden - 1, what painting the bar costs; B/file: the dialog's largest peak\n"
@@ -820,6 +854,8 @@ int main(int argc, char** argv) {
                         outcome = RunDialog(folder, set, name == "dialog");
                     } else if (name == "nojournal") {
                         outcome = RunDialogWithoutJournal(folder, set);
+                    } else if (name == "plan") {
+                        outcome = RunPlan(folder, set);
                     } else if (name == "limit" || name == "ordered") {
                         outcome = RunLimit(folder, set, name == "ordered");
                     } else if (name == "rename") {
@@ -830,7 +866,7 @@ int main(int argc, char** argv) {
                                              options.peerTimeoutSeconds);
                     }
                     std::string why;
-                    if (outcome.ok && !HoldsExpected(folder, set, &why)) {
+                    if (outcome.ok && name != "plan" && !HoldsExpected(folder, set, &why)) {
                         outcome.ok = false;
                         outcome.why = why;
                     }

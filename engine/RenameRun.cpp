@@ -1,15 +1,17 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/RenamePlan.h"
 #include "engine/RunJournal.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/MountPoint.h"
 #include "platform/files/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>
 #include <climits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -39,18 +41,9 @@ int StartNumberValue(const CString& strText) {
 }
 
 // A folder the safety rule treats as a whole drive: a short path, as on the original
-// platform, or the root of a mounted file system.
+// platform, or where a file system is mounted, bind mounts included.
 bool IsDrivePath(const CString& strFolder) {
-    if (strFolder.GetLength() < 4) {
-        return true;
-    }
-    struct stat self;
-    struct stat parent;
-    if (stat(strFolder.GetString(), &self) != 0 ||
-        stat((strFolder + "..").GetString(), &parent) != 0) {
-        return false;
-    }
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+    return strFolder.GetLength() < 4 || tolvane::IsMountPoint(strFolder);
 }
 
 // Which typed piece would put a "/" into a new name, or null.
@@ -67,17 +60,19 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
     return nullptr;
 }
 
+// Whether the prefix, as the new names will carry it (trimmed), begins with ".": on this
+// platform such a name is hidden, and every renamed file would vanish from view and from the
+// next run.
+bool PrefixHidesNames(const CRenameDlg& dlg) {
+    CString strPrefix = dlg.m_strPrefix;
+    strPrefix.TrimLeft();
+    return !strPrefix.IsEmpty() && strPrefix[0] == '.';
+}
+
 void HideProgressBar(CWnd& dlg) {
     if (CWnd* pBar = dlg.GetDlgItem(IDC_PROGRESS)) {
         pBar->ShowWindow(SW_HIDE);
     }
-}
-
-// The user cancelled in an error box.
-bool Aborted(CWnd& dlg) {
-    AfxMessageBox("Aborted!", MB_OK);
-    HideProgressBar(dlg);
-    return false;
 }
 
 } // namespace
@@ -109,42 +104,20 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
-    int nRenamed = 0;
-    CString strExtension;
-    int nBaseLength = 0;
-    CString strTo;
     // Each rename waits until its batch is in the journal of the run.
     tolvane::JournaledPass pass(*this, listing.GetDirFd(), nCount);
-    for (int i = 0; i < listing.GetCount() && nRenamed < nCount; ++i) {
-        const tolvane::FolderEntry& entry = listing.GetEntry(i);
-        const CString& strName = entry.cFileName;
-        if (tolvane::IsDotEntry(entry)) {
-            continue;
-        }
-        SplitExtension(strName, strExtension, nBaseLength);
-        if (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
-            continue;
-        }
-        pass.Step();
-        if (!(m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1))) {
-            continue;
-        }
-        if (m_bChangeExt != 0) {
-            strExtension = m_strNewExtDotted;
-        }
-        // Left(nBaseLength), written into the field's own buffer.
-        m_strCurrentName.str().assign(strName.str(), 0, static_cast<size_t>(nBaseLength));
-        strTo = BuildNewBaseName();
-        strTo += BuildExtensionPart(strExtension);
-        if (!pass.Rename(entry, strTo)) {
-            return Aborted(*this);
-        }
-        // A rename that failed still uses up its number and counts toward the bound.
-        ++m_nNextNumber;
-        ++nRenamed;
+    bool bEnded = ForEachFileToRename(
+        listing, nCount, [&pass] { pass.Step(); },
+        [&pass](const tolvane::FolderEntry& entry, const CString& strTo) {
+            return pass.Rename(entry, strTo);
+        });
+    bEnded = bEnded && pass.Finish();
+    if (!bEnded) {
+        pass.SetFieldsAfterCancel();
+        AfxMessageBox("Aborted!", MB_OK);
+        HideProgressBar(*this);
     }
-    return pass.Finish() || Aborted(*this);
+    return bEnded;
 }
 
 // Steps 1 and the refusals of typed pieces: false, after telling the user, when the options
@@ -165,6 +138,13 @@ bool CRenameDlg::CheckRenameOptions() {
                           "separator. Nothing was renamed.",
                           pszPiece);
         AfxMessageBox(strMessage, MB_OK);
+        return false;
+    }
+    // Nor hide every renamed file.
+    if (PrefixHidesNames(*this)) {
+        AfxMessageBox("The prefix may not begin with \".\": a file whose name begins with \".\" "
+                      "is hidden. Nothing was renamed.",
+                      MB_OK);
         return false;
     }
     return true;
@@ -285,10 +265,15 @@ void CRenameDlg::OnRename() {
     m_nNumberLimit = nCount + m_nNextNumber;
     m_strCurrentName = "Current_Filename";
 
-    // 9. Summary; 10. Confirmation.
+    // 9. Summary; 10. Confirmation. The box offers the plan; it is worked out only when the
+    // user asks to see it.
     const CString strSummary = BuildNameFormatSummary();
-    if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
-        return;
+    {
+        tolvane::PlanDetails plan(*this, strFolder, nCount);
+        tolvane::ScopedMessageBoxDetails offer(plan.details());
+        if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
+            return;
+        }
     }
 
     // 11. Progress bar; 12. Renaming pass.

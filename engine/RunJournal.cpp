@@ -37,6 +37,7 @@ std::string PathOfOpenFolder(int dirFd) {
 JournaledPass::JournaledPass(CRenameDlg& dlg, int dirFd, int nCount) : m_dlg(dlg) {
     m_op.dirFd = dirFd;
     m_op.strFolder = dlg.m_strFolder;
+    m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
         StartJournal(dirFd, nCount);
     }
@@ -117,12 +118,9 @@ bool JournaledPass::CarryOut() {
         ShellRenameFile(&m_op); // sets the results afresh for each file
         ++m_nAttempted;
         if (m_op.bAnyOperationsAborted) {
-            // The fields tell of the last file attempted, as if no rename had been held back.
-            m_dlg.m_nNextNumber = held.nNumber + 1;
-            CString strExtension;
-            int nBaseLength = 0;
-            CRenameDlg::SplitExtension(held.strFrom, strExtension, nBaseLength);
-            m_dlg.m_strCurrentName = held.strFrom.Left(nBaseLength);
+            m_bCancelled = true;
+            m_nCancelledNumber = held.nNumber;
+            m_strCancelledName = held.strFrom;
             m_held.clear();
             End(journal::End::Aborted);
             return false;
@@ -134,6 +132,17 @@ bool JournaledPass::CarryOut() {
         m_held.reserve(m_nBatch);
     }
     return true;
+}
+
+void JournaledPass::SetFieldsAfterCancel() {
+    if (!m_bCancelled) {
+        return;
+    }
+    m_dlg.m_nNextNumber = m_nCancelledNumber + 1;
+    CString strExtension;
+    int nBaseLength = 0;
+    CRenameDlg::SplitExtension(m_strCancelledName, strExtension, nBaseLength);
+    m_dlg.m_strCurrentName = m_strCancelledName.Left(nBaseLength);
 }
 
 bool JournaledPass::Finish() {

@@ -6,6 +6,7 @@
 // about as much as a thousand renames).
 #pragma once
 
+#include "platform/files/CollisionNames.h"
 #include "platform/files/Journal.h"
 #include "platform/files/ShellRename.h"
 #include "platform/text/String.h"
@@ -29,12 +30,14 @@ public:
 
     // One step of the progress bar, shown when the renames handed over before it are done.
     void Step();
-    // Hands over the rename of the entry to strTo, under the dialog's present number and
-    // current-name part. False when the user cancelled a rename of the batch this one
-    // completed: the dialog's number and current name are then those after the cancelled file.
+    // Hands over the rename of the entry to strTo, under the dialog's present number. False
+    // when the user cancelled a rename of the batch this one completed.
     bool Rename(const FolderEntry& entry, const CString& strTo);
     // Carries out what is held back and records the end of the run. False as Rename.
     bool Finish();
+    // After a cancel: the dialog's number and current name as after the cancelled file, as if
+    // no rename had been held back.
+    void SetFieldsAfterCancel();
 
     // The first batch and the largest.
     static constexpr size_t kFirstBatch = 256;
@@ -65,6 +68,11 @@ private:
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
     ShellRename m_op;
+    // Many files may want one name: the run remembers which numbered names it found taken.
+    CollisionMemo m_collisions;
+    bool m_bCancelled = false;
+    int m_nCancelledNumber = 0;
+    CString m_strCancelledName;
 };
 
 } // namespace tolvane

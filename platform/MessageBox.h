@@ -5,6 +5,9 @@
 #include "platform/text/String.h"
 
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 // Shows text in a modal box titled with the application's name (the executable's file name
 // without its extension). type is MB_OK, MB_OKCANCEL or MB_YESNO; the result is IDOK,
@@ -17,3 +20,34 @@ void SetMessageBoxHandler(std::function<int(const CString& text, unsigned type)>
 
 // The title every message box carries.
 CString AfxGetAppName();
+
+namespace tolvane {
+
+// More that a box can show when the user asks for it, through a button of its own beside the
+// box's answers: the confirmation of a run offers the list of every file it will rename. The
+// box's text and answers stay as they are; nothing is worked out until the button is pressed.
+struct MessageBoxDetails {
+    CString strButton;                  // the button's text, as the box shows it
+    std::function<void(QWidget*)> show; // opens the details over the box, and returns when
+                                        // they are closed
+    // What the details list, row by row and cell by cell, as the window shows it: for a box
+    // handler that looks at the details as a user would.
+    std::function<std::vector<std::vector<CString>>()> table;
+};
+
+// Every box shown while the object lives offers the details.
+class ScopedMessageBoxDetails {
+public:
+    explicit ScopedMessageBoxDetails(const MessageBoxDetails* pDetails);
+    ~ScopedMessageBoxDetails();
+    ScopedMessageBoxDetails(const ScopedMessageBoxDetails&) = delete;
+    ScopedMessageBoxDetails& operator=(const ScopedMessageBoxDetails&) = delete;
+
+private:
+    const MessageBoxDetails* m_pPrevious;
+};
+
+// The details the box now shown offers, or null: a message box handler may open or read them.
+const MessageBoxDetails* OfferedMessageBoxDetails();
+
+} // namespace tolvane

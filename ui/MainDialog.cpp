@@ -1,6 +1,7 @@
 #include "engine/RenameDlg.h"
 
 #include "platform/shell/Help.h"
+#include "platform/window/Edit.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Static.h"
 #include "res/Resources.h"
@@ -41,6 +42,10 @@ END_MESSAGE_MAP()
 
 BOOL CRenameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+
+    // A folder path cut to the field's limit can name a folder above the one meant, whose files
+    // a run would then rename: the folder field takes typed or pasted text whole or not at all.
+    tolvane::SetEditOverflow(GetDlgItem(IDC_FOLDER), tolvane::EditOverflow::Refuse);
 
     // The About entry goes at the end of the window menu.
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {

@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane::store {
@@ -111,7 +113,8 @@ bool HoldsExactly(const QString& path, const QMap<QString, QVariant>& values) {
 
 // Writes values to a fresh file beside path, reads it back, and only then renames it over
 // path: rename() replaces the old file in one step, so a reader sees the old file or the new
-// one. False, with path untouched, when any step fails.
+// one. The new file keeps the permissions of the old one. False, with path untouched, when any
+// step fails.
 bool ReplaceVerified(const QString& strPath, const QMap<QString, QVariant>& values) {
     QTemporaryFile temp(strPath + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
@@ -119,6 +122,10 @@ bool ReplaceVerified(const QString& strPath, const QMap<QString, QVariant>& valu
         return false;
     }
     QString strTempPath = temp.fileName();
+    struct stat old;
+    if (::stat(QFile::encodeName(strPath).constData(), &old) == 0) {
+        ::fchmod(temp.handle(), old.st_mode & 07777);
+    }
     temp.close();
 
     bool bOk = false;
@@ -137,6 +144,33 @@ bool ReplaceVerified(const QString& strPath, const QMap<QString, QVariant>& valu
         QFile::remove(strTempPath);
     }
     return bOk;
+}
+
+// The file a save replaces: the settings file itself or, when that is a symbolic link (as
+// dotfile managers keep it), the file its chain of links ends at, so that the link stays a
+// link and the file it names gets the new values, written beside it in its own folder. A loop
+// of links gives the empty text.
+QString FileToReplace(const QString& strPath) {
+    QByteArray current = QFile::encodeName(strPath);
+    // As many links as the system itself follows in one path.
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat st;
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return QFile::decodeName(current);
+        }
+        QByteArray target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(current.constData(), target.data(), static_cast<size_t>(PATH_MAX));
+        if (n < 0 || n >= PATH_MAX) {
+            return QString();
+        }
+        target.truncate(static_cast<qsizetype>(n));
+        if (!target.startsWith('/')) {
+            // Relative to the folder that holds the link.
+            target.prepend(current.left(current.lastIndexOf('/') + 1));
+        }
+        current = target;
+    }
+    return QString();
 }
 
 } // namespace
@@ -254,7 +288,8 @@ BOOL SettingsKey::WritePending() {
     for (const auto& entry : m_pending) {
         values.insert(KeyName(entry.first), StoredForm(entry.second));
     }
-    return ReplaceVerified(m_strPath.ToQString(), values) ? TRUE : FALSE;
+    const QString strTarget = FileToReplace(m_strPath.ToQString());
+    return !strTarget.isEmpty() && ReplaceVerified(strTarget, values) ? TRUE : FALSE;
 }
 
 } // namespace tolvane

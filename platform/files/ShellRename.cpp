@@ -1,6 +1,7 @@
 #include "platform/files/ShellRename.h"
 
 #include "platform/MessageBox.h"
+#include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/FolderReader.h"
 
@@ -24,10 +25,6 @@ namespace tolvane {
 namespace {
 
 ShellRenameMethod g_method = ShellRenameMethod::Auto;
-
-// Numbered names are tried up to "name (10000).ext"; a folder that has them all taken is not
-// one we can help.
-constexpr int kLastCollisionNumber = 10000;
 
 // Not an errno: the name that looked taken by our own file under another case turned out to be
 // a second link of its own, so the numbered names are next.
@@ -178,55 +175,6 @@ bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to
     return ::fstatat(fd, third.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && !IsDotName(name) && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
-// The name the original file system would store: it keeps no trailing dot, so a file without
-// an extension comes out without one.
-std::string StoredForm(std::string name) {
-    while (!name.empty() && name.back() == '.') {
-        name.pop_back();
-    }
-    return name;
-}
-
-size_t NameMax(int fd) {
-    long n = ::fpathconf(fd, _PC_NAME_MAX);
-    return n > 0 ? static_cast<size_t>(n) : 255;
-}
-
-// "name (n).ext" for the wanted name, its base cut on a character boundary when the whole
-// would be longer than the file system allows; empty when even a one-byte base does not fit.
-std::string CollisionName(const std::string& wanted, int n, size_t nameMax) {
-    size_t dot = wanted.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        dot = wanted.size();
-    }
-    std::string base = wanted.substr(0, dot);
-    std::string tail = " (" + std::to_string(n) + ")" + wanted.substr(dot);
-    if (base.size() + tail.size() > nameMax) {
-        if (tail.size() + 1 > nameMax) {
-            return {};
-        }
-        size_t room = nameMax - tail.size();
-        size_t end = 0;
-        while (end < base.size()) {
-            size_t next = end + static_cast<size_t>(tolvane::text::UnitLength(base, end));
-            if (next > room) {
-                break;
-            }
-            end = next;
-        }
-        if (end == 0) {
-            return {};
-        }
-        base.resize(end);
-    }
-    return base + tail;
-}
-
 std::string Reason(int err) {
     // The box speaks English whatever the locale, as the rest of the program does.
     const char* psz = ::strerrordesc_np(err);
@@ -266,6 +214,9 @@ int Fail(ShellRename* pOp, int err) {
 }
 
 int Done(ShellRename* pOp, const std::string& name) {
+    if (pOp->pCollisions && name != pOp->strFrom.str()) {
+        pOp->pCollisions->Vacated(pOp->strFrom.str());
+    }
     pOp->strResultName.str() = name; // into the text's own buffer, which a run reuses
     pOp->bRenamed = true;
     return 0;
@@ -341,7 +292,10 @@ int KeepName(ShellRename* pOp, int fd, const std::string& name) {
 // changes the case and gives the result. Nothing when another entry holds the name.
 std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string& from,
                                      const std::string& to) {
-    if (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to)) {
+    // Only names that differ in case alone can be the file itself under another spelling (or
+    // a second link of it, which then gets a numbered name like any other taken name).
+    if (CString(from).CompareNoCase(CString(to)) != 0 ||
+        (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to))) {
         return std::nullopt;
     }
     std::string stranded;
@@ -350,6 +304,9 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
         return Done(pOp, to);
     }
     if (!stranded.empty()) {
+        if (pOp->pCollisions) {
+            pOp->pCollisions->Vacated(from);
+        }
         pOp->strResultName = CString(stranded);
         return Fail(pOp, err,
                     Reason(err) +
@@ -362,31 +319,32 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
     return std::nullopt;
 }
 
-// The wanted name is another entry's: the first free numbered name, "name (2).ext" on.
+// The wanted name is another entry's: the first free numbered name, "name (2).ext" on, found
+// with what the run has learnt of the folder's numbered names.
 int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, const std::string& to) {
-    const size_t nameMax = NameMax(fd);
-    for (int n = 2; n <= kLastCollisionNumber; ++n) {
-        std::string candidate = CollisionName(to, n, nameMax);
-        if (candidate.empty()) {
+    auto askNameMax = [fd] { return FolderNameMax(fd); };
+    const size_t nameMax = pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
+    CollisionResult found =
+        FindCollisionName(from, to, nameMax, pOp->pCollisions, [&](const std::string& candidate) {
+            return RenameNoReplace(fd, from, candidate);
+        });
+    switch (found.err) {
+    case 0:
+        return Done(pOp, found.name);
+    case ENAMETOOLONG:
+        if (found.name.empty()) {
             return Fail(pOp, ENAMETOOLONG,
                         "The name is taken, and the extension leaves no room for a numbered name.");
         }
-        if (candidate == from) {
-            return Done(pOp, from); // it already carries the name it would get
-        }
-        int err = RenameNoReplace(fd, from, candidate);
-        if (err == 0) {
-            return Done(pOp, candidate);
-        }
-        if (err != EEXIST) {
-            return Fail(pOp, err,
-                        "The name is taken, and \"" + candidate +
-                            "\" cannot be used: " + Reason(err) + ".");
-        }
+        break;
+    case EEXIST:
+        return Fail(pOp, EEXIST,
+                    "The name is taken, and so is every numbered name up to \"" + found.name +
+                        "\".");
     }
-    return Fail(pOp, EEXIST,
-                "The name is taken, and so is every numbered name up to \"" +
-                    CollisionName(to, kLastCollisionNumber, nameMax) + "\".");
+    return Fail(pOp, found.err,
+                "The name is taken, and \"" + found.name +
+                    "\" cannot be used: " + Reason(found.err) + ".");
 }
 
 } // namespace
@@ -405,7 +363,7 @@ int ShellRenameFile(ShellRename* pOp) {
     const std::string& wanted = pOp->strTo.str();
     std::string stored;
     const std::string& to =
-        !wanted.empty() && wanted.back() == '.' ? (stored = StoredForm(wanted)) : wanted;
+        !wanted.empty() && wanted.back() == '.' ? (stored = StoredName(wanted)) : wanted;
     if (!IsPlainName(from) || !IsPlainName(to)) {
         return Fail(pOp, EINVAL,
                     "A file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");

@@ -5,11 +5,17 @@
 
 namespace tolvane {
 
+class CollisionMemo;
+
 struct ShellRename {
     int dirFd = -1;    // the open folder both names are relative to (-1: open strFolder)
     CString strFolder; // the folder as the user sees it, for messages
     CString strFrom;   // current name of the entry
     CString strTo;     // wanted name
+    // What the run has learnt so far of numbered names in this folder, shared by all its
+    // renames (null: every search starts at " (2)"). The rename tells it of every name a file
+    // leaves.
+    CollisionMemo* pCollisions = nullptr;
     // Results:
     CString
         strResultName; // the name the entry has afterwards (strTo, a collision name, or strFrom)
@@ -22,8 +28,8 @@ struct ShellRename {
 //   becomes "x");
 // - a name equal to the current one (byte for byte) is a success that changes nothing;
 // - a name taken by another entry gives "name (2).ext", "name (3).ext", ... instead, where ext
-//   follows the last "." (".jpg" and "x" have none); a numbered name that would be too long
-//   for the file system gets a shorter base;
+//   follows the last "." (".jpg" and "x" have none), the first one free (see CollisionNames.h);
+//   a numbered name that would be too long for the file system gets a shorter base;
 // - a change of case only works on a case-insensitive file system too;
 // - a name that is empty, "." or "..", or holds "/" or a zero byte, is refused (EINVAL);
 // - a failure shows an error box (AfxMessageBox, MB_OKCANCEL) naming the folder, the file,

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -612,11 +613,30 @@ LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+namespace {
+
+// Until the user closes the picker. A picker with an owner blocks that window alone; one
+// without blocks no window at all: the call waits for it, but the other windows of the program
+// go on working meanwhile (QDialog::exec() would block every one of them).
+void RunPicker(tolvane::FolderPickerWindow& picker) {
+    if (picker.parentWidget()) {
+        picker.setWindowModality(Qt::WindowModal);
+        picker.exec();
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(&picker, &QDialog::finished, &loop, &QEventLoop::quit);
+    picker.show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+} // namespace
+
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
     if (!lpbi) {
         return nullptr;
     }
-    tolvane::FolderPickerWindow picker(lpbi, lpbi->hwndOwner);
+    tolvane::FolderPickerWindow picker(lpbi, lpbi->hwndOwner ? lpbi->hwndOwner->window() : nullptr);
     picker.start();
     if (PickerHook()) {
         QTimer::singleShot(0, &picker, [&picker] {
@@ -627,7 +647,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
             }
         });
     }
-    picker.exec();
+    RunPicker(picker);
     if (!picker.wasChosen()) {
         return nullptr;
     }

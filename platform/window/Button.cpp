@@ -59,8 +59,8 @@ QWidget* MakeGroupBox(const ControlBuild& build, const QString& text) {
 }
 
 QAbstractButton* MakeRadioButton(const ControlBuild& build, const QString& text) {
-    auto* radio = new RadioButtonWidget(text, build.parent,
-                                        ButtonType(build.item.style) == BS_AUTORADIOBUTTON);
+    auto* radio = new RadioButtonWidget(
+        text, build.parent, ButtonType(build.item.style) == BS_AUTORADIOBUTTON, build.moveInGroup);
     radio->setStyle(build.controlStyle);
     return radio;
 }

@@ -22,6 +22,9 @@ struct ControlBuild {
     std::function<void(UINT nCode)> notify;
     // Clears the other radio buttons of this control's group.
     std::function<void()> checkExclusive;
+    // Moves the focus to the next (1) or previous (-1) control of this control's group, as the
+    // arrow keys do, and clicks it when it is an automatic radio button.
+    std::function<void(int nStep)> moveInGroup;
 };
 
 struct MadeControl {

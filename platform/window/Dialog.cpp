@@ -144,9 +144,12 @@ void CDialog::MakeControls() {
     m_controls.reserve(static_cast<size_t>(t.itemCount));
     for (int i = 0; i < t.itemCount; ++i) {
         const tolvane::DialogItem& item = t.items[i];
-        tolvane::ControlBuild build{item, m_pWindow, controlStyle,
+        tolvane::ControlBuild build{item,
+                                    m_pWindow,
+                                    controlStyle,
                                     [this, id = item.id](UINT nCode) { OnChildNotify(id, nCode); },
-                                    [this, i] { ClearRestOfRadioGroup(i); }};
+                                    [this, i] { ClearRestOfRadioGroup(i); },
+                                    [this, i](int nStep) { MoveInGroup(i, nStep); }};
         tolvane::MadeControl made = tolvane::MakeControl(build);
         PlaceControl(made.widget, item);
         made.wrapper->Attach(made.widget, item.id, this);
@@ -286,15 +289,45 @@ std::vector<int> CDialog::GetRadioGroup(int nFirst) const {
 }
 
 void CDialog::ClearRestOfRadioGroup(int nIndex) {
-    int first = nIndex;
-    while (first > 0 && !(m_controls[static_cast<size_t>(first)].style & WS_GROUP)) {
-        --first;
-    }
-    for (int i : GetRadioGroup(first)) {
+    for (int i : GetRadioGroup(GroupStart(nIndex))) {
         if (auto* radio = qobject_cast<QAbstractButton*>(m_controls[static_cast<size_t>(i)].hWnd);
             radio && i != nIndex) {
             radio->setChecked(false);
         }
+    }
+}
+
+int CDialog::GroupStart(int nIndex) const {
+    int first = nIndex;
+    while (first > 0 && !(m_controls[static_cast<size_t>(first)].style & WS_GROUP)) {
+        --first;
+    }
+    return first;
+}
+
+void CDialog::MoveInGroup(int nIndex, int nStep) {
+    // The group runs from its WS_GROUP control up to the next one; the arrow keys go round it,
+    // past the controls that cannot take the focus (hidden, disabled, or labels and frames).
+    const int first = GroupStart(nIndex);
+    int end = first + 1;
+    while (end < GetControlCount() && !(m_controls[static_cast<size_t>(end)].style & WS_GROUP)) {
+        ++end;
+    }
+    const int size = end - first;
+    for (int k = 1; k < size; ++k) {
+        int i = first + ((nIndex - first + k * nStep) % size + size) % size;
+        const ControlSlot& slot = m_controls[static_cast<size_t>(i)];
+        if (!slot.hWnd->isEnabled() || slot.hWnd->isHidden() ||
+            slot.hWnd->focusPolicy() == Qt::NoFocus) {
+            continue;
+        }
+        slot.hWnd->setFocus(Qt::OtherFocusReason);
+        auto* radio = qobject_cast<QAbstractButton*>(slot.hWnd);
+        if (radio && std::strcmp(slot.className, "BUTTON") == 0 &&
+            (slot.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+            radio->click();
+        }
+        return;
     }
 }
 

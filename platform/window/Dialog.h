@@ -89,8 +89,13 @@ private:
     void PlaceControl(QWidget* w, const tolvane::DialogItem& item) const;
     void ReleaseWindow();
     void FocusFirstTabStop();
+    // The first control of the group that nIndex belongs to: the nearest one at or before it
+    // that starts a group (WS_GROUP), or the first control.
+    int GroupStart(int nIndex) const;
     // The exclusive check: clears every other radio button of nIndex's group.
     void ClearRestOfRadioGroup(int nIndex);
+    // The arrow keys on nIndex (nStep 1 forward, -1 back).
+    void MoveInGroup(int nIndex, int nStep);
 
     UINT m_nIDTemplate;
     const tolvane::DialogTemplate* m_pTemplate = nullptr;

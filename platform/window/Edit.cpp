@@ -16,9 +16,15 @@ int CEdit::GetLimitText() const {
 
 namespace tolvane {
 
+void SetEditOverflow(CWnd* pEdit, EditOverflow rule) {
+    if (auto* edit = pEdit ? qobject_cast<EditWidget*>(pEdit->GetSafeHwnd()) : nullptr) {
+        edit->setOverflow(rule);
+    }
+}
+
 MadeControl MakeEditControl(const ControlBuild& build) {
     auto* edit = new EditWidget(build.parent);
-    edit->setText(QString::fromUtf8(build.item.text));
+    edit->putText(QString::fromUtf8(build.item.text));
     if (build.item.exStyle & WS_EX_RIGHT) {
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

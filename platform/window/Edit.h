@@ -9,3 +9,11 @@ public:
     void LimitText(int nMaxBytes);
     int GetLimitText() const;
 };
+
+namespace tolvane {
+// What an edit with a limit does with typed or pasted text that does not fit in the room left:
+// cut it to fit (the default, the original edit control's way), or refuse it whole with a beep
+// and keep what it held.
+enum class EditOverflow { Cut, Refuse };
+void SetEditOverflow(CWnd* pEdit, EditOverflow rule);
+} // namespace tolvane

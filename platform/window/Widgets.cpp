@@ -1,10 +1,12 @@
 #include "platform/window/Widgets.h"
 
+#include "platform/Sound.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -15,22 +17,84 @@
 
 namespace tolvane {
 
-QValidator::State ByteLimitValidator::validate(QString& input, int& /*pos*/) const {
-    if (m_limit <= 0) {
+namespace {
+
+int Utf8Bytes(const QString& text) {
+    return CString::FromQString(text).GetLength();
+}
+
+// The longest start of text, in whole characters, that takes at most nBytes bytes.
+QString FittingStart(const QString& text, int nBytes) {
+    qsizetype end = 0;
+    int used = 0;
+    while (end < text.size()) {
+        qsizetype next = end + (text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1);
+        used += Utf8Bytes(text.mid(end, next - end));
+        if (used > nBytes) {
+            break;
+        }
+        end = next;
+    }
+    return text.left(end);
+}
+
+// Where the text put in by an edit begins, given the text before and after it and the cursor
+// after it: the longest start the two share, neither past the cursor nor into the part after
+// it. -1 when the change is not one insertion (with or without a replaced selection).
+qsizetype InsertionStart(const QString& before, const QString& after, qsizetype cursor) {
+    if (cursor < 0 || cursor > after.size()) {
+        return -1;
+    }
+    const qsizetype tail = after.size() - cursor;
+    if (tail > before.size() || QStringView(before).right(tail) != QStringView(after).mid(cursor)) {
+        return -1;
+    }
+    qsizetype start = 0;
+    const qsizetype most = std::min(cursor, before.size() - tail);
+    while (start < most && before.at(start) == after.at(start)) {
+        ++start;
+    }
+    return start;
+}
+
+} // namespace
+
+QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
+    if (m_limit <= 0 || m_bProgram || Utf8Bytes(input) <= m_limit) {
         return Acceptable;
     }
-    int bytes = CString::FromQString(input).GetLength();
-    if (bytes <= m_limit || bytes <= m_current) {
-        return Acceptable;
+    // Too long. Only what the user put in is held to the limit; whatever else changed (a
+    // deletion, a text the program set) may shorten the text, never lengthen it.
+    const qsizetype start = InsertionStart(m_current, input, pos);
+    const QString inserted = start < 0 ? QString() : input.mid(start, pos - start);
+    if (inserted.isEmpty()) {
+        return Utf8Bytes(input) <= Utf8Bytes(m_current) ? Acceptable : Invalid;
     }
-    return Invalid;
+    if (m_overflow == EditOverflow::Refuse) {
+        return Invalid;
+    }
+    const QString head = input.left(start);
+    const QString tail = input.mid(pos);
+    const QString fitting = FittingStart(inserted, m_limit - Utf8Bytes(head) - Utf8Bytes(tail));
+    const QString result = head + fitting + tail;
+    if (result == m_current) {
+        return Invalid;
+    }
+    input = result;
+    pos = static_cast<int>(head.size() + fitting.size());
+    return Acceptable;
 }
 
 EditWidget::EditWidget(QWidget* parent)
     : QLineEdit(parent), m_validator(new ByteLimitValidator(this)) {
     setValidator(m_validator);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_validator->setCurrentLength(CString::FromQString(text).GetLength());
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_validator->setCurrentText(text); });
+    // A refused input is not lost on the user: the edit beeps, as it keeps what it held.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (m_validator->overflow() == EditOverflow::Refuse) {
+            PlaySystemSound("SystemDefault");
+        }
     });
 }
 
@@ -38,11 +102,18 @@ void EditWidget::setByteLimit(int nBytes) {
     m_validator->setLimit(nBytes);
 }
 
+void EditWidget::putText(const QString& text) {
+    m_validator->setProgramText(true);
+    setText(text);
+    m_validator->setProgramText(false);
+}
+
 ComboBoxWidget::ComboBoxWidget(QWidget* parent)
     : QWidget(parent), m_edit(new EditWidget(this)), m_list(new QListWidget(this)) {
     // One tab stop for the whole control: its edit field. The list is reached by the mouse.
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // WS_VSCROLL without CBS_DISABLENOSCROLL: the scroll bar shows only when the items overflow.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // The order is ours (addItem); the view must not sort by its own, locale-bound rules.
     m_list->setSortingEnabled(false);
@@ -50,13 +121,28 @@ ComboBoxWidget::ComboBoxWidget(QWidget* parent)
     // Dragging over the list moves the selection, and the edit field follows it.
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < count()) {
-            m_edit->setText(item(row).ToQString());
+            m_edit->putText(item(row).ToQString());
         }
     });
     // Presses and double clicks are taken before the view sees them: pressing the item that
     // is already current must still show its text, and a double click must show the text
     // before anyone is told, whatever clicks the view saw before it.
     m_list->viewport()->installEventFilter(this);
+    m_edit->installEventFilter(this);
+}
+
+bool ComboBoxWidget::stepSelection(int nStep) {
+    if (count() == 0) {
+        return false;
+    }
+    // From no selection either key takes the first item, as a list of the original platform
+    // does; otherwise one item on, stopping at the ends.
+    int row = m_list->currentRow();
+    int next = row < 0 ? 0 : std::clamp(row + nStep, 0, count() - 1);
+    select(next);
+    m_list->scrollToItem(m_list->item(next));
+    m_edit->selectAll();
+    return true;
 }
 
 void ComboBoxWidget::select(int nIndex) {
@@ -71,10 +157,19 @@ void ComboBoxWidget::select(int nIndex) {
         QSignalBlocker block(m_list);
         m_list->setCurrentRow(nIndex);
     }
-    m_edit->setText(item(nIndex).ToQString());
+    m_edit->putText(item(nIndex).ToQString());
 }
 
 bool ComboBoxWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        // Down and Up in the edit field walk the list, as in a simple combo box.
+        auto* key = static_cast<QKeyEvent*>(event);
+        int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : 0;
+        if (step != 0 && key->modifiers() == Qt::NoModifier) {
+            stepSelection(step);
+            return true;
+        }
+    }
     if (watched == m_list->viewport() && (event->type() == QEvent::MouseButtonPress ||
                                           event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -139,6 +234,24 @@ int ComboBoxWidget::findExact(int nStart, const CString& text) const {
         }
     }
     return CB_ERR;
+}
+
+void RadioButtonWidget::keyPressEvent(QKeyEvent* event) {
+    // Down and Right go forward in the group, Up and Left back, as in a dialog of the original
+    // platform; the control reached takes the focus and, if it is an automatic radio button,
+    // is checked and clicked.
+    static const struct {
+        int key;
+        int step;
+    } kSteps[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 1}, {Qt::Key_Up, -1}, {Qt::Key_Left, -1}};
+    for (const auto& entry : kSteps) {
+        if (event->key() == entry.key && event->modifiers() == Qt::NoModifier && m_moveInGroup) {
+            m_moveInGroup(entry.step);
+            event->accept();
+            return;
+        }
+    }
+    QRadioButton::keyPressEvent(event);
 }
 
 void GroupBoxWidget::paintEvent(QPaintEvent* /*event*/) {

@@ -4,6 +4,7 @@
 
 #include "platform/Types.h"
 #include "platform/text/String.h"
+#include "platform/window/Edit.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -14,25 +15,34 @@
 #include <QValidator>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CDialog;
 
 namespace tolvane {
 
-// Limits an edit to a number of bytes of its UTF-8 text, as the dialog counts lengths. A text
-// put in from outside that is already longer may still be shortened, never lengthened.
+// Limits an edit to a number of bytes of its UTF-8 text, as the dialog counts lengths. Only the
+// user's input is held to it: a text that the program puts in is taken whole, and one that is
+// already longer may still be shortened, never lengthened.
 class ByteLimitValidator : public QValidator {
 public:
     explicit ByteLimitValidator(QObject* parent) : QValidator(parent) {}
     void setLimit(int nBytes) { m_limit = nBytes; }
     int limit() const { return m_limit; }
-    void setCurrentLength(int nBytes) { m_current = nBytes; }
+    void setOverflow(EditOverflow rule) { m_overflow = rule; }
+    EditOverflow overflow() const { return m_overflow; }
+    // The text the edit holds, before the change that validate is asked about.
+    void setCurrentText(const QString& text) { m_current = text; }
+    // While set, every text is the program's own.
+    void setProgramText(bool bProgram) { m_bProgram = bProgram; }
     State validate(QString& input, int& pos) const override;
 
 private:
     int m_limit = 0; // 0: none
-    int m_current = 0;
+    EditOverflow m_overflow = EditOverflow::Cut;
+    QString m_current;
+    bool m_bProgram = false;
 };
 
 // An edit field whose limit counts bytes.
@@ -42,6 +52,9 @@ public:
     explicit EditWidget(QWidget* parent);
     void setByteLimit(int nBytes);
     int byteLimit() const { return m_validator->limit(); }
+    void setOverflow(EditOverflow rule) { m_validator->setOverflow(rule); }
+    // Sets the text as the program does: whole, whatever the limit.
+    void putText(const QString& text);
 
 private:
     ByteLimitValidator* m_validator;
@@ -66,6 +79,9 @@ public:
     int findExact(int nStart, const CString& text) const;
     // Selects the item and shows its text in the edit field; -1 clears both.
     void select(int nIndex);
+    // Selects the next (1) or previous (-1) item, as the arrow keys in the edit field do.
+    // false when the list is empty.
+    bool stepSelection(int nStep);
 
 signals:
     void doubleClicked();
@@ -94,10 +110,13 @@ protected:
 // A radio button as the original platform has it: a click on an automatic one checks it and
 // never unchecks it, and the dialog clears the rest of its group. Qt's own exclusive groups are
 // not used: they would give the checked button a tab stop that the template does not give it.
+// The arrow keys go to the next or the previous control of the button's group, which the
+// dialog knows.
 class RadioButtonWidget : public QRadioButton {
 public:
-    RadioButtonWidget(const QString& text, QWidget* parent, bool bAuto)
-        : QRadioButton(text, parent), m_bAuto(bAuto) {
+    RadioButtonWidget(const QString& text, QWidget* parent, bool bAuto,
+                      std::function<void(int nStep)> moveInGroup)
+        : QRadioButton(text, parent), m_bAuto(bAuto), m_moveInGroup(std::move(moveInGroup)) {
         setAutoExclusive(false);
     }
 
@@ -107,9 +126,11 @@ protected:
             setChecked(true);
         }
     }
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_bAuto;
+    std::function<void(int nStep)> m_moveInGroup;
 };
 
 // The look of a dialog's check boxes and radio buttons: their box and circle as high as a line

@@ -104,7 +104,11 @@ void CWnd::SetWindowText(const char* pszText) {
     QString text = CString(pszText).ToQString();
     if (QLineEdit* edit = EditOf(m_hWnd)) {
         // Unlike typing, a text set by the program may exceed the edit's limit.
-        edit->setText(text);
+        if (auto* limited = qobject_cast<tolvane::EditWidget*>(edit)) {
+            limited->putText(text);
+        } else {
+            edit->setText(text);
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(m_hWnd)) {
         button->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(m_hWnd)) {

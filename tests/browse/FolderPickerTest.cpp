@@ -5,6 +5,7 @@
 #include "platform/window/Wnd.h"
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
+#include "support/RealWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,39 @@ TEST_F(FolderPickerTest, MessagesToAClosedPickerAreIgnored) {
     // The handle is stale now; sending to it must do nothing.
     EXPECT_EQ(browser.SetStatusText("late"), 0);
     EXPECT_EQ(browser.SetSelection(path("b").c_str()), 0);
+}
+
+// With an owner the picker blocks that window alone, and sits over it; without one it blocks
+// none (the browse button's case, tested with the form).
+TEST_F(FolderPickerTest, AnOwnedPickerBlocksItsOwnerAlone) {
+    QWidget owner;
+    QWidget other;
+    for (QWidget* w : {&owner, &other}) {
+        w->resize(200, 100);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    QWidget* child = new QWidget(&owner); // the owner's control that the caller names
+    child->setGeometry(0, 0, 50, 50);
+    child->show();
+    CWnd ownerWnd;
+    ownerWnd.m_hWnd = child;
+    CFolderBrowser browser(path("a").c_str(), BIF_RETURNONLYFSDIRS, &ownerWnd);
+    bool bOwnerTakesClicks = true;
+    bool bOtherTakesClicks = false;
+    PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+        EXPECT_EQ(picker.parentWidget(), &owner);
+        EXPECT_EQ(picker.windowModality(), Qt::WindowModal);
+        bOwnerTakesClicks = tolvane::test::TakesClick(child);
+        bOtherTakesClicks = tolvane::test::TakesClick(&other);
+        PressCancel(picker);
+    });
+    EXPECT_EQ(browser.DoModal(), IDCANCEL);
+    EXPECT_EQ(steps.runs(), 1);
+    EXPECT_FALSE(bOwnerTakesClicks);
+    EXPECT_TRUE(bOtherTakesClicks);
+    EXPECT_TRUE(tolvane::test::TakesClick(child));
+    ownerWnd.m_hWnd = nullptr;
 }
 
 } // namespace

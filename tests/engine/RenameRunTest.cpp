@@ -47,6 +47,9 @@ constexpr const char* kNoSelectedFiles = "There are no selected files to rename?
 constexpr const char* kDrivePath =
     "For safety you may not rename all files, only selected files, on a drive path!";
 constexpr const char* kAborted = "Aborted!";
+constexpr const char* kHiddenPrefix =
+    "The prefix may not begin with \".\": a file whose name begins with \".\" is hidden. "
+    "Nothing was renamed.";
 constexpr const char* kUnreadable = "The folder can no longer be read. No file was renamed.";
 
 using Box = tolvane::test::ShownBox;
@@ -91,25 +94,35 @@ std::string Confirmation(int count, const std::string& folder, const std::string
            "     New name format: " + summary + "\n" + extra + "       Begin renaming?";
 }
 
-// A tmpfs mounted on a folder for the lifetime of the object, where the system lets us.
-class ScopedTmpfs {
+// A mount on a folder for the lifetime of the object, where the system lets us: a tmpfs of
+// its own, or another folder bound there.
+class ScopedMount {
 public:
-    explicit ScopedTmpfs(const std::string& where) : m_where(where) {
-        m_ok = mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                     "size=1m,mode=0700") == 0;
-        m_err = m_ok ? 0 : errno;
+    static ScopedMount Tmpfs(const std::string& where) {
+        return ScopedMount("tmpfs", where, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                           "size=1m,mode=0700");
     }
-    ~ScopedTmpfs() {
+    static ScopedMount Bind(const std::string& source, const std::string& where) {
+        return ScopedMount(source.c_str(), where, nullptr, MS_BIND, nullptr);
+    }
+    ~ScopedMount() {
         if (m_ok && umount2(m_where.c_str(), MNT_DETACH) != 0) {
             ADD_FAILURE() << "cannot unmount " << m_where;
         }
     }
-    ScopedTmpfs(const ScopedTmpfs&) = delete;
-    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     bool ok() const { return m_ok; }
     int error() const { return m_err; }
 
 private:
+    ScopedMount(const char* source, const std::string& where, const char* type, unsigned long flags,
+                const char* options)
+        : m_where(where) {
+        m_ok = mount(source, where.c_str(), type, flags, options) == 0;
+        m_err = m_ok ? 0 : errno;
+    }
+
     std::string m_where;
     bool m_ok = false;
     int m_err = 0;
@@ -282,6 +295,11 @@ TEST_F(RenameRunTest, EachRefusalShowsItsMessageAndRenamesNothing) {
          Form{.changeExt = true, .newExt = "x/.."},
          "The new extension may not contain \"/\": a file name cannot hold the folder "
          "separator. Nothing was renamed."},
+        {"a prefix that hides the names", files({"a.txt", "b.jpg"}), itself, Form{.prefix = "."},
+         kHiddenPrefix},
+        {"a prefix that hides the names once trimmed", files({"a.txt"}), itself,
+         Form{.prefix = "  .x", .currentName = true}, kHiddenPrefix},
+        {"a prefix of dots", files({"a.txt"}), itself, Form{.prefix = ".."}, kHiddenPrefix},
     };
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const Case& c) {
@@ -760,7 +778,7 @@ TEST_F(RenameRunTest, DrivePathWithoutListedFilesStops) {
 
 TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
     TempFolder mountPoint(m_outside.path());
-    ScopedTmpfs tmpfs(mountPoint.path());
+    ScopedMount tmpfs = ScopedMount::Tmpfs(mountPoint.path());
     if (!tmpfs.ok()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(tmpfs.error())
                      << "); the mount point case needs root";
@@ -796,6 +814,28 @@ TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
     EXPECT_EQ(Texts(), std::vector<std::string>{Confirmation(2, inner.path(), "1")});
     EXPECT_EQ(inner.contents(),
               (Contents{{"1.txt", "content of a.txt"}, {"2.jpg", "content of b.jpg"}}));
+}
+
+// A bind mount shares its device with the folder above it; it is a mount point all the same.
+TEST_F(RenameRunTest, ABindMountPointIsADrivePath) {
+    TempFolder source(m_outside.path());
+    TempFolder mountPoint(m_outside.path());
+    ScopedMount bind = ScopedMount::Bind(source.path(), mountPoint.path());
+    if (!bind.ok()) {
+        GTEST_SKIP() << "cannot bind-mount here (" << strerror(bind.error())
+                     << "); the bind mount case needs root";
+    }
+    source.write("b.jpg");
+    source.write("a.txt");
+    ListExtensions({"jpg"});
+    Fill(mountPoint.path(), Form{.scope = 0});
+    Rename();
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{kDrivePath, Confirmation(1, mountPoint.path(), "1")}));
+    EXPECT_EQ(source.contents(),
+              (Contents{{"1.jpg", "content of b.jpg"}, {"a.txt", "content of a.txt"}}));
+    ExpectFormShowsListedScope();
+    EXPECT_EQ(m_sounds, kEnd);
 }
 
 TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
@@ -860,6 +900,9 @@ TEST_F(RenameRunTest, CaseOptionsAndReplacementExtensions) {
          "a.png", "a.JPG", "with case change.\nAll extensions will be changed to: ' .jpg '\n"},
         // A backslash is an ordinary character of a name here.
         {"a backslash in the prefix", Form{.prefix = "a\\b"}, "x.txt", "a\\b1.txt", ""},
+        // Only a dot at the front hides a name.
+        {"a dot inside the prefix", Form{.prefix = "a."}, "x.txt", "a.1.txt", ""},
+        {"a dot in the suffix", Form{.currentName = true, .suffix = "."}, "x.txt", "x1..txt", ""},
     };
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const Case& c) {

@@ -682,6 +682,86 @@ TEST_F(SettingsTest, SaveReplacesTheFileInOneStep) {
     EXPECT_EQ(Entries(StoreFolder(home)), Items{"Hexmoor.conf"});
 }
 
+// A settings file kept elsewhere and linked in, as dotfile managers keep it: the link stays a
+// link, and the file it names gets the new values, replaced in its own folder.
+TEST_F(SettingsTest, ALinkedSettingsFileStaysALink) {
+    struct LinkCase {
+        const char* name;
+        // The text of the link at the settings file's place, from the dotfiles folder.
+        std::function<std::string(const std::string& dotfiles)> linkText;
+        // Links in between, in the dotfiles folder: name -> text.
+        std::vector<std::pair<std::string, std::string>> between;
+        bool targetExists;
+    };
+    const LinkCase cases[] = {
+        {"an absolute link", [](const std::string& d) { return d + "/Hexmoor.conf"; }, {}, true},
+        {"a relative link",
+         [](const std::string& d) {
+             return "../../" + d.substr(d.rfind('/') + 1) + "/Hexmoor.conf";
+         },
+         {},
+         true},
+        {"a chain of links",
+         [](const std::string& d) { return d + "/current.conf"; },
+         {{"current.conf", "Hexmoor.conf"}},
+         true},
+        {"a link to a file not made yet",
+         [](const std::string& d) { return d + "/Hexmoor.conf"; },
+         {},
+         false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedConfigHome home;
+        // Beside the config home, so that a relative link can reach it.
+        tolvane::test::TempFolder dotfiles(home.path().substr(0, home.path().rfind('/')));
+        const std::string target = dotfiles.file("Hexmoor.conf");
+        if (c.targetExists) {
+            WriteFile(target, Ini("png;", kFolder));
+            ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        }
+        for (const auto& [name, text] : c.between) {
+            dotfiles.symlink(text, name);
+        }
+        ::mkdir(StoreFolder(home).c_str(), 0755);
+        const std::string linkText = c.linkText(dotfiles.path());
+        ASSERT_EQ(::symlink(linkText.c_str(), home.settingsFile().c_str()), 0);
+        {
+            CRenameDlg dlg;
+            ASSERT_TRUE(dlg.Create());
+            EXPECT_EQ(ListOf(dlg), c.targetExists ? Items{"png"} : kDefaults);
+            // Already in the defaults, ignoring case: added only to a stored list.
+            AddExtension(dlg, "GIF");
+            dlg.GetDlgItem(IDC_FOLDER)->SetWindowText("/elsewhere");
+            Click(dlg, IDOK);
+            EXPECT_EQ(dlg.GetEndResult(), IDOK);
+        }
+        const std::string expected =
+            c.targetExists ? Ini("GIF;png;", "/elsewhere") : Ini(kDefaultText, "/elsewhere");
+        struct stat st;
+        ASSERT_EQ(::lstat(home.settingsFile().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        char szText[4096] = {};
+        ASSERT_GT(::readlink(home.settingsFile().c_str(), szText, sizeof szText - 1), 0);
+        EXPECT_EQ(szText, linkText);
+        EXPECT_EQ(ReadFile(target), expected);
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        // The file keeps its permissions; a new one gets the store's own.
+        EXPECT_EQ(st.st_mode & 0777, c.targetExists ? 0644u : 0600u);
+        // Nothing left beside either of them.
+        EXPECT_EQ(Entries(StoreFolder(home)), Items{"Hexmoor.conf"});
+        Items inDotfiles{"Hexmoor.conf"};
+        for (const auto& entry : c.between) {
+            inDotfiles.push_back(entry.first);
+        }
+        std::sort(inDotfiles.begin(), inDotfiles.end());
+        EXPECT_EQ(Entries(dotfiles.path()), inDotfiles);
+        CRenameDlg next;
+        ASSERT_TRUE(next.Create());
+        EXPECT_EQ(next.m_strFolder.str(), "/elsewhere");
+    }
+}
+
 TEST_F(SettingsTest, LastDialogToSaveDecides) {
     ScopedConfigHome home;
     WriteSettings(home, Ini("png;", kFolder));

@@ -281,14 +281,21 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
           "For safety you may not rename all files, only selected files, on a drive path!",
           "Total files to rename:", "Begin renaming?", "with case change.",
           "All extensions will be changed to:", "Aborted!", "may not contain \"/\"",
-          "The folder can no longer be read. No file was renamed.", "Cannot rename",
-          "Enter no more than", "Cannot find the help file Glenwick.hlp."}) {
+          "may not begin with \".\"", "The folder can no longer be read. No file was renamed.",
+          "Cannot rename", "Enter no more than", "Cannot find the help file Glenwick.hlp."}) {
         EXPECT_TRUE(messages.contains(message)) << message;
     }
+    // What the form does, as the interlocks give it: the name case boxes can be checked at
+    // start without the current name, and change the names only with it.
+    EXPECT_FALSE(controls.contains("can be checked only while")) << "case boxes";
+    EXPECT_TRUE(controls.contains("When Tolvane starts they can be checked")) << "case boxes";
+    EXPECT_TRUE(controls.contains("refused whole with a beep")) << "folder limit";
+    EXPECT_TRUE(controls.contains("Down and Up in the field walk the list")) << "list keys";
     const QString safety = text["safety.html"];
     EXPECT_TRUE(safety.contains("drive path"));
     EXPECT_TRUE(safety.contains("shorter than four characters"));
     EXPECT_TRUE(safety.contains("mounted file system"));
+    EXPECT_TRUE(safety.contains("bind mount"));
     EXPECT_TRUE(safety.contains("never overwritten"));
 }
 

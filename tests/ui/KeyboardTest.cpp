@@ -177,4 +177,77 @@ TEST_F(KeyboardTest, EscCancelAndTheCloseBoxEndWithoutSaving) {
     }
 }
 
+// The arrow keys in the scope's radio group go to the other button and check it, as on an
+// automatic radio button of the original platform; the click it gets shows or hides the list.
+TEST_F(KeyboardTest, ArrowKeysInTheRadioGroupCheckTheOtherButton) {
+    struct Step {
+        Qt::Key key;
+        int focused; // and checked
+        bool listShown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, IDC_ALL_FILES, false},  {Qt::Key_Down, IDC_LISTED_EXTENSIONS, true},
+        {Qt::Key_Up, IDC_ALL_FILES, false},    {Qt::Key_Up, IDC_LISTED_EXTENSIONS, true},
+        {Qt::Key_Right, IDC_ALL_FILES, false}, {Qt::Key_Left, IDC_LISTED_EXTENSIONS, true},
+    };
+    widget(IDC_LISTED_EXTENSIONS)->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(focusedControl(), IDC_LISTED_EXTENSIONS);
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(focusedControl(), step.focused);
+        EXPECT_TRUE(checked(step.focused));
+        EXPECT_FALSE(
+            checked(step.focused == IDC_ALL_FILES ? IDC_LISTED_EXTENSIONS : IDC_ALL_FILES));
+        EXPECT_EQ(dlg->m_nFileScope, step.focused == IDC_ALL_FILES ? 0 : 1);
+        for (int nID : {IDC_EXTENSIONS, IDC_REMOVE_EXT, IDC_ADD_EXT}) {
+            EXPECT_EQ(visible(nID), step.listShown) << nID;
+        }
+    }
+}
+
+// Down and Up in the extension list's edit field walk the items and put each into the field,
+// as in a simple combo box, so that an item can be removed from the keyboard.
+TEST_F(KeyboardTest, DownAndUpInTheListsFieldWalkTheItems) {
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } steps[] = {
+        {Qt::Key_Down, "bmp"}, {Qt::Key_Down, "gif"}, {Qt::Key_Down, "jpg"},
+        {Qt::Key_Up, "gif"},   {Qt::Key_Up, "bmp"},   {Qt::Key_Up, "bmp"}, // stays at the top
+    };
+    QLineEdit* field = edit(IDC_EXTENSIONS);
+    field->setFocus(Qt::TabFocusReason);
+    int n = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(n++);
+        QTest::keyClick(field, step.key);
+        EXPECT_EQ(text(IDC_EXTENSIONS), step.shown);
+        EXPECT_EQ(dlg->m_cbExtensions.GetCurSel(),
+                  dlg->m_cbExtensions.FindStringExact(-1, step.shown));
+        EXPECT_EQ(focusedControl(), IDC_EXTENSIONS);
+    }
+    // At the bottom the key stays on the last item.
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(field, Qt::Key_Down);
+    }
+    EXPECT_EQ(text(IDC_EXTENSIONS), "tif");
+    // Walk back to an item, then Tab to Remove and press it with the space bar.
+    QTest::keyClick(field, Qt::Key_Up);
+    ASSERT_EQ(text(IDC_EXTENSIONS), "tga");
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(focusedControl(), IDC_REMOVE_EXT);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(dlg->m_cbExtensions.FindStringExact(-1, "tga"), CB_ERR);
+    EXPECT_EQ(dlg->m_cbExtensions.GetCount(), 5);
+    EXPECT_EQ(text(IDC_EXT_SUMMARY), "bmp,gif,jpg,png,tif,");
+    // An empty list: the keys do nothing.
+    dlg->m_cbExtensions.ResetContent();
+    field->setFocus(Qt::TabFocusReason);
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(text(IDC_EXTENSIONS), "");
+}
+
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(LogTest, AControlClassNoMakerKnowsWarnsAndStillMakesAWindow) {
     const tolvane::DialogItem item{4711, "SysListView32",       "", 0, 0, 10,
                                    10,   WS_CHILD | WS_VISIBLE, 0};
     LogCapture capture;
-    tolvane::MadeControl made = tolvane::MakeControl({item, &parent, nullptr, {}, {}});
+    tolvane::MadeControl made = tolvane::MakeControl({item, &parent, nullptr, {}, {}, {}});
     EXPECT_TRUE(OneWarningWith({"SysListView32", "4711"}));
     ASSERT_NE(made.widget, nullptr);
     EXPECT_EQ(made.widget->parentWidget(), &parent);
@@ -87,7 +87,7 @@ TEST_F(LogTest, EveryClassOfTheTemplatesIsMadeWithoutAWarning) {
         const tolvane::DialogItem item{1000, className, "", 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 0};
         LogCapture capture;
         tolvane::MadeControl made =
-            tolvane::MakeControl({item, &parent, nullptr, [](UINT) {}, [] {}});
+            tolvane::MakeControl({item, &parent, nullptr, [](UINT) {}, [] {}, [](int) {}});
         EXPECT_TRUE(LogCapture::Messages().empty());
         EXPECT_NE(made.widget, nullptr);
     }

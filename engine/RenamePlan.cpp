@@ -1,0 +1,211 @@
+#include "engine/RenamePlan.h"
+
+#include "engine/RenameDlg.h"
+#include "platform/files/CollisionNames.h"
+#include "platform/files/FolderListing.h"
+#include "platform/window/WaitCursor.h"
+#include "ui/PlanDialog.h"
+
+#include <cerrno>
+#include <unordered_set>
+
+namespace tolvane {
+
+namespace {
+
+struct MarkText {
+    PlanMark mark;
+    const char* pszText;
+};
+
+const MarkText kMarkTexts[] = {
+    {PlanMark::None, ""},
+    {PlanMark::Taken, "The name is taken"},
+    {PlanMark::Same, "Stays as it is"},
+    {PlanMark::CaseOnly, "Only the case changes"},
+    {PlanMark::Invalid, "Cannot be renamed: not a valid file name"},
+    {PlanMark::TooLong, "Cannot be renamed: the name is too long"},
+    {PlanMark::NoRoom,
+     "Cannot be renamed: the name is taken, and the extension leaves no room for a number"},
+    {PlanMark::AllTaken, "Cannot be renamed: the name and its numbered names are taken"},
+};
+
+std::string AsciiFolded(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
+}
+
+// The names of the folder as the run will find them, file after file: a rename is a move in
+// this picture, refused where the name is taken, as the file system would refuse it.
+class FolderPicture {
+public:
+    FolderPicture(const FolderListing& listing, bool bIgnoresCase) : m_bIgnoresCase(bIgnoresCase) {
+        m_names.reserve(static_cast<size_t>(listing.GetCount()));
+        for (int i = 0; i < listing.GetCount(); ++i) {
+            const FolderEntry& entry = listing.GetEntry(i);
+            if (!IsDotEntry(entry)) {
+                m_names.insert(Key(entry.cFileName.str()));
+            }
+        }
+    }
+    int Rename(const std::string& from, const std::string& to) {
+        std::string foldedTo;
+        std::string foldedFrom;
+        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
+        const std::string& keyFrom = m_bIgnoresCase ? (foldedFrom = AsciiFolded(from)) : from;
+        // Where case does not count, the file's own name in another case is no obstacle.
+        if (keyTo != keyFrom && m_names.count(keyTo) != 0) {
+            return EEXIST;
+        }
+        m_names.erase(keyFrom);
+        m_names.insert(keyTo);
+        return 0;
+    }
+
+private:
+    std::string Key(const std::string& name) const {
+        return m_bIgnoresCase ? AsciiFolded(name) : name;
+    }
+    bool m_bIgnoresCase;
+    std::unordered_set<std::string> m_names;
+};
+
+// What the one-file rename will do with the file, in the order it decides it.
+PlanRow PlayRename(const std::string& from, const std::string& wanted, size_t nameMax,
+                   FolderPicture& picture, CollisionMemo& memo) {
+    const std::string to = StoredName(wanted);
+    auto row = [&](const std::string& name, PlanMark mark) {
+        return PlanRow{CString(from), CString(name), mark};
+    };
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        return row(from, PlanMark::Invalid);
+    }
+    if (from == to) {
+        return row(from, PlanMark::Same);
+    }
+    if (to.size() > nameMax) {
+        return row(from, PlanMark::TooLong);
+    }
+    if (picture.Rename(from, to) == 0) {
+        memo.Vacated(from);
+        bool bCaseOnly = CString(from).CompareNoCase(CString(to)) == 0;
+        return row(to, bCaseOnly ? PlanMark::CaseOnly : PlanMark::None);
+    }
+    CollisionResult found =
+        FindCollisionName(from, to, nameMax, &memo, [&](const std::string& candidate) {
+            return picture.Rename(from, candidate);
+        });
+    if (found.err == 0) {
+        if (found.name == from) {
+            return row(from, PlanMark::Same); // it already carries its numbered name
+        }
+        memo.Vacated(from);
+        return row(found.name, PlanMark::Taken);
+    }
+    return row(from, found.err == ENAMETOOLONG ? PlanMark::NoRoom : PlanMark::AllTaken);
+}
+
+// The fields the walk sets as the run would, kept and put back, so that asking for the plan
+// changes nothing the run or the form relies on.
+class KeptFields {
+public:
+    explicit KeptFields(CRenameDlg& dlg)
+        : m_dlg(dlg), m_nNextNumber(dlg.m_nNextNumber), m_strCurrentName(dlg.m_strCurrentName),
+          m_strPrefix(dlg.m_strPrefix), m_strSuffix(dlg.m_strSuffix) {}
+    ~KeptFields() {
+        m_dlg.m_nNextNumber = m_nNextNumber;
+        m_dlg.m_strCurrentName = m_strCurrentName;
+        m_dlg.m_strPrefix = m_strPrefix;
+        m_dlg.m_strSuffix = m_strSuffix;
+    }
+    KeptFields(const KeptFields&) = delete;
+    KeptFields& operator=(const KeptFields&) = delete;
+
+private:
+    CRenameDlg& m_dlg;
+    int m_nNextNumber;
+    CString m_strCurrentName;
+    CString m_strPrefix;
+    CString m_strSuffix;
+};
+
+} // namespace
+
+const char* PlanMarkText(PlanMark mark) {
+    for (const MarkText& entry : kMarkTexts) {
+        if (entry.mark == mark) {
+            return entry.pszText;
+        }
+    }
+    return "";
+}
+
+RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount) {
+    RenamePlan plan;
+    FolderListing listing;
+    if (!listing.Open(strFolder)) {
+        return plan;
+    }
+    plan.bRead = true;
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(listing.GetCount()));
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        names.push_back(listing.GetEntry(i).cFileName.str());
+    }
+    plan.folderCase = ProbeFolderCase(listing.GetDirFd(), names);
+    names.clear();
+    // A folder whose way with case cannot be told is taken to tell case apart. That is a folder
+    // whose names cannot be looked up (its renames fail as well), or one without an ASCII letter
+    // in any name: there no entry and no other file's new name can take a wanted name through
+    // the case of ASCII letters (new names differ in their current names, which have none).
+    FolderPicture picture(listing, plan.folderCase == FolderCase::Insensitive);
+    CollisionMemo memo;
+    const size_t nameMax = FolderNameMax(listing.GetDirFd());
+    plan.rows.reserve(static_cast<size_t>(nCount));
+
+    KeptFields kept(dlg);
+    dlg.ForEachFileToRename(
+        listing, nCount, [] {},
+        [&](const FolderEntry& entry, const CString& strTo) {
+            plan.rows.push_back(
+                PlayRename(entry.cFileName.str(), strTo.str(), nameMax, picture, memo));
+            return true;
+        });
+    return plan;
+}
+
+std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan) {
+    std::vector<std::vector<CString>> table;
+    table.reserve(plan.rows.size());
+    for (const PlanRow& row : plan.rows) {
+        table.push_back({row.strFrom, row.strTo, CString(PlanMarkText(row.mark))});
+    }
+    return table;
+}
+
+PlanDetails::PlanDetails(CRenameDlg& dlg, const CString& strFolder, int nCount)
+    : m_dlg(dlg), m_strFolder(strFolder), m_nCount(nCount) {
+    m_details.strButton = "Show Details...";
+    m_details.show = [this](QWidget* pBox) {
+        {
+            CWaitCursor wait; // a large folder takes a moment to list and play out
+            plan();
+        }
+        ShowPlanDialog(plan(), pBox);
+    };
+    m_details.table = [this] { return PlanTable(plan()); };
+}
+
+const RenamePlan& PlanDetails::plan() {
+    if (!m_plan) {
+        m_plan = MakeRenamePlan(m_dlg, m_strFolder, m_nCount);
+    }
+    return *m_plan;
+}
+
+} // namespace tolvane

@@ -1,0 +1,71 @@
+// The plan of a run: every file the run is about to rename, in the order it renames them, with
+// the name each one will get. It is worked out by the walk of the renaming pass itself, the
+// renames played out on a picture of the folder with the same collision search, so that a run
+// on a folder that nobody changes meanwhile gives exactly these names.
+#pragma once
+
+#include "platform/MessageBox.h"
+#include "platform/files/FolderCase.h"
+#include "platform/text/String.h"
+
+#include <optional>
+#include <vector>
+
+class CRenameDlg;
+
+namespace tolvane {
+
+// Why a new name is what it is, where there is more to it than the naming options.
+enum class PlanMark {
+    None,     // the wanted name
+    Taken,    // the wanted name is taken: a numbered name
+    Same,     // the name stays as it is
+    CaseOnly, // only the case of its letters changes
+    Invalid,  // the new name is not a name a file can have: the rename will fail
+    TooLong,  // the new name is too long for the folder: the rename will fail
+    NoRoom,   // taken, and the extension leaves no room for a numbered name: will fail
+    AllTaken, // taken, and so is every numbered name tried: will fail
+};
+
+// The words of the details' third column for a mark ("" for None).
+const char* PlanMarkText(PlanMark mark);
+
+struct PlanRow {
+    CString strFrom; // the file's name now
+    CString strTo;   // the name it will have (its own when the rename will fail)
+    PlanMark mark;
+};
+
+struct RenamePlan {
+    bool bRead = false; // false: the folder could not be read, and there are no rows
+    FolderCase folderCase = FolderCase::Unknown;
+    std::vector<PlanRow> rows;
+};
+
+// Works out the plan of the run the dialog is about to start on the folder (with its
+// separator) and the count of the counting pass, as the run stands at its confirmation. Lists
+// the folder afresh; renames nothing, and leaves the dialog's fields as they were.
+RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount);
+
+// The rows as the details show them: current name, new name, note.
+std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan);
+
+// What the run's confirmation offers: the plan, worked out the first time it is asked for.
+class PlanDetails {
+public:
+    PlanDetails(CRenameDlg& dlg, const CString& strFolder, int nCount);
+    PlanDetails(const PlanDetails&) = delete;
+    PlanDetails& operator=(const PlanDetails&) = delete;
+
+    const MessageBoxDetails* details() const { return &m_details; }
+    const RenamePlan& plan();
+
+private:
+    CRenameDlg& m_dlg;
+    CString m_strFolder;
+    int m_nCount;
+    std::optional<RenamePlan> m_plan;
+    MessageBoxDetails m_details;
+};
+
+} // namespace tolvane

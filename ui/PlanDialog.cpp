@@ -1,0 +1,229 @@
+#include "ui/PlanDialog.h"
+
+#include "platform/MessageBox.h"
+#include "platform/files/FolderListing.h"
+#include "platform/window/WaitCursor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace tolvane {
+
+namespace {
+
+// The texts of the details.
+constexpr const char* kHeadings[PlanModel::ColumnCount] = {"Current name", "New name", "Note"};
+constexpr const char* kIntro =
+    "Every file the run will rename, in the order it renames them, with the name it will get. "
+    "Click a column heading to sort by it; type the start of a name to find it.";
+constexpr const char* kUnreadIntro =
+    "The folder could not be read just now, so the names cannot be shown.";
+constexpr const char* kCopyButton = "Copy All";
+
+} // namespace
+
+PlanModel::PlanModel(const RenamePlan& plan, QObject* pParent)
+    : QAbstractTableModel(pParent), m_plan(plan), m_order(plan.rows.size()) {
+    std::iota(m_order.begin(), m_order.end(), 0);
+}
+
+int PlanModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int PlanModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const PlanRow& PlanModel::rowAt(int viewRow) const {
+    return m_plan.rows[static_cast<size_t>(m_order[static_cast<size_t>(viewRow)])];
+}
+
+QVariant PlanModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
+        return {};
+    }
+    const PlanRow& row = rowAt(index.row());
+    switch (index.column()) {
+    case CurrentName:
+        return row.strFrom.ToQString();
+    case NewName:
+        return row.strTo.ToQString();
+    case Note:
+        return QString::fromUtf8(PlanMarkText(row.mark));
+    default:
+        return {};
+    }
+}
+
+QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < ColumnCount) {
+        return QString::fromUtf8(kHeadings[section]);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void PlanModel::sort(int column, Qt::SortOrder order) {
+    CWaitCursor wait; // many thousand rows take a moment
+    auto key = [&](int planRow) -> const CString& {
+        const PlanRow& row = m_plan.rows[static_cast<size_t>(planRow)];
+        return column == NewName ? row.strTo : row.strFrom;
+    };
+    auto less = [&](int a, int b) {
+        int nCompare = 0;
+        if (column == Note) {
+            nCompare = std::strcmp(PlanMarkText(m_plan.rows[static_cast<size_t>(a)].mark),
+                                   PlanMarkText(m_plan.rows[static_cast<size_t>(b)].mark));
+        } else {
+            nCompare = text::NaturalCompareNoCase(key(a), key(b));
+        }
+        return order == Qt::AscendingOrder ? nCompare < 0 : nCompare > 0;
+    };
+    // No column: the renaming order again.
+    const bool bRenamingOrder = column < 0 || column >= ColumnCount;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QModelIndexList before = persistentIndexList();
+    std::vector<int> planRows;
+    for (const QModelIndex& index : before) {
+        planRows.push_back(m_order[static_cast<size_t>(index.row())]);
+    }
+    // The renaming order first, so that equal rows keep it.
+    std::sort(m_order.begin(), m_order.end());
+    if (!bRenamingOrder) {
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+    }
+    std::vector<int> viewRowOf(m_order.size());
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        viewRowOf[static_cast<size_t>(m_order[i])] = static_cast<int>(i);
+    }
+    QModelIndexList after;
+    for (size_t i = 0; i < planRows.size(); ++i) {
+        after.push_back(index(viewRowOf[static_cast<size_t>(planRows[i])],
+                              before[static_cast<qsizetype>(i)].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QString PlanModel::copyText(const std::vector<int>& viewRows) const {
+    QString text;
+    for (int viewRow : viewRows) {
+        const PlanRow& row = rowAt(viewRow);
+        text += row.strFrom.ToQString();
+        text += QLatin1Char('\t');
+        text += row.strTo.ToQString();
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString PlanModel::copyTextOfAll() const {
+    std::vector<int> all(m_order.size());
+    std::iota(all.begin(), all.end(), 0);
+    return copyText(all);
+}
+
+PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
+    : QDialog(pParent), m_pModel(new PlanModel(plan, this)), m_pView(new QTableView(this)) {
+    setWindowTitle(AfxGetAppName().ToQString());
+    setSizeGripEnabled(true);
+
+    auto* pIntro = new QLabel(QString::fromUtf8(plan.bRead ? kIntro : kUnreadIntro), this);
+    pIntro->setTextFormat(Qt::PlainText);
+    pIntro->setWordWrap(true);
+
+    m_pView->setModel(m_pModel);
+    m_pView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pView->setWordWrap(false);
+    m_pView->setTextElideMode(Qt::ElideMiddle);
+    // No sort until the user asks for one: the rows come in renaming order.
+    m_pView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_pView->setSortingEnabled(true);
+    m_pView->horizontalHeader()->setSortIndicatorShown(false);
+    connect(m_pView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { m_pView->horizontalHeader()->setSortIndicatorShown(true); });
+    // Every row one line high, and the widths set once: nothing is measured over all rows.
+    QHeaderView* pRows = m_pView->verticalHeader();
+    pRows->setVisible(false);
+    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    pRows->setDefaultSectionSize(fontMetrics().height() + 6);
+    const int nCharWidth = fontMetrics().averageCharWidth();
+    m_pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
+    m_pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
+    m_pView->horizontalHeader()->setStretchLastSection(true);
+    // Typing finds a name from the first row on; nothing is selected until the user does so.
+    if (m_pModel->rowCount() > 0) {
+        m_pView->selectionModel()->setCurrentIndex(m_pModel->index(0, PlanModel::CurrentName),
+                                                   QItemSelectionModel::NoUpdate);
+    }
+
+    // The view would copy only the current cell; the list copies whole rows.
+    m_pView->installEventFilter(this);
+
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* pCopy =
+        pButtons->addButton(QString::fromUtf8(kCopyButton), QDialogButtonBox::ActionRole);
+    pCopy->setAutoDefault(false);
+    connect(pCopy, &QPushButton::clicked, this, &PlanDialog::copyAll);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(pIntro);
+    pLayout->addWidget(m_pView, 1);
+    pLayout->addWidget(pButtons);
+    resize(nCharWidth * 100, fontMetrics().height() * 30);
+    m_pView->setFocus();
+}
+
+bool PlanDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pView && pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void PlanDialog::copyAll() {
+    QApplication::clipboard()->setText(m_pModel->copyTextOfAll());
+}
+
+void PlanDialog::copySelection() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pView->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QApplication::clipboard()->setText(rows.empty() ? m_pModel->copyTextOfAll()
+                                                    : m_pModel->copyText(rows));
+}
+
+void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent) {
+    PlanDialog dialog(plan, pParent);
+    // The wait cursor of the run must not hide the pointer over the list.
+    bool bRestoreCursor = QApplication::overrideCursor() != nullptr;
+    if (bRestoreCursor) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    dialog.exec();
+    if (bRestoreCursor) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace tolvane

@@ -1,0 +1,69 @@
+// The details of the run's confirmation: the plan as a table, current name, new name and a
+// note, in renaming order until the user sorts it by a column. A model over the plan and a
+// view that asks only for the rows it shows, so that a plan of many thousand files opens and
+// scrolls as quickly as a short one.
+#pragma once
+
+#include "engine/RenamePlan.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+#include <vector>
+
+class QTableView;
+
+namespace tolvane {
+
+class PlanModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { CurrentName, NewName, Note, ColumnCount };
+
+    explicit PlanModel(const RenamePlan& plan, QObject* pParent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // By the program's own order of names (IMG_2 before IMG_10, ignoring case); the notes by
+    // their words. Rows that compare equal keep the renaming order among them; a column of -1
+    // gives the renaming order back.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The rows of the given view rows, one a line, the old and the new name separated by a
+    // tab: the form a spreadsheet or a text editor takes back.
+    QString copyText(const std::vector<int>& viewRows) const;
+    QString copyTextOfAll() const;
+
+private:
+    const PlanRow& rowAt(int viewRow) const;
+    const RenamePlan& m_plan;
+    std::vector<int> m_order; // view row -> plan row
+};
+
+class PlanDialog : public QDialog {
+    Q_OBJECT
+public:
+    PlanDialog(const RenamePlan& plan, QWidget* pParent = nullptr);
+
+    QTableView* view() const { return m_pView; }
+    PlanModel* model() const { return m_pModel; }
+    // Puts every row on the clipboard (the Copy All button), in the order shown.
+    void copyAll();
+    // Puts the selected rows on the clipboard (Ctrl+C), or every row when none is selected.
+    void copySelection();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    PlanModel* m_pModel;
+    QTableView* m_pView;
+};
+
+// Shows the plan over the box and returns when the user closes it.
+void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent);
+
+} // namespace tolvane
