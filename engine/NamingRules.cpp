@@ -1,6 +1,7 @@
 #include "engine/RenameDlg.h"
 
 #include "platform/files/FolderListing.h"
+#include "platform/files/TemporaryName.h"
 
 #include <charconv>
 #include <cstring>
@@ -79,6 +80,10 @@ bool CRenameDlg::IsQualifyingEntry(const tolvane::FolderEntry& entry, const CStr
     }
     if (entry.dwFileAttributes &
         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
+        return false;
+    }
+    // A file a run left under a temporary name is not to be renamed as if that were its name.
+    if (tolvane::OwnerOfTemporaryName(entry.cFileName.str())) {
         return false;
     }
     return m_nFileScope == 0 || (m_nFileScope == 1 && IsListedExtension(strExtension) == 1);

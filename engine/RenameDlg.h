@@ -14,6 +14,8 @@
 #include "res/resource.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tolvane {
 struct FolderEntry;
@@ -51,6 +53,8 @@ public:
     int m_nNextNumber;
     int m_nNumberLimit;
     CString m_strCurrentName;
+    // A folder named from outside (the command line), shown in place of the stored folder.
+    CString m_strFolderFromOutside;
 
     // Overrides.
     void DoDataExchange(CDataExchange* pDX) override;
@@ -75,8 +79,10 @@ public:
     void SwitchToListedExtensions();
     CString BuildConfirmationText(int nCount, const CString& strSummary);
     void ShowProgressBar(int nCount);
-    // The number of qualifying entries of the folder, or -1 when it cannot be searched.
-    int CountQualifyingFiles(const CString& strFolder);
+    // The number of qualifying entries of the folder, or -1 when it cannot be searched. Names
+    // of files left under a temporary name by a run that did not end go to pTemporary.
+    int CountQualifyingFiles(const CString& strFolder,
+                             std::vector<std::string>* pTemporary = nullptr);
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
     // ended the run itself (the folder could not be read, or the user cancelled).
     bool RenameQualifyingFiles(const CString& strFolder, int nCount);

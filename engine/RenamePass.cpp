@@ -1,5 +1,7 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/TemporaryNames.h"
+
 #include "platform/files/FolderListing.h"
 
 bool CRenameDlg::ForEachFileToRename(
@@ -16,8 +18,10 @@ bool CRenameDlg::ForEachFileToRename(
             continue;
         }
         SplitExtension(strName, strExtension, nBaseLength);
-        if (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) {
+        // A file a run left under a temporary name is not to be renamed by that name.
+        if ((entry.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) ||
+            tolvane::IsLeftUnderTemporaryName(entry)) {
             continue;
         }
         onStep();

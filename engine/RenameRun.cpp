@@ -2,6 +2,7 @@
 
 #include "engine/RenamePlan.h"
 #include "engine/RunJournal.h"
+#include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/CollisionNames.h"
@@ -77,7 +78,8 @@ void HideProgressBar(CWnd& dlg) {
 
 } // namespace
 
-int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
+int CRenameDlg::CountQualifyingFiles(const CString& strFolder,
+                                     std::vector<std::string>* pTemporary) {
     // Counting needs no order and no list: the entries are tested as they are read.
     int nCount = 0;
     CString strExtension;
@@ -87,6 +89,8 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder) {
             SplitExtension(entry.cFileName, strExtension, nBaseLength);
             if (IsQualifyingEntry(entry, strExtension)) {
                 ++nCount;
+            } else if (pTemporary && tolvane::IsLeftUnderTemporaryName(entry)) {
+                pTemporary->push_back(entry.cFileName.str());
             }
         });
     return bRead ? nCount : -1;
@@ -153,8 +157,13 @@ bool CRenameDlg::CheckRenameOptions() {
 // Steps 5 to 7: the number of files the run will rename, or 0 when there is nothing to do
 // (the user has been told why). The drive rule may switch the scope to listed extensions.
 int CRenameDlg::CountFilesForRun(const CString& strFolder) {
-    // 5. Counting pass.
-    int nCount = CountQualifyingFiles(strFolder);
+    // 5. Counting pass; files that a run which did not end left under a temporary name get
+    // their own names back first, and are counted then.
+    std::vector<std::string> temporary;
+    int nCount = CountQualifyingFiles(strFolder, &temporary);
+    if (!temporary.empty() && tolvane::PutBackTemporaryNames(strFolder, m_strFolder, temporary)) {
+        nCount = CountQualifyingFiles(strFolder);
+    }
     if (nCount < 0) {
         AfxMessageBox("Specified folder path is not valid?", MB_OK);
         return 0;

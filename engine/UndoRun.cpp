@@ -1,6 +1,7 @@
 #include "engine/UndoRun.h"
 
 #include "engine/RenameDlg.h"
+#include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
 #include "platform/files/ShellRename.h"
 #include "platform/files/TemporaryName.h"
@@ -198,6 +199,19 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
             ++survey.nElsewhere;
         }
     }
+    for (const journal::Entry& entry : run.entries) {
+        if (now.Has(entry.wantedName) && now.claimed.count(entry.wantedName) == 0 &&
+            IsLeftReservation(fd, entry.wantedName) && now.Claim(entry.wantedName)) {
+            survey.reservations.push_back(entry.wantedName);
+        }
+    }
+}
+
+void DropLeftReservations(Survey* pSurvey) {
+    for (const std::string& name : pSurvey->reservations) {
+        ::unlinkat(pSurvey->listing.GetDirFd(), name.c_str(), 0);
+    }
+    pSurvey->reservations.clear();
 }
 
 } // namespace tolvane::undo
@@ -342,6 +356,7 @@ void ShowOutcome(const Outcome& outcome, const std::string& folder) {
 
 // Takes the run back and records that it was, unless the user stopped it half way.
 void UndoSurveyed(CRenameDlg& dlg, Survey& survey, const journal::Run& run) {
+    tolvane::undo::DropLeftReservations(&survey);
     Outcome outcome = TakeBack(dlg, survey, run.folder);
     std::string why;
     // Cancelled in an error box: the rest can still be undone later.
@@ -475,6 +490,7 @@ void CRenameDlg::RecoverInterruptedRun() {
         return;
     }
     // Kept for the Undo entry; every file is under one name now.
+    tolvane::undo::DropLeftReservations(&survey);
     SettleInBetween(survey, run.folder);
     journal::AppendEnd(journal::JournalPath(), journal::End::CutShort,
                        static_cast<std::uint32_t>(survey.nElsewhere), &why);

@@ -26,12 +26,18 @@ struct Survey {
     std::string why;       // when the folder cannot be used: the reason
     std::vector<Located> files;
     int nElsewhere = 0; // files not under their old name
+    // Wanted names held by a reservation that a rename killed before its last step left
+    // behind (see TemporaryName.h): no file of the user's, to go.
+    std::vector<std::string> reservations;
 
     bool usable() const { return why.empty(); }
 };
 
 // Lists the run's folder once and finds each file of the journal in it.
 void Locate(const journal::Run& run, Survey* pSurvey);
+
+// Removes the reservations the survey found.
+void DropLeftReservations(Survey* pSurvey);
 
 // Whether the process that wrote the journal is this program, still running.
 bool IsRunStillGoing(const journal::Run& run);

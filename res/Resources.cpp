@@ -1,25 +1,21 @@
 #include "res/Resources.h"
 
+#include "res/Pictures.h"
 #include "res/resource.h"
 
 #include <cstring>
-
-// The pictures are kept as 16-colour pixel maps of the standard palette, with "None" for the
-// transparent pixels of the mask, so that the program and the installed desktop icon are drawn
-// from the same files.
-#include "res/icons/explorer.xpm"
-#include "res/icons/tolvane-16.xpm"
-#include "res/icons/tolvane-32.xpm"
 
 HICON LoadIconResource(UINT nID) {
     if (nID != IDR_MAINFRAME) {
         return nullptr;
     }
     static IconResource icon = [] {
-        IconResource r{IDR_MAINFRAME, QPixmap(tolvane_32_xpm), QPixmap(tolvane_16_xpm), QIcon()};
-        r.icon.addPixmap(r.large);
-        r.icon.addPixmap(r.small);
-        return r;
+        // Drawn for the screens there are when the icon is first asked for.
+        const qreal ratio = tolvane::ScreenPixelRatio();
+        return IconResource{IDR_MAINFRAME,
+                            tolvane::DrawPicture(tolvane::Picture::Icon, {32, 32}, ratio),
+                            tolvane::DrawPicture(tolvane::Picture::SmallIcon, {16, 16}, ratio),
+                            tolvane::ApplicationIcon()};
     }();
     return &icon;
 }
@@ -28,7 +24,9 @@ HBITMAP LoadBitmapResource(const char* pszName) {
     if (!pszName || std::strcmp(pszName, "EXPLORER") != 0) {
         return nullptr;
     }
-    static BitmapResource bitmap{"EXPLORER", QPixmap(explorer_xpm)};
+    static BitmapResource bitmap{
+        "EXPLORER",
+        tolvane::DrawPicture(tolvane::Picture::Browse, {15, 15}, tolvane::ScreenPixelRatio())};
     return &bitmap;
 }
 

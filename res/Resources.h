@@ -9,9 +9,9 @@
 
 struct IconResource {
     UINT id;
-    QPixmap large; // 32 x 32
-    QPixmap small; // 16 x 16
-    QIcon icon;    // both
+    QPixmap large; // 32 x 32 device-independent pixels, drawn for the screen's pixel ratio
+    QPixmap small; // 16 x 16, the same way
+    QIcon icon;    // every size the desktop asks for
 };
 
 struct BitmapResource {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the dialog on a virtual display: the start state, the form after each
-# option interlock, the confirmation box, the window menu, the About box and the help window.
+# option interlock, the confirmation box, the window menu, the About box and the help window,
+# once at scale 1 and once at QT_SCALE_FACTOR=2 (named ...@2x.png, on a screen twice as large),
+# where the icons and the browse button's picture must be as sharp as the text.
 # They go to screenshots/out/ (or the folder given as the first argument). A window manager
 # (openbox, a small Debian package) draws the frames when it is there; without one the pictures
 # show the windows without their frames.
@@ -18,6 +20,10 @@ if [ "${TOLVANE_SCREENSHOTS_ON_DISPLAY:-}" = 1 ]; then
         sleep 1
     fi
     status=0
+    if [ "$TOLVANE_SCREENSHOTS_SCALE" != 1 ]; then
+        export QT_SCALE_FACTOR="$TOLVANE_SCREENSHOTS_SCALE"
+        export TOLVANE_SCREENSHOTS_SUFFIX="@${TOLVANE_SCREENSHOTS_SCALE}x"
+    fi
     "$build/bin/tolvane" "$out" "$TOLVANE_SCREENSHOTS_SAMPLE" || status=$?
     if [ -n "$wm" ]; then
         kill "$wm" 2>/dev/null || true
@@ -45,10 +51,15 @@ done
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-export XDG_CONFIG_HOME="$work/config"
 export CANBERRA_DRIVER=null
 export TOLVANE_SCREENSHOTS_ON_DISPLAY=1
 export TOLVANE_SCREENSHOTS_SAMPLE="$work/Trips"
-unset QT_QPA_PLATFORM
-timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0" "$out"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+for scale in 1 2; do
+    # Each run a first start of its own.
+    rm -rf "$work/config" && mkdir -p "$work/config"
+    export XDG_CONFIG_HOME="$work/config"
+    export TOLVANE_SCREENSHOTS_SCALE=$scale
+    timeout 180 xvfb-run -a -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24 -dpi 96" "$0" "$out"
+done
 echo "Screenshots in $out"

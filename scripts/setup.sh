@@ -5,13 +5,15 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libgl-dev libcanberra-dev zlib1g-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format
+    desktop-file-utils appstream dpkg-dev lintian
 )
 # Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
-# (fusefat mounts a FAT image where the kernel has no vfat).
+# (fusefat mounts a FAT image where the kernel has no vfat; bindfs shows a folder through FUSE,
+# where renames go by link and unlink).
 optional=(clang libclang-rt-14-dev dosfstools e2fsprogs fusefat bindfs)
 
 missing=()

@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "platform/shell/FolderDrop.h"
 #include "platform/shell/Help.h"
 #include "platform/window/Edit.h"
 #include "platform/window/Menu.h"
@@ -80,6 +81,10 @@ BOOL CRenameDlg::OnInitDialog() {
         SetDefaultExtensions();
         SaveSettings();
     }
+    // Named from outside, the folder wins over the stored one for this run; OK stores it.
+    if (!m_strFolderFromOutside.IsEmpty()) {
+        m_strFolder = m_strFolderFromOutside;
+    }
 
     // A run cut short by a crash is dealt with before the form is used.
     RecoverInterruptedRun();
@@ -87,6 +92,7 @@ BOOL CRenameDlg::OnInitDialog() {
 
     UpdateExtensionSummary();
     UpdateData(FALSE);
+    tolvane::AcceptFolderDrops(this, IDC_FOLDER);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@ CRenameApp::CRenameApp() : CWinApp(nullptr) {}
 BOOL CRenameApp::InitInstance() {
     Enable3dControls();
     CRenameDlg dlg;
+    dlg.m_strFolderFromOutside = m_commandLine.strFolder;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "platform/window/WinApp.h"
+#include "ui/CommandLine.h"
 
 class CRenameApp : public CWinApp {
 public:
     CRenameApp();
     BOOL InitInstance() override;
+
+    // What the program was started with; main() fills it in before InitInstance runs.
+    tolvane::CommandLine m_commandLine;
 };
 
 extern CRenameApp theApp;

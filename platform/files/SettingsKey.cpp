@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -16,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,31 +26,41 @@ namespace tolvane::store {
 // name, and parses the file again only when its size or its time of change (to the
 // millisecond) differ: a file replaced within the same millisecond at the same size would be
 // served from memory, and so would values that failed to be written. Every reading therefore
-// goes through a name of its own, a symbolic link in a private temporary folder that no reading of
-// this process has used before; when no such link can be made, the file is read by its name.
+// takes a copy of the file's bytes, in one go, into an anonymous file in memory (memfd), which
+// Qt reads by its /proc/self/fd name; the copy is given a time of change no earlier reading of
+// this process has had, so that Qt cannot mistake it for one it parsed before. Nothing is put
+// on disk, so a process that is killed leaves nothing behind. When no copy can be made, the
+// file is read by its name.
 class FreshName {
 public:
     explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
-        static std::atomic<unsigned long> s_nNext{0};
-        // A folder of this process's own (mode 0700), so that no other user can put a name
-        // in the way of ours.
-        static QTemporaryDir s_linkFolder(QDir::tempPath() + QStringLiteral("/tolvane-XXXXXX"));
-        if (!s_linkFolder.isValid()) {
+        static std::atomic<long> s_nStamp{0};
+        QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
+        int source = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (source < 0 && errno != ENOENT) {
+            return; // Qt reads it by its name and reports what is wrong
+        }
+        int copy = ::memfd_create("tolvane-settings", MFD_CLOEXEC);
+        bool bOk = copy >= 0 && (source < 0 || CopyAll(source, copy));
+        // Seconds since 1970 that count up per reading: older than any real file, never the
+        // same twice in this process.
+        const timespec stamp[2] = {{0, UTIME_OMIT}, {++s_nStamp, 0}};
+        bOk = bOk && ::futimens(copy, stamp) == 0;
+        if (source >= 0) {
+            ::close(source);
+        }
+        if (!bOk) {
+            if (copy >= 0) {
+                ::close(copy);
+            }
             return;
         }
-        QString strAlias =
-            QStringLiteral("%1/settings-%2.conf").arg(s_linkFolder.path()).arg(s_nNext++);
-        QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
-        QByteArray alias = QFile::encodeName(strAlias);
-        bool bMade = ::symlink(target.constData(), alias.constData()) == 0;
-        if (bMade) {
-            m_alias = alias;
-            m_strPath = strAlias;
-        }
+        m_copy = copy;
+        m_strPath = QStringLiteral("/proc/self/fd/%1").arg(copy);
     }
     ~FreshName() {
-        if (!m_alias.isEmpty()) {
-            ::unlink(m_alias.constData());
+        if (m_copy >= 0) {
+            ::close(m_copy);
         }
     }
     FreshName(const FreshName&) = delete;
@@ -57,8 +68,30 @@ public:
     const QString& path() const { return m_strPath; }
 
 private:
+    static bool CopyAll(int from, int to) {
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(from, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return n == 0;
+            }
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (w <= 0) {
+                    return false;
+                }
+                done += w;
+            }
+        }
+    }
     QString m_strPath;
-    QByteArray m_alias;
+    int m_copy = -1;
 };
 
 } // namespace tolvane::store

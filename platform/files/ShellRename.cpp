@@ -4,6 +4,7 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/FolderReader.h"
+#include "platform/files/TemporaryName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,34 +45,133 @@ int KernelNoReplace(int fd, const char* pszFrom, const char* pszTo) {
 #endif
 }
 
-int LinkThenUnlink(int fd, const char* pszFrom, const char* pszTo) {
-    // Flags 0: a link is linked itself, not what it points to.
-    if (::linkat(fd, pszFrom, fd, pszTo, 0) != 0) {
-        return errno;
+// What a road did with a file. A road that fails either leaves the folder as it found it, or
+// says in left what it could not undo; only then is the file anywhere but under its old name.
+struct RoadResult {
+    int err = 0;
+    bool bNotOffered = false; // the file system does not offer this road; nothing was touched
+    std::string note;         // a sentence for the box: what was left behind where, or why
+};
+
+tolvane::RenameStepHook g_stepHook;
+
+// Runs one step of a road (call returns 0 or -1 with errno), unless the test seam fails it
+// first; 0 or the step's errno.
+template <typename Call>
+int RunStep(tolvane::RenameStep step, int fd, const std::string& name, Call call) {
+    if (g_stepHook) {
+        if (int err = g_stepHook(step, fd, name)) {
+            return err;
+        }
     }
-    if (::unlinkat(fd, pszFrom, 0) != 0) {
-        int err = errno;
-        ::unlinkat(fd, pszTo, 0); // the old name still holds the file
-        return err;
-    }
-    return 0;
+    return call() == 0 ? 0 : errno;
 }
 
-int CheckThenRename(int fd, const char* pszFrom, const char* pszTo) {
-    // Only file systems that offer neither a no-replace rename nor hard links get here. A name
-    // that another program creates between the look and the rename would be replaced; there
-    // is no way to close that gap on such a file system.
-    struct stat st;
-    if (::fstatat(fd, pszTo, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        return EEXIST;
+std::string Quote(const std::string& name);
+
+// The answers by which a file system says it does not offer hard links, rather than that this
+// link cannot be made.
+bool LinksRefused(int err) {
+    // EPERM also comes from protected hard links (a file of another user) and from folders
+    // and immutable files; the plain rename reports those in its own words.
+    return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == EMLINK || err == ENOSYS ||
+           err == EINVAL || err == EXDEV;
+}
+
+RoadResult LinkThenUnlink(int fd, const std::string& from, const std::string& to) {
+    using tolvane::RenameStep;
+    // Flags 0: a link is linked itself, not what it points to.
+    int err = RunStep(RenameStep::Link, fd, to,
+                      [&] { return ::linkat(fd, from.c_str(), fd, to.c_str(), 0); });
+    if (err != 0) {
+        // Only the link itself can tell that the road is not offered: nothing is touched yet.
+        return {err, LinksRefused(err), {}};
     }
-    if (errno != ENOENT) {
-        return errno;
+    // From here until the unlink is through, the file has both names. Nothing else is done in
+    // between, so the window is the unlink itself; what a kill leaves in it is two names of one
+    // file, never a lost one.
+    err = RunStep(RenameStep::UnlinkOld, fd, from, [&] { return ::unlinkat(fd, from.c_str(), 0); });
+    if (err == 0) {
+        return {};
     }
-    if (::renameat(fd, pszFrom, fd, pszTo) != 0) {
-        return errno;
+    // The old name still holds the file: take the new one away again, and say so if it stays.
+    if (RunStep(RenameStep::UnlinkNew, fd, to, [&] { return ::unlinkat(fd, to.c_str(), 0); }) ==
+        0) {
+        return {err, false, {}};
     }
-    return 0;
+    return {err, false,
+            "The file could not be taken off either name and is now under two names, " +
+                Quote(from) + " and " + Quote(to) + "."};
+}
+
+// What a reservation of this process holds (see TemporaryName.h).
+const std::string& ReservationContent() {
+    static const std::string s_content = tolvane::MakeReservationContent(::getpid());
+    return s_content;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the entry under name is still the file made as our reservation, unchanged since we
+// wrote it: no other program has written to it (as far as the file system's clock can tell).
+bool StillOurReservation(int fd, const std::string& name, const struct stat& made) {
+    struct stat now;
+    return ::fstatat(fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           now.st_dev == made.st_dev && now.st_ino == made.st_ino && S_ISREG(now.st_mode) &&
+           now.st_size == made.st_size && SameTime(now.st_mtim, made.st_mtim) &&
+           SameTime(now.st_ctim, made.st_ctim);
+}
+
+// Only file systems that offer neither a no-replace rename nor hard links get here. The new
+// name is first taken with a file of our own (one line that says what it is), which no other
+// program can then take; the rename replaces that file only while it is still ours. What remains
+// open is the moment between that last look and the rename: a program that removes our reservation
+// and puts a file of its own there just then would see it replaced. A kill between the reservation
+// and the rename leaves that file under the new name.
+RoadResult ReserveThenRename(int fd, const std::string& from, const std::string& to) {
+    using tolvane::RenameStep;
+    int reservation = -1;
+    int err = RunStep(RenameStep::Reserve, fd, to, [&] {
+        reservation = ::openat(fd, to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        return reservation >= 0 ? 0 : -1;
+    });
+    if (err != 0) {
+        return {err, false, {}};
+    }
+    // The reservation says what it is, so that one a kill leaves behind can be known. On a full
+    // file system the line may not fit; the rename needs no room, so it goes on without it.
+    const std::string& content = ReservationContent();
+    while (::write(reservation, content.data(), content.size()) < 0 && errno == EINTR) {
+    }
+    struct stat made;
+    const bool bKnown = ::fstat(reservation, &made) == 0;
+    err = errno;
+    ::close(reservation);
+    const std::string leftThere =
+        "The file " + Quote(to) +
+        " that held the new name for the rename could not be removed again.";
+    if (!bKnown) {
+        return {err, false, leftThere}; // not known for ours, so not ours to remove
+    }
+    bool bTaken = false;
+    err = RunStep(RenameStep::RenameOverReservation, fd, to, [&] {
+        if (!StillOurReservation(fd, to, made)) {
+            bTaken = true; // another program has the name now: its file, not ours to touch
+            errno = EEXIST;
+            return -1;
+        }
+        return ::renameat(fd, from.c_str(), fd, to.c_str());
+    });
+    if (err == 0 || bTaken || !StillOurReservation(fd, to, made)) {
+        return {err, false, {}};
+    }
+    if (RunStep(RenameStep::RemoveReservation, fd, to,
+                [&] { return ::unlinkat(fd, to.c_str(), 0); }) == 0) {
+        return {err, false, {}};
+    }
+    return {err, false, leftThere};
 }
 
 // The answers by which a file system says it does not offer a way, rather than that the
@@ -80,33 +180,26 @@ bool KernelRefusedFlag(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP;
 }
 
-bool LinksRefused(int err) {
-    // EPERM also comes from protected hard links (a file of another user) and from folders
-    // and immutable files; the plain rename reports those in its own words.
-    return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == EMLINK || err == ENOSYS ||
-           err == EINVAL || err == EXDEV;
-}
-
-int RenameNoReplace(int fd, const std::string& from, const std::string& to) {
+RoadResult RenameNoReplace(int fd, const std::string& from, const std::string& to) {
     switch (g_method) {
     case ShellRenameMethod::Auto: {
         int err = KernelNoReplace(fd, from.c_str(), to.c_str());
         if (!KernelRefusedFlag(err)) {
-            return err;
+            return {err, false, {}};
         }
         [[fallthrough]];
     }
     case ShellRenameMethod::LinkThenUnlink: {
-        int err = LinkThenUnlink(fd, from.c_str(), to.c_str());
-        if (!LinksRefused(err)) {
-            return err;
+        RoadResult result = LinkThenUnlink(fd, from, to);
+        if (!result.bNotOffered) {
+            return result;
         }
         [[fallthrough]];
     }
     case ShellRenameMethod::CheckThenRename:
         break;
     }
-    return CheckThenRename(fd, from.c_str(), to.c_str());
+    return ReserveThenRename(fd, from, to);
 }
 
 bool SameEntry(int fd, const std::string& a, const std::string& b) {
@@ -213,6 +306,11 @@ int Fail(ShellRename* pOp, int err) {
     return Fail(pOp, err, Reason(err) + ".");
 }
 
+// The road's own sentence, after the reason.
+std::string Note(const RoadResult& road) {
+    return road.note.empty() ? std::string() : " " + road.note;
+}
+
 int Done(ShellRename* pOp, const std::string& name) {
     if (pOp->pCollisions && name != pOp->strFrom.str()) {
         pOp->pCollisions->Vacated(pOp->strFrom.str());
@@ -222,31 +320,60 @@ int Done(ShellRename* pOp, const std::string& name) {
     return 0;
 }
 
+std::string Quote(const std::string& name) {
+    return "\"" + Shown(name) + "\"";
+}
+
 // A case-insensitive file system finds our own file under the wanted name, so a direct rename
 // is refused as taken. Going through a temporary name in the same folder does the case change
-// with no-replace steps only. Returns 0, an errno, or kDistinctEntry; *pStranded is set when
-// the file could not be given back its name and keeps the temporary one.
-int ChangeCaseOnly(int fd, const std::string& from, const std::string& to, std::string* pStranded) {
-    static unsigned s_counter = 0;
+// with no-replace steps only. The temporary name begins with the file's own name and is
+// visible, so that a file a kill leaves there can be known, by the user and by the next run.
+// Returns 0, an errno, or kDistinctEntry; *pStranded is set when the file is left under the
+// temporary name.
+RoadResult ChangeCaseOnly(int fd, const std::string& from, const std::string& to,
+                          std::string* pStranded) {
+    static unsigned long s_counter = 0;
+    const size_t nameMax = FolderNameMax(fd);
     std::string temp;
-    int err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        temp = ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(++s_counter);
-        err = RenameNoReplace(fd, from, temp);
+    RoadResult result;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = tolvane::MakeTemporaryName(from, ::getpid(), ++s_counter);
+        if (temp.size() > nameMax) {
+            return {ENAMETOOLONG, false,
+                    "The new name differs from the old one only in case, and the file system "
+                    "ignores case; the name is too long for the step in between, " +
+                        Quote(temp) + "."};
+        }
+        result = RenameNoReplace(fd, from, temp);
+        // Only a name found taken, with the file as it was, is a reason to try another.
+        if (result.err != EEXIST || !result.note.empty()) {
+            break;
+        }
     }
-    if (err != 0) {
-        return err;
+    if (result.err != 0) {
+        return result;
     }
     // With our file out of the way, a name that is still there is an entry of its own (a
     // second hard link of the same file), not our file seen through the file system's case
     // folding.
     struct stat st;
     bool bStillThere = ::fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    err = bStillThere ? kDistinctEntry : RenameNoReplace(fd, temp, to);
-    if (err != 0 && RenameNoReplace(fd, temp, from) != 0) {
-        *pStranded = temp;
+    RoadResult forward =
+        bStillThere ? RoadResult{kDistinctEntry, false, {}} : RenameNoReplace(fd, temp, to);
+    if (forward.err == 0) {
+        return forward;
     }
-    return err;
+    if (!forward.note.empty()) {
+        // Something of that step stayed behind: no further step, the user is told where.
+        *pStranded = temp;
+        return forward;
+    }
+    RoadResult back = RenameNoReplace(fd, temp, from);
+    if (back.err != 0) {
+        *pStranded = temp;
+        forward.note = back.note;
+    }
+    return forward;
 }
 
 // Opens strFolder for a caller that has no descriptor of its own, and closes it again.
@@ -299,8 +426,8 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
         return std::nullopt;
     }
     std::string stranded;
-    int err = ChangeCaseOnly(fd, from, to, &stranded);
-    if (err == 0) {
+    RoadResult road = ChangeCaseOnly(fd, from, to, &stranded);
+    if (road.err == 0) {
         return Done(pOp, to);
     }
     if (!stranded.empty()) {
@@ -308,13 +435,13 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
             pOp->pCollisions->Vacated(from);
         }
         pOp->strResultName = CString(stranded);
-        return Fail(pOp, err,
-                    Reason(err) +
-                        ". The file could not be given its name back and is now named \"" +
-                        stranded + "\".");
+        return Fail(pOp, road.err,
+                    Reason(road.err) +
+                        ". The file could not be given its name back and is now named " +
+                        Quote(stranded) + "." + Note(road));
     }
-    if (err != kDistinctEntry) {
-        return Fail(pOp, err);
+    if (road.err != kDistinctEntry) {
+        return Fail(pOp, road.err, Reason(road.err) + "." + Note(road));
     }
     return std::nullopt;
 }
@@ -324,10 +451,22 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
 int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, const std::string& to) {
     auto askNameMax = [fd] { return FolderNameMax(fd); };
     const size_t nameMax = pOp->pCollisions ? pOp->pCollisions->NameMax(askNameMax) : askNameMax();
+    // A try that leaves something behind ends the search there: no further names are made.
+    RoadResult stopped;
     CollisionResult found =
         FindCollisionName(from, to, nameMax, pOp->pCollisions, [&](const std::string& candidate) {
-            return RenameNoReplace(fd, from, candidate);
+            RoadResult road = RenameNoReplace(fd, from, candidate);
+            if (road.note.empty()) {
+                return road.err;
+            }
+            stopped = road;
+            return road.err == EEXIST ? ECANCELED : road.err;
         });
+    if (!stopped.note.empty()) {
+        return Fail(pOp, stopped.err,
+                    "The name is taken, and \"" + found.name +
+                        "\" cannot be used: " + Reason(stopped.err) + "." + Note(stopped));
+    }
     switch (found.err) {
     case 0:
         return Done(pOp, found.name);
@@ -351,6 +490,17 @@ int RenameToNumberedName(ShellRename* pOp, int fd, const std::string& from, cons
 
 void SetShellRenameMethod(ShellRenameMethod method) {
     g_method = method;
+}
+
+int RenameNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                      std::string* pLeft) {
+    RoadResult road = RenameNoReplace(dirFd, from, to);
+    *pLeft = road.note;
+    return road.err;
+}
+
+void SetRenameStepHook(RenameStepHook hook) {
+    g_stepHook = std::move(hook);
 }
 
 int ShellRenameFile(ShellRename* pOp) {
@@ -377,12 +527,12 @@ int ShellRenameFile(ShellRename* pOp) {
     if (from == to) {
         return KeepName(pOp, fd, from);
     }
-    int err = RenameNoReplace(fd, from, to);
-    if (err == 0) {
+    RoadResult road = RenameNoReplace(fd, from, to);
+    if (road.err == 0) {
         return Done(pOp, to);
     }
-    if (err != EEXIST) {
-        return Fail(pOp, err);
+    if (road.err != EEXIST || !road.note.empty()) {
+        return Fail(pOp, road.err, Reason(road.err) + "." + Note(road));
     }
 
     if (std::optional<int> result = TryCaseOnlyChange(pOp, fd, from, to)) {

@@ -3,6 +3,9 @@
 
 #include "platform/text/String.h"
 
+#include <functional>
+#include <string>
+
 namespace tolvane {
 
 class CollisionMemo;
@@ -44,10 +47,34 @@ int ShellRenameFile(ShellRename* pOp);
 // path on a real folder.
 enum class ShellRenameMethod {
     Auto,
-    LinkThenUnlink, // hard link under the new name, then remove the old one: never replaces
-    CheckThenRename // look whether the name is free, then rename: a name created in between
-                    // would be replaced
+    LinkThenUnlink, // hard link under the new name, then remove the old one: never replaces; a
+                    // kill between the two leaves the file under both names
+    CheckThenRename // reserve the new name with a file of our own (O_EXCL), then rename over it
+                    // while it is still ours; a kill in between leaves that file
 };
 void SetShellRenameMethod(ShellRenameMethod method);
+
+// Renames from to to inside the open folder by the same roads as ShellRenameFile, never
+// replacing a name, with no box and no numbered name. Returns 0 or an errno (EEXIST: the name
+// is taken). When a failed step could not be undone, *pLeft says in a sentence what the file
+// system now holds (a second name, a reservation); otherwise it is left empty.
+int RenameNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                      std::string* pLeft);
+
+// The steps of the roads other than the kernel's no-replace rename, for the test seam below.
+enum class RenameStep {
+    Link,                  // linkat: the file under its new name as well
+    UnlinkOld,             // unlinkat of the old name, once the link is there
+    UnlinkNew,             // unlinkat of the new name again, when the old one would not go
+    Reserve,               // openat(O_CREAT | O_EXCL) of a file of our own under the new name
+    RenameOverReservation, // renameat over that reservation, once it is seen to be still ours
+    RemoveReservation,     // unlinkat of the reservation, when the rename failed
+};
+
+// Test seam: called before each of those steps with the folder and the name the step makes or
+// removes. It may act on the folder itself (a racing program) and returns 0 to let the step run,
+// or an errno that the step then fails with. An empty function removes it.
+using RenameStepHook = std::function<int(RenameStep step, int dirFd, const std::string& name)>;
+void SetRenameStepHook(RenameStepHook hook);
 
 } // namespace tolvane

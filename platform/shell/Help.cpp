@@ -1,6 +1,7 @@
 #include "platform/shell/Help.h"
 
 #include "platform/MessageBox.h"
+#include "platform/shell/HelpPlacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QUrl>
@@ -154,9 +156,13 @@ public:
             }
         });
         connect(close, &QPushButton::clicked, this, &QWidget::close);
+        // As help viewers do: Esc closes the window, and the window bears the page's title.
+        connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+                &QWidget::close);
+        connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::showPageTitle);
     }
 
-    void showPage(const HelpFile& file, const QString& page) {
+    void showPage(const HelpFile& file, const QString& page, const QWidget* caller) {
         const QString name = objectName();
         auto def = file.windows.find(name.toLower());
         if (def == file.windows.end()) {
@@ -174,10 +180,12 @@ public:
         }
         if (!isVisible()) {
             resize(size);
+            tolvane::PlaceWithinScreenOf(this, caller);
         }
-        setWindowTitle(caption);
+        m_caption = caption;
         m_contents = file.contents.isEmpty() ? QUrl() : PageUrl(file, file.contents);
         m_browser->setSource(PageUrl(file, page));
+        showPageTitle();
         show();
         raise();
         activateWindow();
@@ -186,6 +194,13 @@ public:
     QString page() const { return m_browser->source().fileName(); }
 
 private:
+    // The page's own title, or the window's caption for a page without one.
+    void showPageTitle() {
+        const QString title = m_browser->documentTitle().trimmed();
+        setWindowTitle(title.isEmpty() ? m_caption : title);
+    }
+
+    QString m_caption;
     QTextBrowser* m_browser;
     QPushButton* m_back;
     QPushButton* m_forward;
@@ -228,8 +243,8 @@ QString TopicPage(const HelpFile& file, const QString& fileName, UINT uCommand, 
     return file.contents;
 }
 
-BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand,
-               DWORD_PTR dwData) {
+BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand, DWORD_PTR dwData,
+               HWND hWndMain) {
     CString strPath =
         tolvane::FindHelpFile(CString::FromQString(fileName), tolvane::GetHelpSearchPath());
     HelpFile file;
@@ -247,7 +262,7 @@ BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand
     if (!window) {
         window = new HelpWindow(name);
     }
-    window->showPage(file, page);
+    window->showPage(file, page, hWndMain);
     return TRUE;
 }
 
@@ -319,7 +334,7 @@ CString GetHelpWindowPage(const char* pszWindow) {
 
 } // namespace tolvane
 
-BOOL WinHelpA(HWND /*hWndMain*/, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
+BOOL WinHelpA(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
     if (Handler()) {
         Handler()(CString(pszHelp), uCommand, dwData);
         return TRUE;
@@ -340,5 +355,5 @@ BOOL WinHelpA(HWND /*hWndMain*/, const char* pszHelp, UINT uCommand, DWORD_PTR d
         window = help.mid(split + 1);
         help = help.left(split);
     }
-    return ShowTopic(help, window, uCommand, dwData);
+    return ShowTopic(help, window, uCommand, dwData, hWndMain);
 }

@@ -28,7 +28,7 @@ HBITMAP CButton::SetBitmap(HBITMAP hBitmap) {
     if (auto* button = qobject_cast<QPushButton*>(m_hWnd)) {
         button->setIcon(hBitmap ? QIcon(hBitmap->pixmap) : QIcon());
         if (hBitmap) {
-            button->setIconSize(hBitmap->pixmap.size());
+            button->setIconSize(hBitmap->pixmap.deviceIndependentSize().toSize());
         }
     }
     return old;

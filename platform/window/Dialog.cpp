@@ -1,5 +1,6 @@
 #include "platform/window/Dialog.h"
 
+#include "platform/window/AccessibleNames.h"
 #include "platform/window/Button.h"
 #include "platform/window/ControlMaker.h"
 #include "platform/window/Log.h"
@@ -94,6 +95,7 @@ BOOL CDialog::BuildWindow() {
     SetDialogFont();
     StyleFrame();
     MakeControls();
+    tolvane::NameControlsForScreenReaders(*this);
     return TRUE;
 }
 

@@ -62,7 +62,10 @@ void Shot(const char* name) {
     QScreen* screen = QApplication::primaryScreen();
     area &= screen->geometry();
     QPixmap pixmap = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    QString file = QDir(g_outDir).filePath(QString::asprintf("%02d-%s.png", ++g_shots, name));
+    // The run at another scale names its pictures with a suffix of their own ("@2x").
+    const QString suffix = qEnvironmentVariable("TOLVANE_SCREENSHOTS_SUFFIX");
+    QString file =
+        QDir(g_outDir).filePath(QString::asprintf("%02d-%s", ++g_shots, name) + suffix + ".png");
     if (!pixmap.save(file)) {
         Fail("cannot save a screenshot");
         return;

@@ -306,6 +306,11 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         {"a.jpg", FILE_ATTRIBUTE_DIRECTORY, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 1, false},
+        // A file a run left under a temporary name is not the user's to rename by that name;
+        // a name that only looks a little like one is.
+        {"a.jpg.tolvane-4711-3", FILE_ATTRIBUTE_NORMAL, 0, false},
+        {"a.jpg.tolvane-4711", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.tolvane-4711-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
     };
     SetList({"jpg"});
     for (const Case& c : cases) {

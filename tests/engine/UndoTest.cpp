@@ -336,8 +336,9 @@ TEST_F(UndoTest, ARunThatCannotBeJournaledTakesTheLastRunsUndoAway) {
 }
 
 // The state a run leaves when it is cut short in its renaming pass: a journal without an end,
-// some files renamed, one caught in the middle of a change of case (under its name in between)
-// and one caught between the two steps of a rename by a new link (under both names).
+// some files renamed, one caught in the middle of a change of case (under its name in between),
+// one caught between the two steps of a rename by a new link (under both names) and one whose
+// wanted name was reserved for a rename that never came.
 class RecoveryTest : public UndoTest {
 protected:
     void MakeCutShortRun() {
@@ -373,6 +374,8 @@ protected:
         const std::string temp = tolvane::MakeTemporaryName("IMG_4.jpg", 999999999, 1);
         ASSERT_EQ(rename(work.file("IMG_4.jpg").c_str(), work.file(temp).c_str()), 0);
         ASSERT_EQ(link(work.file("IMG_5.jpg").c_str(), work.file("T_IMG_5.jpg").c_str()), 0);
+        // And the wanted name of 6 reserved by a rename that stopped before its last step.
+        work.write("T_IMG_6.jpg", tolvane::MakeReservationContent(999999999));
     }
     Contents before;
 };

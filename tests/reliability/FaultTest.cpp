@@ -5,6 +5,8 @@
 #include "ReliabilitySupport.h"
 
 #include "platform/MessageBox.h"
+#include "platform/files/ShellRename.h"
+#include "platform/files/TemporaryName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tolvane::reliability;
@@ -490,6 +496,218 @@ const CaseCase kCaseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CaseInsensitive, ::testing::ValuesIn(kCaseCases),
                          [](const auto& row) { return std::string(row.param.title); });
+
+// ---- Files left under a temporary name by a run that did not end. ----
+
+// A process of our own that does nothing until it is killed: a run that is still going on.
+class IdleProcess {
+public:
+    IdleProcess() : m_pid(fork()) {
+        if (m_pid == 0) {
+            for (;;) {
+                pause();
+            }
+        }
+    }
+    ~IdleProcess() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    IdleProcess(const IdleProcess&) = delete;
+    IdleProcess& operator=(const IdleProcess&) = delete;
+    long pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
+TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
+    const std::string work = m_root.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    IdleProcess running;
+    ASSERT_GT(running.pid(), 0);
+    // No process id of this system has nine digits: that run is over.
+    const std::string gone = std::to_string(999999999);
+    const std::string self = std::to_string(getpid());
+    const std::string busy = std::to_string(running.pid());
+    const std::map<std::string, std::string> before = {
+        {"IMG_1.JPG", "photo IMG_1.JPG"},
+        {"IMG_2.JPG.tolvane-" + gone + "-1", "photo IMG_2.JPG"},
+        // An earlier run of this very process: over, since runs do not overlap.
+        {"IMG_3.JPG.tolvane-" + self + "-7", "photo IMG_3.JPG"},
+        {"IMG_4.JPG.tolvane-" + busy + "-1", "photo IMG_4.JPG"},
+        // Its own name has been given to another file since.
+        {"IMG_1.JPG.tolvane-" + gone + "-2", "the first IMG_1.JPG"},
+        // Killed while the temporary name was held by a reservation: the file kept its name.
+        {"IMG_5.JPG", "photo IMG_5.JPG"},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(999999999)},
+        // Killed while its own name was held by a reservation, for the step back.
+        {"IMG_6.JPG.tolvane-" + gone + "-4", "photo IMG_6.JPG"},
+        {"IMG_6.JPG", tolvane::MakeReservationContent(999999999)},
+    };
+    for (const auto& [name, content] : before) {
+        ASSERT_TRUE(WriteFile(work + "/" + name, content));
+    }
+    g_nFaults += 4;
+    BoxAnswerer boxes;
+    RunDialog(TripOptions(work), boxes);
+
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].type, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "These files in " + work +
+                  " are still under the temporary name of a rename that did not end, and are "
+                  "left out of this run:\n\"IMG_1.JPG.tolvane-" +
+                  gone +
+                  "-2\" (was \"IMG_1.JPG\"): another file has that name.\n\"IMG_4.JPG.tolvane-" +
+                  busy + "-1\" (was \"IMG_4.JPG\"): a rename run (process " + busy +
+                  ") may still be working on it.");
+    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 5    ", 0), 0u)
+        << boxes.boxes()[1].text;
+    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}}, {});
+    expected["IMG_1.JPG.tolvane-" + gone + "-2"] = "the first IMG_1.JPG";
+    expected["IMG_4.JPG.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
+    EXPECT_EQ(FilesIn(work), expected);
+}
+
+// FS_APPEND_FL: names can be added to the folder, none taken away.
+bool SetAppendOnly(const std::string& path, bool bOn) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool bOk = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (bOk) {
+        flags = bOn ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        bOk = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return bOk;
+}
+
+// bindfs refuses the kernel's no-replace rename, so each file is linked under its new name and
+// then unlinked from its old one; in an append-only folder the unlink, and the unlink that would
+// undo the link, both fail. Each file is then under two names, the box says so, and no third
+// name is made.
+TEST_F(FaultTest, AppendOnlyFolderThroughBindfsLeavesTwoNamesAndSaysSo) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Bindfs, 0);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no file system without a no-replace rename to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    MakePhotos(work, 2);
+    const std::string backing = fs.backing() + "/work";
+    if (!SetAppendOnly(backing, true)) {
+        GTEST_SKIP() << "the temp folder's file system refuses chattr +a";
+    }
+    g_nFaults += 2;
+    BoxAnswerer boxes;
+    RunDialog(TripOptions(work), boxes);
+    EXPECT_TRUE(SetAppendOnly(backing, false));
+
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    for (int i = 1; i <= 2; ++i) {
+        const std::string from = "IMG_" + std::to_string(i) + ".JPG";
+        const std::string to = "Trip" + std::to_string(i) + ".JPG";
+        EXPECT_EQ(errors[static_cast<size_t>(i - 1)],
+                  "Cannot rename \"" + from + "\" to \"" + to + "\" in " + work +
+                      ":\nOperation not permitted. The file could not be taken off either name and "
+                      "is now under two names, \"" +
+                      from + "\" and \"" + to + "\".");
+    }
+    auto expected = Photos({{1, 1}, {2, 2}}, {1, 2});
+    EXPECT_EQ(FilesIn(work), expected) << "on " << fs.driver();
+}
+
+// A case change on FAT whose second step fails, and whose step back fails too: the file stays
+// under its temporary name, which carries its own, and the box says so. The next run gives it its
+// name back and makes the change.
+TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFile(work + "/a.JPG", "was a.JPG"));
+    g_nFaults += 2;
+    Options o;
+    o.folder = work;
+    o.useCurrentName = true;
+    o.autoNumber = false;
+    o.extLower = true;
+    o.scope = 0;
+    BoxAnswerer boxes;
+    {
+        // Every step that would reserve a name other than the temporary one fails.
+        tolvane::SetRenameStepHook([](tolvane::RenameStep step, int, const std::string& name) {
+            return step == tolvane::RenameStep::Reserve && !tolvane::OriginalOfTemporaryName(name)
+                       ? EIO
+                       : 0;
+        });
+        RunDialog(o, boxes);
+        tolvane::SetRenameStepHook({});
+    }
+    auto files = FilesIn(work);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string stranded = files.begin()->first;
+    EXPECT_EQ(tolvane::OriginalOfTemporaryName(stranded).value_or("?"), "a.JPG") << stranded;
+    EXPECT_EQ(files.begin()->second, "was a.JPG");
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot rename \"a.JPG\" to \"a.jpg\" in " + work +
+                             ":\nInput/output error. The file could not be given its name back "
+                             "and is now named \"" +
+                             stranded + "\".");
+
+    RunDialog(o, boxes);
+    EXPECT_TRUE(boxes.errors().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 1    ", 0), 0u);
+    EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{"a.jpg", "was a.JPG"}}))
+        << "on " << fs.driver();
+}
+
+// A name so long that the temporary name of a case change would not fit: the change is refused
+// with its reason, before anything is touched.
+TEST_F(FaultTest, CaseChangeOfANameTooLongForItsTemporaryNameIsRefused) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    const std::string work = fs.path() + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    const std::string name = std::string(240, 'p') + ".JPG";
+    if (!WriteFile(work + "/" + name, "was long")) {
+        GTEST_SKIP() << fs.driver() << " does not take a name of " << name.size() << " bytes";
+    }
+    ++g_nFaults;
+    Options o;
+    o.folder = work;
+    o.useCurrentName = true;
+    o.autoNumber = false;
+    o.extLower = true;
+    o.scope = 0;
+    BoxAnswerer boxes;
+    RunDialog(o, boxes);
+    std::vector<std::string> errors = boxes.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string wanted = std::string(240, 'p') + ".jpg";
+    EXPECT_EQ(errors[0].rfind("Cannot rename \"" + name + "\" to \"" + wanted + "\" in " + work +
+                                  ":\nFile name too long. The new name differs from the old one "
+                                  "only in case, and the file system ignores case; the name is "
+                                  "too long for the step in between, \"" +
+                                  name + ".tolvane-",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{name, "was long"}}));
+}
 
 // ---- A very large folder. ----
 

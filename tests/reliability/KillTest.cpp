@@ -1,13 +1,20 @@
 // A power cut in the middle of a run, as near as a test gets to one: the real run renames a
-// folder of 100,000 files in a process of its own, which is killed (SIGKILL, no chance to tidy
-// up) at a random moment of its renaming pass. Afterwards every file must be there exactly
-// once, under the name it had before the run or the name the run meant to give it.
+// folder in a process of its own, which is killed (SIGKILL, no chance to tidy up) at a random
+// moment of its renaming pass. Afterwards every file must be there exactly once, under the name
+// it had before the run, the name the run meant to give it, or a visible temporary name that
+// carries its own; and the run leaves nothing in the temp folder. Each road of the one-file
+// rename is killed on a file system that takes it: the kernel's no-replace rename on the temp
+// folder, link and unlink through bindfs, and case changes through a temporary name on FAT
+// (fusefat), where a name is reserved before each rename. The next run must leave every file
+// under one name; a file that a kill caught between link and unlink keeps both names (the
+// journal repairs those), and they are counted.
 //
-// TOLVANE_KILLS=<n> sets the number of kills (5 by default, 20 with TOLVANE_LONG=1);
-// TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
+// TOLVANE_KILLS=<n> sets the number of kills per road (a few by default, more with
+// TOLVANE_LONG=1); TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
 #include "ReliabilitySupport.h"
 
 #include "platform/files/FolderListing.h"
+#include "platform/files/TemporaryName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +22,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <random>
 #include <set>
 #include <signal.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,138 +37,371 @@ using tolvane::test::TempFolder;
 
 namespace {
 
-constexpr int kFiles = 100000;
+struct Road {
+    const char* title;
+    char where;         // 't' the temp folder, 'b' bindfs over it, 'f' a FAT image through fusefat
+    int nFiles;         // files in the folder
+    bool bCaseRuns;     // case changes of the extension only, lower and upper by turns; otherwise
+                        // each run adds a prefix, with the current name and numbering
+    long nKills;        // by default
+    long nLongKills;    // with TOLVANE_LONG=1
+    double passSeconds; // first guess of how long a renaming pass takes
+};
 
-// The names a run with this prefix, the current name and numbering from 1 gives the files of
-// the folder as it stands, by inode: (old name, new name).
-std::map<ino_t, std::pair<std::string, std::string>> Plan(const std::string& folder,
-                                                          const std::string& prefix) {
-    auto inodes = InodesIn(folder);
+void PrintTo(const Road& road, std::ostream* pOut) {
+    *pOut << road.title;
+}
+
+const Road kRoads[] = {
+    {"NoReplaceRename", 't', 100000, false, 5, 20, 3.0},
+    {"LinkAndUnlinkThroughBindfs", 'b', 10000, false, 4, 20, 2.0},
+    {"CaseChangesOnFat", 'f', 100, true, 4, 12, 4.0},
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return names;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        if (!tolvane::IsDotName(pEntry->d_name)) {
+            names.emplace_back(pEntry->d_name);
+        }
+    }
+    closedir(pDir);
+    return names;
+}
+
+// What tells the files apart: name -> the inode number, read from the listing alone (so that
+// 100,000 of them can be traced without opening one), or, where the file system makes up an
+// inode number per spelling (FAT through FUSE), the content.
+std::map<std::string, std::string> Identities(const std::string& folder, bool bByContent) {
+    std::map<std::string, std::string> identities;
+    if (bByContent) {
+        for (const std::string& name : NamesIn(folder)) {
+            identities[name] = ReadWhole(folder + "/" + name);
+        }
+        return identities;
+    }
+    for (const auto& [name, inode] : InodesIn(folder)) {
+        identities[name] = "#" + std::to_string(inode);
+    }
+    return identities;
+}
+
+// A reservation, or what a kill left of one: it holds nothing of a photo's.
+bool IsReservation(const std::string& identity) {
+    return tolvane::IsReservationContent(identity);
+}
+
+// The name a file has for what it is: its own name inside a temporary one.
+std::string Logical(const std::string& name) {
+    return tolvane::OriginalOfTemporaryName(name).value_or(name);
+}
+
+std::string WithExtensionCase(const std::string& name, bool bUpper) {
+    std::string result = name;
+    size_t dot = result.rfind('.');
+    for (size_t i = dot + 1; i < result.size(); ++i) {
+        result[i] = static_cast<char>(bUpper ? toupper(result[i]) : tolower(result[i]));
+    }
+    return result;
+}
+
+// The new name the run means to give each file, by its own name, in the order the run takes
+// them (a case run needs no order).
+// Reservations a kill left are not files: the run removes them before it counts, and gives
+// files under a temporary name their own names back.
+std::map<std::string, std::string> Plan(const std::string& folder, const std::string& prefix,
+                                        const std::string& extCase,
+                                        const std::map<std::string, std::string>& identities) {
+    std::vector<std::string> names;
     tolvane::FolderListing listing; // the order the run takes them in
     EXPECT_TRUE(listing.Open(CString(folder)));
-    std::map<ino_t, std::pair<std::string, std::string>> plan;
-    int number = 1;
-    char digits[16];
     for (int i = 0; i < listing.GetCount(); ++i) {
         const std::string& name = listing.GetEntry(i).cFileName.str();
-        if (name == "." || name == "..") {
+        auto it = identities.find(name);
+        if (!tolvane::IsDotName(name) && name[0] != '.' &&
+            !(it != identities.end() && IsReservation(it->second))) {
+            names.push_back(Logical(name));
+        }
+    }
+    std::map<std::string, std::string> plan;
+    const int nLimit = static_cast<int>(names.size()) + 1;
+    int number = 1;
+    for (const std::string& name : names) {
+        if (!extCase.empty()) {
+            plan[name] = WithExtensionCase(name, extCase == "upper");
             continue;
         }
         size_t dot = name.rfind('.');
-        snprintf(digits, sizeof digits, "%06d", number++); // 100,001 numbers: six digits
-        plan[inodes.at(name)] = {name, prefix + name.substr(0, dot) + digits + name.substr(dot)};
+        plan[name] =
+            prefix + name.substr(0, dot) + ExpectedNumber(number++, nLimit) + name.substr(dot);
     }
     return plan;
 }
 
-TEST(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
+struct Tally {
+    long nLost = 0;                  // files not found under any name
+    long nWrong = 0;                 // names that are none of those allowed
+    long nRenamed = 0;               // files under their new name
+    long nTwoNames = 0;              // files under two names
+    long nTemporary = 0;             // files under a temporary name
+    long nReservations = 0;          // reservations left
+    std::vector<std::string> others; // a few names other than the new ones, for the report
+};
+
+// Holds the folder after a run against the folder before it and the run's plan.
+Tally Check(const std::map<std::string, std::string>& before,
+            const std::map<std::string, std::string>& plan,
+            const std::map<std::string, std::string>& after) {
+    Tally tally;
+    // identity -> every name it may have now
+    std::map<std::string, std::set<std::string>> allowed;
+    for (const auto& [name, identity] : before) {
+        if (IsReservation(identity)) {
+            continue;
+        }
+        const std::string own = Logical(name);
+        auto& names = allowed[identity];
+        names.insert(name);
+        names.insert(own);
+        auto it = plan.find(own);
+        if (it != plan.end()) {
+            names.insert(it->second);
+        }
+    }
+    std::map<std::string, std::vector<std::string>> found;
+    for (const auto& [name, identity] : after) {
+        if (IsReservation(identity)) {
+            ++tally.nReservations;
+            continue;
+        }
+        auto it = allowed.find(identity);
+        auto temporary = tolvane::OriginalOfTemporaryName(name);
+        bool bAllowed = it != allowed.end() &&
+                        (it->second.count(name) > 0 || (temporary && it->second.count(*temporary)));
+        if (!bAllowed) {
+            if (++tally.nWrong <= 10) {
+                ADD_FAILURE() << name << " is not where it should be";
+            }
+            continue;
+        }
+        found[identity].push_back(name);
+        tally.nTemporary += temporary ? 1 : 0;
+    }
+    std::map<std::string, std::string> wanted; // new name -> identity
+    for (const auto& [name, identity] : before) {
+        auto it = plan.find(Logical(name));
+        if (it != plan.end() && !IsReservation(identity)) {
+            wanted[it->second] = identity;
+        }
+    }
+    for (const auto& [identity, names] : allowed) {
+        auto it = found.find(identity);
+        if (it == found.end()) {
+            if (++tally.nLost <= 10) {
+                ADD_FAILURE() << "lost: the file of " << *names.begin();
+            }
+            continue;
+        }
+        tally.nTwoNames += it->second.size() > 1 ? 1 : 0;
+        for (const std::string& name : it->second) {
+            auto w = wanted.find(name);
+            const bool bNew = w != wanted.end() && w->second == identity;
+            tally.nRenamed += bNew ? 1 : 0;
+            if (!bNew && tally.others.size() < 10) {
+                tally.others.push_back(name);
+            }
+        }
+    }
+    return tally;
+}
+
+class KillTest : public ::testing::TestWithParam<Road> {};
+
+TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
+    const Road& road = GetParam();
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    const long nKills = EnvNumber("TOLVANE_KILLS", EnvNumber("TOLVANE_LONG", 0) ? 20 : 5);
+    TempFolder root;
+    std::unique_ptr<ScratchFileSystem> pFs;
+    std::string work = root.file("work");
+    std::string seen = work; // where the files are looked at
+    if (road.where != 't') {
+        pFs = std::make_unique<ScratchFileSystem>(
+            road.where == 'b' ? ScratchFileSystem::Kind::Bindfs : ScratchFileSystem::Kind::Fat, 16);
+        if (!pFs->mounted()) {
+            GTEST_SKIP() << "cannot mount for this road: " << pFs->why();
+        }
+        if (road.where == 'f' && pFs->driver() != "vfat (fusefat)") {
+            GTEST_SKIP() << "FAT is mounted by " << pFs->driver()
+                         << ", which renames without the roads under test";
+        }
+        work = pFs->path() + "/work";
+        // Through bindfs the inode numbers are made up; the folder it shows has the real ones.
+        seen = road.where == 'b' ? pFs->backing() + "/work" : work;
+    }
+    const bool bByContent = road.where == 'f';
+    const long nKills =
+        EnvNumber("TOLVANE_KILLS", EnvNumber("TOLVANE_LONG", 0) ? road.nLongKills : road.nKills);
     const auto seed = static_cast<uint32_t>(
         EnvNumber("TOLVANE_KILL_SEED", static_cast<long>(std::random_device{}() & 0x7fffffff)));
     std::mt19937 rnd(seed);
-    std::printf("[ kills    ] moments from TOLVANE_KILL_SEED=%u\n", seed);
+    std::printf("[ kills    ] %s: moments from TOLVANE_KILL_SEED=%u\n", road.title, seed);
 
-    TempFolder root;
-    const std::string work = root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     root.mkdir("config");
+    root.mkdir("tmp");
+    root.mkdir("runtime");
+    ASSERT_EQ(chmod(root.file("runtime").c_str(), 0700), 0);
     int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    ASSERT_TRUE(MakeEmptyPhotos(dirFd, kFiles));
+    char name[64];
+    for (int i = 1; i <= road.nFiles; ++i) {
+        snprintf(name, sizeof name, "IMG_%d.JPG", i);
+        int fd = openat(dirFd, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << strerror(errno);
+        if (bByContent) {
+            std::string content = std::string("photo ") + name;
+            ASSERT_EQ(write(fd, content.data(), content.size()),
+                      static_cast<ssize_t>(content.size()));
+        }
+        close(fd);
+    }
+    close(dirFd);
 
-    // How long a renaming pass takes is learnt from the first run that ends before its kill.
-    double passSeconds = 3.0;
+    // One run: started, killed after killAfter seconds of its renaming pass (never when
+    // negative), checked. Returns false when the checks failed.
+    double passSeconds = road.passSeconds;
     long nSurvived = 0;
     long nAttempts = 0;
     std::vector<long> renamedAtKill;
-    while (nSurvived < nKills && nAttempts < nKills * 3) {
-        ++nAttempts;
-        SCOPED_TRACE("run " + std::to_string(nAttempts));
-        // Each run adds its own prefix to the names the last one left.
-        const std::string prefix = "K" + std::to_string(nAttempts) + "_";
-        const auto plan = Plan(work, prefix);
-        EXPECT_EQ(plan.size(), static_cast<size_t>(kFiles));
-
-        // A run that cannot go on ends the runs, as a lost file does below; the files are
-        // still counted and the figures printed.
-        DriverProcess driver;
-        if (!driver.Start(work, prefix, true, root.file("config"))) {
-            ADD_FAILURE() << "the driver did not start";
-            break;
-        }
+    Tally afterKills;   // summed over the kills; two names: those each kill added
+    long nTwoNames = 0; // files under two names before the run in hand
+    // The program started again after a kill, its question about the run cut short answered
+    // No: it puts a file left under two names or a name in between under one name, so the
+    // plan of the next run is made after that.
+    auto startAgain = [&] {
+        DriverProcess starter;
+        starter.setEnvironment("TMPDIR", root.file("tmp"));
+        starter.setEnvironment("XDG_RUNTIME_DIR", root.file("runtime"));
+        EXPECT_TRUE(starter.Start({"--start", "no"}, root.file("config")));
         std::string line;
-        bool bAsked = false;
-        while (!bAsked && driver.ReadLine(&line, 120000)) {
-            bAsked = line.rfind("BOX 4 Total files to rename: 100000 ", 0) == 0;
-            // The run killed before asks at start-up whether to take it back (No: the files
-            // stay where the kill left them).
-            const bool bCutShort = line.rfind("BOX 4 The last rename did not finish: ", 0) == 0;
-            EXPECT_TRUE(bAsked || bCutShort || line.rfind("BOX ", 0) != 0)
+        while (starter.ReadLine(&line, 300000)) {
+            EXPECT_TRUE(line.rfind("BOX ", 0) != 0 ||
+                        line.rfind("BOX 4 The last rename did not finish: ", 0) == 0)
                 << "unexpected box: " << line;
         }
-        if (!bAsked) {
-            ADD_FAILURE() << "the driver did not ask; last line: " << line;
-            break;
+        starter.Wait();
+        nTwoNames = 0;
+    };
+    auto run = [&](double killAfter, bool* pKilled) {
+        ++nAttempts;
+        const std::string prefix = road.bCaseRuns ? "" : "K" + std::to_string(nAttempts) + "_";
+        const std::string extCase =
+            road.bCaseRuns ? (nAttempts % 2 == 1 ? "lower" : "upper") : std::string();
+        if (nAttempts > 1) {
+            startAgain();
         }
+        const auto before = Identities(seen, bByContent);
+        const auto plan = Plan(work, prefix, extCase, before);
+
+        DriverProcess driver;
+        driver.setExtensionCase(extCase);
+        driver.setEnvironment("TMPDIR", root.file("tmp"));
+        // Qt makes a runtime folder of its own in the temp folder when none is given.
+        driver.setEnvironment("XDG_RUNTIME_DIR", root.file("runtime"));
+        EXPECT_TRUE(driver.Start(work, prefix, true, root.file("config")));
+        std::string line;
+        bool bAsked = false;
+        const std::string question = "BOX 4 Total files to rename: " + std::to_string(plan.size());
+        while (!bAsked && driver.ReadLine(&line, 120000)) {
+            bAsked = line.rfind(question + " ", 0) == 0;
+            EXPECT_TRUE(bAsked || line.rfind("BOX ", 0) != 0) << "unexpected box: " << line;
+        }
+        EXPECT_TRUE(bAsked) << "the driver did not ask; last line: " << line;
         // The question is answered once the line is out: from here on the pass renames.
         const auto started = std::chrono::steady_clock::now();
-        std::uniform_real_distribution<double> moment(0.0, passSeconds);
-        std::this_thread::sleep_for(std::chrono::duration<double>(moment(rnd)));
-        driver.Kill();
+        if (killAfter >= 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(killAfter));
+            driver.Kill();
+        }
         const int status = driver.Wait();
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         bool bDone = false;
         while (driver.ReadLine(&line, 1000)) {
             bDone = bDone || line == "DONE";
             EXPECT_TRUE(line.rfind("BOX ", 0) != 0) << "unexpected box: " << line;
         }
+        *pKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone;
 
-        // Every file is there exactly once, under its old or its new name.
-        const auto after = InodesIn(work);
-        EXPECT_EQ(after.size(), static_cast<size_t>(kFiles)) << "files in the folder";
-        long nRenamed = 0;
-        long nWrong = 0;
-        std::set<ino_t> seen;
-        for (const auto& [now, inode] : after) {
-            auto it = plan.find(inode);
-            bool bKnown = it != plan.end() && seen.insert(inode).second;
-            if (bKnown && now == it->second.second) {
-                ++nRenamed;
-            } else if (!bKnown || now != it->second.first) {
-                if (++nWrong <= 10) {
-                    ADD_FAILURE() << "after the kill " << now << " is not where it should be";
-                }
-            }
-        }
-        EXPECT_EQ(nWrong, 0);
-        EXPECT_EQ(seen.size(), static_cast<size_t>(kFiles)) << "files lost";
-        if (HasFailure()) {
-            break;
-        }
-        if (bKilled && !bDone) {
-            ++nSurvived;
-            renamedAtKill.push_back(nRenamed);
+        EXPECT_EQ(NamesIn(root.file("tmp")), std::vector<std::string>{})
+            << "the run left something in the temp folder";
+        const Tally tally = Check(before, plan, Identities(seen, bByContent));
+        EXPECT_EQ(tally.nLost, 0) << "files lost";
+        EXPECT_EQ(tally.nWrong, 0) << "names that are neither old nor new";
+        if (*pKilled) {
+            afterKills.nTwoNames += std::max(0L, tally.nTwoNames - nTwoNames);
+            afterKills.nTemporary += tally.nTemporary;
+            afterKills.nReservations += tally.nReservations;
+            renamedAtKill.push_back(tally.nRenamed);
         } else {
-            // It finished first: every file renamed, and the next kill comes sooner.
-            EXPECT_EQ(nRenamed, kFiles);
+            // It finished first: every file renamed, under one name, and nothing left over;
+            // the next kill comes sooner.
+            EXPECT_EQ(tally.nRenamed, static_cast<long>(plan.size()))
+                << "for instance " << ::testing::PrintToString(tally.others);
+            EXPECT_EQ(tally.nTemporary, 0) << "files under a temporary name after a whole run";
+            EXPECT_EQ(tally.nReservations, 0) << "reservations left after a whole run";
             passSeconds = std::max(0.05, elapsed * 0.8);
         }
+        nTwoNames = tally.nTwoNames;
+        return tally;
+    };
+
+    while (nSurvived < nKills && nAttempts < nKills * 3 && !HasFailure()) {
+        std::uniform_real_distribution<double> moment(0.0, passSeconds);
+        bool bKilled = false;
+        run(moment(rnd), &bKilled);
+        nSurvived += bKilled ? 1 : 0;
     }
-    RemoveEntries(dirFd, InodesIn(work));
-    close(dirFd);
-    EXPECT_EQ(nSurvived, nKills) << "runs that ended before their kill: " << nAttempts - nSurvived;
+    // The next run, to its end.
+    bool bKilled = false;
+    const Tally last = HasFailure() ? Tally{} : run(-1, &bKilled);
+    EXPECT_FALSE(bKilled);
+
+    dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        RemoveEntries(dirFd, InodesIn(work));
+        close(dirFd);
+    }
+    EXPECT_EQ(nSurvived, nKills) << "runs that ended before their kill: "
+                                 << nAttempts - nSurvived - (HasFailure() ? 0 : 1);
     std::string counts;
     for (long n : renamedAtKill) {
         counts += (counts.empty() ? "" : ", ") + std::to_string(n);
     }
-    std::printf("[ figures  ] kills survived: %ld of %ld runs (files renamed when killed: %s), "
-                "files lost: %s\n",
-                nSurvived, nAttempts, counts.c_str(), HasFailure() ? "see above" : "0");
+    std::printf(
+        "[ figures  ] %s: kills survived: %ld of %ld runs (files renamed when killed: "
+        "%s), files lost: %s; left by the kills in all: %ld more files under two names, %ld under "
+        "a temporary name, %ld reservations; after the next whole run: %ld under two "
+        "names, %ld under a temporary name\n",
+        road.title, nSurvived, nAttempts, counts.c_str(), HasFailure() ? "see above" : "0",
+        afterKills.nTwoNames, afterKills.nTemporary, afterKills.nReservations, last.nTwoNames,
+        last.nTemporary);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, KillTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& row) { return std::string(row.param.title); });
 
 } // namespace

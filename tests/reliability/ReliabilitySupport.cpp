@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -392,7 +393,11 @@ bool DriverProcess::PrepareForUser(long nUser, std::string* pWhy) {
 
 bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
                           bool bUseCurrentName, const std::string& configHome, long nUser) {
-    return Start({folder, prefix, bUseCurrentName ? "1" : "0"}, configHome, nUser);
+    std::vector<std::string> args = {folder, prefix, bUseCurrentName ? "1" : "0"};
+    if (!m_extCase.empty()) {
+        args.push_back(m_extCase);
+    }
+    return Start(args, configHome, nUser);
 }
 
 bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std::string& configHome,
@@ -415,7 +420,15 @@ bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std:
     }
     std::vector<std::string> args = {path};
     args.insert(args.end(), driverArgs.begin(), driverArgs.end());
-    int pid = Spawn(args, EnvironmentWith(configHome), fds[1], nUser);
+    std::vector<std::string> env = EnvironmentWith(configHome);
+    for (const std::string& var : m_environment) {
+        const std::string name = var.substr(0, var.find('=') + 1);
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                  env.end());
+        env.push_back(var);
+    }
+    int pid = Spawn(args, env, fds[1], nUser);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
@@ -531,6 +544,10 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_why = "mounting an image needs root";
         return;
     }
+    if (kind == Kind::Bindfs) {
+        mountBindfs();
+        return;
+    }
     const char* mkfs = kind == Kind::Ext4 ? "mkfs.ext4" : "mkfs.vfat";
     if (!Shell(std::string("command -v ") + mkfs)) {
         m_why = std::string(mkfs) + " is not installed";
@@ -574,6 +591,25 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_bFuse = true;
         m_driver = "vfat (fusefat)";
     }
+}
+
+void ScratchFileSystem::mountBindfs() {
+    m_backing = m_home.file("backing");
+    if (!Shell("command -v bindfs")) {
+        m_why = "bindfs is not installed";
+        return;
+    }
+    if (mkdir(m_backing.c_str(), 0755) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
+        m_why = "could not make the folders for bindfs";
+        return;
+    }
+    if (!Shell("bindfs " + Quoted(m_backing) + " " + Quoted(m_mountPoint))) {
+        m_why = "bindfs could not mount (no /dev/fuse?)";
+        return;
+    }
+    m_bMounted = true;
+    m_bFuse = true;
+    m_driver = "bindfs";
 }
 
 ScratchFileSystem::~ScratchFileSystem() {

@@ -108,8 +108,10 @@ std::string ExpectedNumber(int n, int limit);
 class ScratchFileSystem {
 public:
     enum class Kind {
-        Ext4, // kernel mount of an ext4 image
-        Fat,  // FAT: the kernel's vfat, else the FUSE driver fusefat
+        Ext4,   // kernel mount of an ext4 image
+        Fat,    // FAT: the kernel's vfat, else the FUSE driver fusefat
+        Bindfs, // a folder of the temp folder seen through bindfs (FUSE): hard links, but no
+                // rename that refuses to replace; nMegabytes is not used
     };
     ScratchFileSystem(Kind kind, int nMegabytes);
     ~ScratchFileSystem();
@@ -120,16 +122,20 @@ public:
     const std::string& why() const { return m_why; }
     const std::string& path() const { return m_mountPoint; }
     const std::string& driver() const { return m_driver; }
+    // For Bindfs: the folder it shows, where chattr works when the temp folder allows it.
+    const std::string& backing() const { return m_backing; }
     // Mounts it again read-only (or writable). False when that fails.
     bool remount(bool bReadOnly);
 
 private:
+    void mountBindfs();
     void unmount();
     test::TempFolder m_home;
     std::string m_image;
     std::string m_mountPoint;
     std::string m_why;
     std::string m_driver;
+    std::string m_backing;
     bool m_bMounted = false;
     bool m_bFuse = false;
 };
@@ -160,6 +166,12 @@ public:
     // Starts it with other arguments (its --start and --undo modes).
     bool Start(const std::vector<std::string>& args, const std::string& configHome,
                long nUser = -1);
+    // Before Start: a further argument for the driver ("lower" or "upper": case changes of the
+    // extension only), and variables of its environment to set (TMPDIR, say).
+    void setExtensionCase(const std::string& extCase) { m_extCase = extCase; }
+    void setEnvironment(const std::string& name, const std::string& value) {
+        m_environment.push_back(name + "=" + value);
+    }
     // The next line, without its line feed; false at the end of the output or after timeoutMs.
     bool ReadLine(std::string* pLine, int timeoutMs);
     void Kill();
@@ -178,6 +190,8 @@ private:
     int m_pid = -1;
     int m_fd = -1;
     std::string m_buffer;
+    std::string m_extCase;
+    std::vector<std::string> m_environment;
 };
 
 // Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a

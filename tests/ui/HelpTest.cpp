@@ -75,7 +75,7 @@ TEST_F(HelpTest, ViewerShowsTheTopicAndClosesWithTheDialog) {
     QWidget* viewer = tolvane::GetHelpWindow("cmd");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->windowTitle(), "Tolvane Help: renaming files");
+    EXPECT_EQ(viewer->windowTitle(), "Renaming the files of a folder");
     EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "dialog.html");
     auto* browser = viewer->findChild<QTextBrowser*>();
     ASSERT_NE(browser, nullptr);

@@ -513,4 +513,221 @@ TEST_F(ShellRenameTest, CaseChangeOnCaseInsensitiveFileSystem) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// ---- Every step of the roads other than the kernel's, failed on purpose. ----
+
+// Fails the listed steps with their errno, every time they come, for the life of the object.
+class StepFaults {
+public:
+    explicit StepFaults(std::vector<std::pair<tolvane::RenameStep, int>> faults) {
+        tolvane::SetRenameStepHook(
+            [faults = std::move(faults)](tolvane::RenameStep step, int, const std::string&) {
+                for (const auto& [failing, err] : faults) {
+                    if (failing == step) {
+                        return err;
+                    }
+                }
+                return 0;
+            });
+    }
+    ~StepFaults() { tolvane::SetRenameStepHook({}); }
+    StepFaults(const StepFaults&) = delete;
+    StepFaults& operator=(const StepFaults&) = delete;
+};
+
+struct StepFaultCase {
+    const char* title;
+    tolvane::ShellRenameMethod method;
+    std::vector<std::pair<tolvane::RenameStep, int>> faults;
+    int err;                        // what the rename returns
+    std::vector<std::string> names; // the folder afterwards (it held a.txt and other.txt)
+    std::string note;               // in the box after the reason, or "" for none
+};
+
+TEST_F(ShellRenameTest, FailedStepStopsThereAndSaysWhatItLeft) {
+    using Step = tolvane::RenameStep;
+    const std::string twoNames =
+        " The file could not be taken off either name and is now under two names, \"a.txt\" and "
+        "\"b.txt\".";
+    const std::string emptyLeft =
+        " The file \"b.txt\" that held the new name for the rename could not be removed "
+        "again.";
+    const StepFaultCase cases[] = {
+        {"link fails: nothing else is tried",
+         tolvane::ShellRenameMethod::LinkThenUnlink,
+         {{Step::Link, EIO}},
+         EIO,
+         {"a.txt", "other.txt"},
+         ""},
+        {"links refused: the reservation road renames",
+         tolvane::ShellRenameMethod::LinkThenUnlink,
+         {{Step::Link, EPERM}},
+         0,
+         {"b.txt", "other.txt"},
+         ""},
+        {"old name stays: the new one is taken away again",
+         tolvane::ShellRenameMethod::LinkThenUnlink,
+         {{Step::UnlinkOld, EPERM}},
+         EPERM,
+         {"a.txt", "other.txt"},
+         ""},
+        {"neither name goes: two names, and no third",
+         tolvane::ShellRenameMethod::LinkThenUnlink,
+         {{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}},
+         EPERM,
+         {"a.txt", "b.txt", "other.txt"},
+         twoNames},
+        {"reservation refused",
+         tolvane::ShellRenameMethod::CheckThenRename,
+         {{Step::Reserve, EACCES}},
+         EACCES,
+         {"a.txt", "other.txt"},
+         ""},
+        {"rename over the reservation fails: the reservation goes",
+         tolvane::ShellRenameMethod::CheckThenRename,
+         {{Step::RenameOverReservation, EIO}},
+         EIO,
+         {"a.txt", "other.txt"},
+         ""},
+        {"and the reservation cannot go: it is named",
+         tolvane::ShellRenameMethod::CheckThenRename,
+         {{Step::RenameOverReservation, EIO}, {Step::RemoveReservation, EIO}},
+         EIO,
+         {"a.txt", "b.txt", "other.txt"},
+         emptyLeft},
+    };
+    for (const StepFaultCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        folder.write("a.txt");
+        folder.write("other.txt");
+        tolvane::SetShellRenameMethod(c.method);
+        m_boxes.clear();
+        int err = -1;
+        tolvane::ShellRename op;
+        {
+            StepFaults faults(c.faults);
+            op = Rename(folder, "a.txt", "b.txt", &err);
+        }
+        EXPECT_EQ(err, c.err) << strerror(err);
+        EXPECT_EQ(folder.names(), c.names);
+        EXPECT_EQ(folder.read("other.txt"), "content of other.txt");
+        const std::string kept = c.err == 0 ? "b.txt" : "a.txt";
+        EXPECT_EQ(folder.read(kept), "content of a.txt");
+        EXPECT_EQ(op.bRenamed, c.err == 0);
+        EXPECT_EQ(op.strResultName.str(), kept);
+        if (c.err == 0) {
+            EXPECT_TRUE(m_boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string expected = "Cannot rename \"a.txt\" to \"b.txt\" in " + folder.path() +
+                                     ":\n" + strerrordesc_np(c.err) + "." + c.note;
+        EXPECT_EQ(m_boxes[0].text, expected);
+    }
+}
+
+// A second link of the file under the wanted name, where neither name can be taken away: the
+// box says so, and no numbered or temporary name is made.
+TEST_F(ShellRenameTest, FailedRollbackMakesNoFurtherNames) {
+    using Step = tolvane::RenameStep;
+    for (const MethodCase& m : kMethods) {
+        SCOPED_TRACE(m.title);
+        TempFolder folder;
+        folder.write("a.txt");
+        folder.write("b.txt");
+        tolvane::SetShellRenameMethod(m.method);
+        m_boxes.clear();
+        int err = -1;
+        {
+            StepFaults faults({{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
+            Rename(folder, "a.txt", "c.txt", &err);
+        }
+        if (m.method == tolvane::ShellRenameMethod::LinkThenUnlink) {
+            EXPECT_EQ(err, EPERM);
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_NE(m_boxes[0].text.find("now under two names"), std::string::npos);
+        } else {
+            // The kernel's rename and the reservation road take no link to begin with.
+            EXPECT_EQ(err, 0) << strerror(err);
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"b.txt", "c.txt"}));
+        }
+    }
+}
+
+// The same when the wanted name is taken: the search for a numbered name ends at the first
+// one that left the file under two names.
+TEST_F(ShellRenameTest, FailedRollbackEndsTheNumberedNameSearch) {
+    using Step = tolvane::RenameStep;
+    TempFolder folder;
+    folder.write("a.txt");
+    folder.write("b.txt");
+    tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::LinkThenUnlink);
+    m_boxes.clear();
+    int err = -1;
+    {
+        StepFaults faults({{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
+        Rename(folder, "a.txt", "b.txt", &err);
+    }
+    EXPECT_EQ(err, EPERM);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b (2).txt", "b.txt"}));
+    EXPECT_EQ(folder.read("b (2).txt"), "content of a.txt");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Cannot rename \"a.txt\" to \"b.txt\" in " + folder.path() +
+                                   ":\nThe name is taken, and \"b (2).txt\" cannot be used: "
+                                   "Operation not permitted. The file could not be taken off "
+                                   "either name and is now under two names, \"a.txt\" and "
+                                   "\"b (2).txt\".");
+}
+
+// ---- The reservation road with another program racing for the wanted name. ----
+
+struct RaceCase {
+    const char* title;
+    tolvane::RenameStep when; // the racer acts just before this step
+    char how;                 // 'c' creates the name, 'r' replaces our reservation with its own
+                              // file, 'w' writes into our reservation
+    std::string expected;     // the name our file gets
+};
+
+TEST_F(ShellRenameTest, ReservationNeverReplacesARacersFile) {
+    using Step = tolvane::RenameStep;
+    const RaceCase cases[] = {
+        {"name taken before the reservation", Step::Reserve, 'c', "b (2).txt"},
+        {"reservation replaced before the rename", Step::RenameOverReservation, 'r', "b (2).txt"},
+        {"reservation written to before the rename", Step::RenameOverReservation, 'w', "b (2).txt"},
+    };
+    tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::CheckThenRename);
+    for (const RaceCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        folder.write("a.txt");
+        m_boxes.clear();
+        int nRaces = 0;
+        tolvane::SetRenameStepHook([&](Step step, int fd, const std::string& name) {
+            if (step != c.when || name != "b.txt" || nRaces++ > 0) {
+                return 0;
+            }
+            if (c.how == 'r') {
+                EXPECT_EQ(unlinkat(fd, name.c_str(), 0), 0);
+            }
+            int racer = openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+            EXPECT_GE(racer, 0);
+            EXPECT_EQ(write(racer, "racer", 5), 5);
+            close(racer);
+            return 0;
+        });
+        int err = -1;
+        tolvane::ShellRename op = Rename(folder, "a.txt", "b.txt", &err);
+        tolvane::SetRenameStepHook({});
+        EXPECT_EQ(nRaces, 1);
+        EXPECT_EQ(err, 0) << strerror(err);
+        EXPECT_EQ(op.strResultName.str(), c.expected);
+        EXPECT_EQ(folder.read("b.txt"), "racer");
+        EXPECT_EQ(folder.read(c.expected), "content of a.txt");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{c.expected, "b.txt"}));
+        EXPECT_TRUE(m_boxes.empty());
+    }
+}
+
 } // namespace

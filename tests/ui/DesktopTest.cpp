@@ -1,0 +1,444 @@
+// The dialog at home on the desktop: a folder named on the command line, a folder dropped from a
+// file manager, the names a screen reader announces, and the help viewer's window.
+#include "ui/FormFixture.h"
+
+#include "platform/files/FolderFromOutside.h"
+#include "platform/shell/HelpPlacement.h"
+#include "platform/window/WaitCursor.h"
+#include "ui/CommandLine.h"
+
+#include <QAccessible>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <QScreen>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using tolvane::test::FormTest;
+using tolvane::test::TempFolder;
+
+namespace {
+
+class DesktopTest : public FormTest {
+protected:
+    // "$" in a row's text stands for the sample folder.
+    // "@" stands for the folder too deep for the folder field.
+    std::string expand(const std::string& text) const {
+        std::string result;
+        for (char ch : text) {
+            result += ch == '$' ? sample.path() : ch == '@' ? deepFolder : std::string(1, ch);
+        }
+        return result;
+    }
+
+    void SetUp() override {
+        FormTest::SetUp();
+        sample.mkdir("Trips");
+        sample.write("Trips/IMG_2.JPG");
+        sample.mkdir("-dash");
+        sample.symlink("Trips", "Link");
+        // A folder whose path is longer than the folder field takes (200 bytes).
+        std::string made = "Deep";
+        sample.mkdir(made);
+        while (sample.path().size() + made.size() < 230) {
+            made += "/" + std::string(40, 'd');
+            sample.mkdir(made);
+        }
+        deepFolder = made;
+        // The stored folder that a folder from outside wins over.
+        type(IDC_FOLDER, "/stored");
+        click(IDOK);
+    }
+
+    TempFolder sample;
+    std::string deepFolder; // within the sample folder
+};
+
+// tolvane FOLDER, as main() reads it: the folder is resolved against the working folder and
+// shown in the folder field once the stored settings are in.
+TEST_F(DesktopTest, FolderFromTheCommandLine) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> args;
+        const char* field; // what the folder field shows
+    };
+    const Row rows[] = {
+        {"no folder: the stored one", {}, "/stored"},
+        {"an absolute folder", {"$/Trips"}, "$/Trips"},
+        {"a relative folder, from the working folder", {"Trips"}, "$/Trips"},
+        {"the working folder itself", {"."}, "$"},
+        {"steps and slashes cleaned", {"./Trips//../Trips/"}, "$/Trips"},
+        {"a file: the folder it is in", {"Trips/IMG_2.JPG"}, "$/Trips"},
+        {"a link to a folder keeps its own name", {"Link"}, "$/Link"},
+        {"a name after -- may begin with -", {"--", "-dash"}, "$/-dash"},
+        {"a path that is nowhere: as given", {"Nowhere/at all"}, "Nowhere/at all"},
+        {"an absolute path that is nowhere: as given", {"/no/such/folder"}, "/no/such/folder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<CString> args;
+        for (const char* arg : row.args) {
+            args.push_back(CString(expand(arg)));
+        }
+        tolvane::CommandLine line = tolvane::ParseCommandLine(args, sample.cpath());
+        EXPECT_EQ(line.action, tolvane::CommandLine::Action::Run);
+
+        CRenameDlg started;
+        started.m_strFolderFromOutside = line.strFolder;
+        AfxGetApp()->m_pMainWnd = &started;
+        ASSERT_TRUE(started.Create());
+        EXPECT_EQ(started.GetDlgItem(IDC_FOLDER)->GetWindowTextString().str(), expand(row.field));
+        EXPECT_EQ(started.m_strFolder.str(), expand(row.field));
+        // The stored folder changes only on OK.
+        started.OnCancel();
+        started.DestroyWindow();
+        CRenameDlg next;
+        AfxGetApp()->m_pMainWnd = &next;
+        ASSERT_TRUE(next.Create());
+        EXPECT_EQ(next.m_strFolder.str(), "/stored");
+        next.DestroyWindow();
+        AfxGetApp()->m_pMainWnd = dlg.get();
+    }
+}
+
+TEST_F(DesktopTest, FolderFromTheCommandLineIsStoredOnOk) {
+    CRenameDlg started;
+    started.m_strFolderFromOutside = tolvane::ParseCommandLine({"Trips"}, sample.cpath()).strFolder;
+    AfxGetApp()->m_pMainWnd = &started;
+    ASSERT_TRUE(started.Create());
+    QTest::mouseClick(started.GetDlgItem(IDOK)->GetSafeHwnd(), Qt::LeftButton);
+    EXPECT_EQ(started.GetEndResult(), IDOK);
+    started.DestroyWindow();
+    CRenameDlg next;
+    AfxGetApp()->m_pMainWnd = &next;
+    ASSERT_TRUE(next.Create());
+    EXPECT_EQ(next.m_strFolder.str(), expand("$/Trips"));
+    next.DestroyWindow();
+    AfxGetApp()->m_pMainWnd = dlg.get();
+}
+
+TEST(CommandLine, OptionsAnswerOrRefuse) {
+    using Action = tolvane::CommandLine::Action;
+    struct Row {
+        std::vector<const char*> args;
+        Action action;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {{"--help"}, Action::PrintHelp, ""},
+        {{"-h"}, Action::PrintHelp, ""},
+        {{"--version"}, Action::PrintVersion, ""},
+        {{"/tmp", "--version"}, Action::PrintVersion, ""},
+        {{"--colour"}, Action::Refuse, "unknown option --colour"},
+        {{"-platform", "offscreen"}, Action::Refuse, "unknown option -platform"},
+        {{"/tmp", "/var"}, Action::Refuse, "one folder at most, not 2"},
+        {{""}, Action::Refuse, "the folder name is empty"},
+        {{"--", "--help"}, Action::Run, ""},
+    };
+    for (const Row& row : rows) {
+        std::vector<CString> args(row.args.begin(), row.args.end());
+        SCOPED_TRACE(row.args.empty() ? "" : row.args[0]);
+        tolvane::CommandLine line = tolvane::ParseCommandLine(args, "/");
+        EXPECT_EQ(line.action, row.action);
+        EXPECT_EQ(line.strProblem.str(), row.problem);
+    }
+}
+
+TEST(CommandLine, HelpTellsTheUsage) {
+    CString help = tolvane::GetCommandLineHelp();
+    EXPECT_EQ(help.Find("Usage: tolvane [FOLDER]"), 0);
+    EXPECT_GE(help.Find("--version"), 0);
+}
+
+// A drag as a file manager starts it, on a widget of the form: the enter event (which decides
+// the drop cursor), then the drop when the enter was taken.
+struct DragResult {
+    bool taken;
+    Qt::DropAction action;
+};
+
+DragResult DragAndDrop(QWidget* target, const QMimeData& data,
+                       Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return {false, Qt::IgnoreAction};
+    }
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(target, &drop);
+    return {drop.isAccepted(), drop.dropAction()};
+}
+
+TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> urls; // "$" for the sample folder
+        const char* text;              // text/plain only, when urls is empty
+        Qt::DropActions actions;
+        bool taken;
+        const char* field; // after the drop
+    };
+    constexpr Qt::DropActions kAll = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Row rows[] = {
+        {"a folder", {"file://$/Trips"}, nullptr, kAll, true, "$/Trips"},
+        {"a file: its folder", {"file://$/Trips/IMG_2.JPG"}, nullptr, kAll, true, "$/Trips"},
+        {"a link to a folder", {"file://$/Link"}, nullptr, kAll, true, "$/Link"},
+        {"a folder offered for a copy only",
+         {"file://$/Trips"},
+         nullptr,
+         Qt::CopyAction,
+         true,
+         "$/Trips"},
+        {"two folders: refused",
+         {"file://$/Trips", "file://$/Link"},
+         nullptr,
+         kAll,
+         false,
+         "/start"},
+        {"a web address: refused", {"https://example.org/photos/"}, nullptr, kAll, false, "/start"},
+        {"a folder that is gone: refused", {"file://$/Gone"}, nullptr, kAll, false, "/start"},
+        {"a folder offered only to be moved: refused",
+         {"file://$/Trips"},
+         nullptr,
+         Qt::MoveAction,
+         false,
+         "/start"},
+        {"a folder longer than the field takes: refused",
+         {"file://$/@"},
+         nullptr,
+         kAll,
+         false,
+         "/start"},
+    };
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> widget;
+    };
+    const Target targets[] = {
+        {"on the folder field", [&] { return widget(IDC_FOLDER); }},
+        {"on the form", [&] { return dlg->GetSafeHwnd(); }},
+        {"on the prefix field", [&] { return widget(IDC_PREFIX); }},
+        {"on the Rename button", [&] { return widget(IDC_RENAME); }},
+        {"on the extension list",
+         [&] {
+             return qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS))
+                 ->list()
+                 ->viewport();
+         }},
+    };
+    for (const Target& target : targets) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + target.name);
+            restart();
+            type(IDC_FOLDER, "/start");
+            type(IDC_PREFIX, "");
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const char* url : row.urls) {
+                urls.push_back(QUrl(QString::fromStdString(expand(url))));
+            }
+            data.setUrls(urls);
+            DragResult result = DragAndDrop(target.widget(), data, row.actions);
+            EXPECT_EQ(result.taken, row.taken);
+            if (row.taken) {
+                EXPECT_NE(result.action, Qt::MoveAction);
+            }
+            EXPECT_EQ(text(IDC_FOLDER), expand(row.field));
+            // The field's change handler ran: the dialog's folder is the field's.
+            EXPECT_EQ(dlg->m_strFolder.str(), expand(row.field));
+            EXPECT_EQ(text(IDC_PREFIX), "");
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
+// Text that is dragged without a link to a file is not a folder from a file manager: an edit
+// field takes it as text, as ever, and the form refuses it.
+TEST_F(DesktopTest, DraggedTextStaysText) {
+    QMimeData data;
+    data.setText("Trip");
+    type(IDC_PREFIX, "");
+    EXPECT_FALSE(DragAndDrop(dlg->GetSafeHwnd(), data).taken);
+    EXPECT_TRUE(DragAndDrop(widget(IDC_PREFIX), data).taken);
+    EXPECT_EQ(text(IDC_PREFIX), "Trip");
+    EXPECT_EQ(dlg->m_strPrefix.str(), "Trip");
+}
+
+// While a rename runs, under its wait cursor, the window system's messages still come through
+// the progress bar: no drop may change the form the run reads.
+TEST_F(DesktopTest, NothingIsDroppedWhileARenameRuns) {
+    type(IDC_FOLDER, "/start");
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(expand("$/Trips")))});
+    QMimeData words;
+    words.setText("Trip");
+    {
+        CWaitCursor wait;
+        EXPECT_FALSE(DragAndDrop(widget(IDC_FOLDER), folder).taken);
+        EXPECT_FALSE(DragAndDrop(dlg->GetSafeHwnd(), folder).taken);
+        EXPECT_FALSE(DragAndDrop(widget(IDC_PREFIX), words).taken);
+    }
+    EXPECT_EQ(text(IDC_FOLDER), "/start");
+    EXPECT_EQ(text(IDC_PREFIX), "");
+    // Afterwards the same drop is taken.
+    EXPECT_TRUE(DragAndDrop(widget(IDC_FOLDER), folder).taken);
+    EXPECT_EQ(dlg->m_strFolder.str(), expand("$/Trips"));
+}
+
+TEST(FolderFromDrop, OnlyOneExistingPath) {
+    TempFolder folder;
+    folder.write("a.txt");
+    struct Row {
+        const char* name;
+        std::vector<CString> paths;
+        CString folder;
+    };
+    const Row rows[] = {
+        {"nothing", {}, ""},
+        {"a folder", {folder.cpath()}, folder.cpath()},
+        {"a file", {CString(folder.file("a.txt"))}, folder.cpath()},
+        {"a relative path", {"a.txt"}, ""},
+        {"two", {folder.cpath(), folder.cpath()}, ""},
+        {"the root", {"/"}, "/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(tolvane::FolderFromDrop(row.paths), row.folder);
+    }
+}
+
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString("(no interface)");
+}
+
+// Every control as a screen reader announces it: its caption, or for an edit field and the list
+// the caption beside it, and for the browse button what it does.
+TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
+    struct Row {
+        int id;
+        const char* name;
+    };
+    const Row rows[] = {
+        {IDOK, "OK"},
+        {IDCANCEL, "Cancel"},
+        {IDC_RENAME, "Rename"},
+        {IDC_HELP_BUTTON, "Help"},
+        {IDC_BROWSE, "Browse for folder"},
+        {IDC_FOLDER, "Folder containing files to rename"},
+        {IDC_PREFIX, "Add prefix"},
+        {IDC_USE_CURRENT_NAME, "Use current file name"},
+        {IDC_AUTO_NUMBER, "Use Auto numbering"},
+        {IDC_START_NUMBER_LABEL, "Start number"},
+        {IDC_START_NUMBER, "Start number"},
+        {IDC_SUFFIX, "Add suffix"},
+        {IDC_ALL_FILES, "Rename all files (except hidden or system files)"},
+        {IDC_LISTED_EXTENSIONS, "Rename only files with these extensions:"},
+        {IDC_PROGRESS, "Renaming progress"},
+        {IDC_EXTENSIONS, "Rename only files with these extensions"},
+        {IDC_REMOVE_EXT, "Remove"},
+        {IDC_ADD_EXT, "Add ext"},
+        {IDC_EXT_SUMMARY, "bmp,gif,jpg,png,tga,tif,"},
+        {IDC_NAME_LOWER, "filename to lower"},
+        {IDC_NAME_UPPER, "filename to UPPER"},
+        {IDC_EXT_LOWER, "extension to lowercase"},
+        {IDC_EXT_UPPER, "extension to UPPERCASE"},
+        {IDC_CHANGE_EXT, "Change file extensions to:"},
+        {IDC_NEW_EXT, "Change file extensions to"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(widget(row.id), nullptr);
+        EXPECT_EQ(AccessibleName(widget(row.id)).toStdString(), row.name);
+    }
+    // The list's own edit field and list, which take the focus, carry its name too.
+    auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(AccessibleName(combo->edit()).toStdString(),
+              "Rename only files with these extensions");
+    EXPECT_EQ(AccessibleName(combo->list()).toStdString(),
+              "Rename only files with these extensions");
+    // And nothing of the form, labels and group boxes included, goes unnamed.
+    for (int i = 0; i < dlg->GetControlCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(AccessibleName(dlg->GetControlSlot(i).hWnd).isEmpty());
+    }
+}
+
+// The help viewer opens within the dialog's screen, bears the page's title and closes on Esc.
+TEST_F(DesktopTest, HelpWindowLikeAHelpViewer) {
+    tolvane::SetHelpHandler({});
+    click(IDC_HELP_BUTTON);
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(viewer, nullptr);
+    QScreen* screen = dlg->GetSafeHwnd()->screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->availableGeometry().contains(viewer->geometry()));
+    EXPECT_EQ(viewer->screen(), screen);
+    EXPECT_EQ(viewer->windowTitle(), "Renaming the files of a folder");
+
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    QPointer<QWidget> watched(viewer);
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_FALSE(watched->isVisible());
+    // Closed, the window goes as soon as the event loop gets to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(tolvane::GetHelpWindow("cmd"), nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A window placed on a small screen shrinks to it; beside the dialog when there is room.
+TEST(HelpPlacement, WithinTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Row {
+        const char* name;
+        QRect anchor;
+        QSize size;
+    };
+    const Row rows[] = {
+        {"room on the right", QRect(area.left() + 10, area.top() + 10, 200, 200), {300, 300}},
+        {"room on the left only", QRect(area.right() - 210, area.top() + 10, 200, 200), {300, 300}},
+        {"larger than the screen", QRect(area.left() + 10, area.top() + 10, 200, 200),
+         area.size() + QSize(400, 400)},
+        {"no room on either side",
+         QRect(area.center().x() - 300, area.top() + 10, 600, 200),
+         {area.width() / 2 - 100, 300}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget anchor;
+        anchor.setGeometry(row.anchor);
+        anchor.show();
+        QWidget window;
+        window.resize(row.size);
+        tolvane::PlaceWithinScreenOf(&window, &anchor);
+        EXPECT_TRUE(area.contains(window.geometry()))
+            << window.geometry().x() << "," << window.geometry().y() << " "
+            << window.geometry().width() << "x" << window.geometry().height();
+        if (row.size.width() < area.width() / 2 - 200) {
+            EXPECT_FALSE(window.geometry().intersects(anchor.frameGeometry()));
+        }
+        // Where it cannot be beside the dialog it stands against an edge of the screen (with
+        // room for a frame, which a window that never showed has not told of yet).
+        constexpr int kFrame = 30;
+        EXPECT_TRUE(!window.geometry().intersects(anchor.frameGeometry()) ||
+                    window.geometry().left() - area.left() <= kFrame ||
+                    area.right() - window.geometry().right() <= kFrame);
+    }
+}
+
+} // namespace
