@@ -21,6 +21,8 @@
 //   rename   Debian's rename (the Perl file-rename), the names given on its standard input in
 //            name order, timed as a whole process;
 //   mmv      mmv with one pattern, timed as a whole process (where a pattern can say it);
+//   nojournal the dialog's run with its journal turned off: dialog/nojournal is what writing
+//            the run ahead to disk costs;
 //
 // The kinds: photos, named like a camera's (IMG_0001.JPG ...) with a few sidecar files of
 // unlisted types mixed in, renamed to prefix + current name + number (the everyday run);
@@ -35,6 +37,7 @@
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/Journal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,8 +86,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-const char* const kContestants[] = {"dialog", "hidden",  "everyday", "plan",
-                                    "limit",  "ordered", "rename",   "mmv"};
+const char* const kContestants[] = {"dialog",  "hidden", "everyday", "plan",     "limit",
+                                    "ordered", "rename", "mmv",      "nojournal"};
 
 // The kinds of folder, each a test of its own (see the top of this file).
 enum class Kind { Photos, Collide, Case };
@@ -133,7 +136,7 @@ struct Options {
                  "  --kinds LIST kinds of folder: photos, collide, case (default: all)\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
                  "  --only LIST  contestants to run: dialog, hidden, everyday, plan, limit,\n"
-                 "               ordered, rename, mmv\n"
+                 "               ordered, rename, mmv, nojournal\n"
                  "  --peer-timeout SECONDS  stop a peer that takes longer (default 900)\n"
                  "  -v           print every single time\n");
     std::exit(status);
@@ -722,6 +725,15 @@ Outcome RunPlan(const std::string& folder, const DialogRun& run) {
     return outcome;
 }
 
+// The dialog's run without the journal of the run (the journal on, it goes to the state
+// folder set in main, on the file system of the temp folder).
+Outcome RunDialogWithoutJournal(const std::string& folder, const DialogRun& run) {
+    tolvane::journal::SetEnabled(false);
+    Outcome outcome = RunDialog(folder, run, true);
+    tolvane::journal::SetEnabled(true);
+    return outcome;
+}
+
 // bNameOrder: rename in the order of the names (for these names the natural order is the byte
 // order), as the dialog must, instead of the order the file system lists them in.
 Outcome RunLimit(const std::string& folder, const TestSet& set, bool bNameOrder) {
@@ -902,15 +914,26 @@ std::string Ratio(const Row& row, const std::string& a, const std::string& b) {
     return buf;
 }
 
+// What the journal adds to the dialog's run, run by run.
+std::string JournalCost(const Row& row) {
+    std::optional<double> ratio = PairedRatio(row, "dialog", "nojournal");
+    if (!ratio) {
+        return "-";
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%+.1f%%", (*ratio - 1) * 100);
+    return buf;
+}
+
 void PrintTable(const std::vector<Row>& rows, int nRuns) {
     std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
                 "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s "
-                                "%7s %6s %6s %6s %5s %5s %6s %6s\n";
+                                "%7s %6s %6s %6s %5s %5s %6s %6s %7s %7s\n";
     std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "plan", "limit", "ordered",
                 "rename", "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint",
-                "B/file", "paints", "1st", "gap", "us/d", "us/lim");
+                "B/file", "paints", "1st", "gap", "us/d", "us/lim", "nojrnl", "journal");
     for (const Row& row : rows) {
         char buf[7][32] = {"-", "-", "-", "-", "-", "-", "-"};
         const char* const kPerFile[] = {"dialog", "limit"};
@@ -941,7 +964,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             Cell(row, "mmv").c_str(), Ratio(row, "dialog", "everyday").c_str(),
             Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
             Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
-            Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4], buf[5], buf[6]);
+            Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4], buf[5], buf[6],
+            Cell(row, "nojournal").c_str(), JournalCost(row).c_str());
     }
     std::printf(
         "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
@@ -957,7 +981,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         "in a run; 1st: the longest wait in ms from showing the bar to its first paint; gap: the\n"
         "longest time in ms between two paints of the bar (the renaming pass reads and sorts\n"
         "the folder, then renames), or from the last one to the end of the run; us/d, us/lim:\n"
-        "microseconds per file of the dialog's and the limit's median run\n");
+        "microseconds per file of the dialog's and the limit's median run; nojrnl: the dialog's\n"
+        "run without its journal; journal: dialog/nojrnl - 1, what the journal of the run costs\n");
 }
 
 struct Peers {
@@ -982,6 +1007,9 @@ Outcome RunContestant(const std::string& name, const TestSet& set, const Peers& 
     }
     if (name == "plan") {
         return RunPlan(folder, set.run);
+    }
+    if (name == "nojournal") {
+        return RunDialogWithoutJournal(folder, set.run);
     }
     if (name == "limit" || name == "ordered") {
         return RunLimit(folder, set, name == "ordered");
@@ -1076,6 +1104,7 @@ int main(int argc, char** argv) {
         Die("cannot make a settings folder");
     }
     setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1); // the runs' journal
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1); // mkdtemp made it private, as Qt wants
     }

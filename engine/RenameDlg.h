@@ -95,6 +95,15 @@ public:
         const tolvane::FolderListing& listing, int nCount, const std::function<void()>& onStep,
         const std::function<bool(const tolvane::FolderEntry& entry, const CString& strTo)>& visit);
 
+    // The journal of the last run: Undo from the window menu, and the question at start-up
+    // when the last run was cut short.
+    void OnUndoLastRun();
+    void RecoverInterruptedRun();
+    BOOL CanUndoLastRun();
+    // Greys the Undo entry of the window menu, or makes it usable: after what the journal
+    // says (nCanUndo -1), or as the caller knows (TRUE, FALSE).
+    void UpdateUndoMenuEntry(int nCanUndo = -1);
+
     // The extension list.
     void OnAddExt();
     void OnRemoveExt();

@@ -1,6 +1,7 @@
 #include "engine/RenameDlg.h"
 
 #include "engine/RenamePlan.h"
+#include "engine/RunJournal.h"
 #include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
@@ -107,21 +108,16 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
-    tolvane::ShellRename op;
-    op.dirFd = listing.GetDirFd();
-    op.strFolder = m_strFolder;
-    // Many files may want one name: the run remembers which numbered names it found taken.
-    tolvane::CollisionMemo collisions;
-    op.pCollisions = &collisions;
+    // Each rename waits until its batch is in the journal of the run.
+    tolvane::JournaledPass pass(*this, listing.GetDirFd(), nCount);
     bool bEnded = ForEachFileToRename(
-        listing, nCount, [this] { m_progress.OffsetPos(1); },
-        [&op](const tolvane::FolderEntry& entry, const CString& strTo) {
-            op.strFrom = entry.cFileName;
-            op.strTo = strTo;
-            tolvane::ShellRenameFile(&op); // sets the results afresh for each file
-            return !op.bAnyOperationsAborted;
+        listing, nCount, [&pass] { pass.Step(); },
+        [&pass](const tolvane::FolderEntry& entry, const CString& strTo) {
+            return pass.Rename(entry, strTo);
         });
+    bEnded = bEnded && pass.Finish();
     if (!bEnded) {
+        pass.SetFieldsAfterCancel();
         AfxMessageBox("Aborted!", MB_OK);
         HideProgressBar(*this);
     }

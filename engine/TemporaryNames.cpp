@@ -39,29 +39,6 @@ std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
 
-// Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
-// not end left behind: it holds nothing of the user's. One that holds only the beginning of its
-// line, or nothing, was made by the process named in the temporary name, which has ended.
-bool IsLeftReservation(int dirFd, const std::string& name) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    char buffer[128];
-    struct stat st;
-    ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 128) {
-        n = ::read(fd, buffer, sizeof buffer);
-    }
-    ::close(fd);
-    if (n < 0) {
-        return false;
-    }
-    const std::string_view content(buffer, static_cast<size_t>(n));
-    auto owner = OwnerOfReservation(content);
-    return IsReservationContent(content) && !(owner && StillInUse(*owner));
-}
-
 // Why a file keeps its temporary name, or empty when it got its own name back.
 std::string PutBack(int dirFd, const std::string& name) {
     const std::string original = OriginalOfTemporaryName(name).value_or(std::string());
@@ -90,6 +67,26 @@ std::string PutBack(int dirFd, const std::string& name) {
 }
 
 } // namespace
+
+bool IsLeftReservation(int dirFd, const std::string& name) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[128];
+    struct stat st;
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 128) {
+        n = ::read(fd, buffer, sizeof buffer);
+    }
+    ::close(fd);
+    if (n < 0) {
+        return false;
+    }
+    const std::string_view content(buffer, static_cast<size_t>(n));
+    auto owner = OwnerOfReservation(content);
+    return IsReservationContent(content) && !(owner && StillInUse(*owner));
+}
 
 bool IsLeftUnderTemporaryName(const FolderEntry& entry) {
     return (entry.dwFileAttributes &

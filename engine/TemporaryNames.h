@@ -12,6 +12,11 @@ namespace tolvane {
 
 struct FolderEntry;
 
+// Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
+// not end left behind: it holds nothing of the user's. One that holds only the beginning of its
+// line, or nothing, was made by a process that has ended.
+bool IsLeftReservation(int dirFd, const std::string& name);
+
 // Whether the entry is an ordinary file under such a temporary name.
 bool IsLeftUnderTemporaryName(const FolderEntry& entry);
 

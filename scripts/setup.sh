@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format

@@ -8,6 +8,12 @@
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
 
+namespace {
+
+constexpr const char* kUndoMenuText = "Undo last rename...";
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CRenameDlg, CDialog)
 ON_WM_SYSCOMMAND()
 ON_WM_PAINT()
@@ -49,6 +55,8 @@ BOOL CRenameDlg::OnInitDialog() {
             pSysMenu->AppendMenu(MF_SEPARATOR);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
+        // Under it, the way back from the last run; greyed until there is one.
+        pSysMenu->AppendMenu(MF_STRING | MF_GRAYED, IDM_UNDOLASTRUN, kUndoMenuText);
     }
 
     SetIcon(m_hIcon, TRUE);
@@ -77,6 +85,10 @@ BOOL CRenameDlg::OnInitDialog() {
     if (!m_strFolderFromOutside.IsEmpty()) {
         m_strFolder = m_strFolderFromOutside;
     }
+
+    // A run cut short by a crash is dealt with before the form is used.
+    RecoverInterruptedRun();
+    UpdateUndoMenuEntry();
 
     UpdateExtensionSummary();
     UpdateData(FALSE);
@@ -116,10 +128,22 @@ void CRenameDlg::OnDestroy() {
     WinHelp(0, HELP_QUIT);
 }
 
+void CRenameDlg::UpdateUndoMenuEntry(int nCanUndo) {
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        if (nCanUndo < 0) {
+            nCanUndo = CanUndoLastRun();
+        }
+        pSysMenu->EnableMenuItem(IDM_UNDOLASTRUN,
+                                 MF_BYCOMMAND | (nCanUndo ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
 void CRenameDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_UNDOLASTRUN) {
+        OnUndoLastRun();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }

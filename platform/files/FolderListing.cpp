@@ -152,14 +152,14 @@ struct NaturalLess {
     }
 };
 
-// Calls visit with the offset of every name in a block of entries (attributes byte, name, zero
-// byte), in the order they lie.
-template <class Visit> void ForEachName(const PageArray<char>& block, Visit visit) {
+// Calls visit with the offset of every name in a block of entries (inode, attributes byte,
+// name, zero byte), in the order they lie.
+template <class Visit> void ForEachName(const PageArray<char>& block, size_t nHead, Visit visit) {
     size_t offset = 0;
     while (offset < block.size()) {
-        const char* psz = block.data() + offset + 1;
-        visit(static_cast<std::uint32_t>(offset + 1), psz);
-        offset += 2 + std::strlen(psz);
+        const char* psz = block.data() + offset + nHead;
+        visit(static_cast<std::uint32_t>(offset + nHead), psz);
+        offset += nHead + 1 + std::strlen(psz);
     }
 }
 
@@ -167,8 +167,9 @@ template <class Visit> void ForEachName(const PageArray<char>& block, Visit visi
 // so that a folder of 100,000 names costs one pass of decoding instead of one per comparison;
 // keys, items and the room for the merges are given back before the result is made. Kept out
 // of line, so that a profile of a run (bench/profile.sh) shows the sort on a line of its own.
-[[gnu::noinline]] PageArray<std::uint32_t>
-SortNaturally(const PageArray<char>& names, size_t nCount, const std::function<void()>& whileBusy) {
+[[gnu::noinline]] PageArray<std::uint32_t> SortNaturally(const PageArray<char>& names, size_t nHead,
+                                                         size_t nCount,
+                                                         const std::function<void()>& whileBusy) {
     PageArray<SortItem> items;
     items.Resize(nCount);
     KeyTails tails;
@@ -176,7 +177,7 @@ SortNaturally(const PageArray<char>& names, size_t nCount, const std::function<v
     tails.Reserve(names.size());
     std::vector<unsigned char> scratch;
     size_t i = 0;
-    ForEachName(names, [&](std::uint32_t offset, const char* pszName) {
+    ForEachName(names, nHead, [&](std::uint32_t offset, const char* pszName) {
         std::string_view name(pszName);
         scratch.resize(std::max(scratch.size(), text::MaxNaturalKeyLength(name.size())));
         const unsigned char* pKey = scratch.data();
@@ -199,12 +200,12 @@ SortNaturally(const PageArray<char>& names, size_t nCount, const std::function<v
     return order;
 }
 
-// Gives every entry of the open folder fd, with its attributes, to take, as the file system
-// hands them out; false when the folder cannot be read to its end.
+// Gives every entry of the open folder fd, with its attributes and inode, to take, as the file
+// system hands them out; false when the folder cannot be read to its end.
 template <class Take> bool ReadEntries(int fd, Take take) {
     FolderReader reader(fd);
     while (const char* pszName = reader.Next()) {
-        take(pszName, reader.Attributes());
+        take(pszName, reader.Attributes(), reader.Inode());
     }
     return !reader.Failed();
 }
@@ -236,22 +237,26 @@ bool FolderListing::Open(const CString& strFolder, const std::function<void()>& 
     PageArray<char> names;
     size_t nCount = 0;
     bool bTooLarge = false;
-    bool bRead = ReadEntries(fd, [&](const char* pszName, DWORD attributes) {
-        const size_t nLength = std::strlen(pszName);
-        // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
-        if (names.size() + nLength + 2 > UINT32_MAX) {
-            bTooLarge = true;
-            return;
-        }
-        static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                       FILE_ATTRIBUTE_NORMAL) <= 0xFF,
-                      "the attributes of an entry fit in the byte before its name");
-        names.PushBack(static_cast<char>(attributes));
-        names.Append(pszName, nLength + 1);
-        if (++nCount % kEntriesPerCall == 0 && whileReading) {
-            whileReading();
-        }
-    });
+    bool bRead =
+        ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+            const size_t nLength = std::strlen(pszName);
+            // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
+            if (names.size() + kEntryHead + nLength + 1 > UINT32_MAX) {
+                bTooLarge = true;
+                return;
+            }
+            static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL) <= 0xFF,
+                          "the attributes of an entry fit in the byte before its name");
+            char head[kEntryHead];
+            std::memcpy(head, &nInode, sizeof nInode);
+            head[sizeof nInode] = static_cast<char>(attributes);
+            names.Append(head, kEntryHead);
+            names.Append(pszName, nLength + 1);
+            if (++nCount % kEntriesPerCall == 0 && whileReading) {
+                whileReading();
+            }
+        });
     if (!bRead || bTooLarge) {
         ::close(fd);
         return false;
@@ -259,7 +264,7 @@ bool FolderListing::Open(const CString& strFolder, const std::function<void()>& 
     if (whileReading) {
         whileReading();
     }
-    m_order = SortNaturally(names, nCount, whileReading);
+    m_order = SortNaturally(names, kEntryHead, nCount, whileReading);
     m_names = std::move(names);
     m_fd = fd;
     return true;
@@ -273,11 +278,13 @@ bool FolderListing::ForEachEntry(const CString& strFolder,
     }
     // One entry, its name's buffer reused from entry to entry.
     FolderEntry entry{CString(), 0};
-    bool bRead = ReadEntries(fd, [&](const char* pszName, DWORD attributes) {
-        entry.cFileName.str().assign(pszName);
-        entry.dwFileAttributes = attributes;
-        visit(entry);
-    });
+    bool bRead =
+        ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+            entry.cFileName.str().assign(pszName);
+            entry.dwFileAttributes = attributes;
+            entry.nInode = nInode;
+            visit(entry);
+        });
     ::close(fd);
     return bRead;
 }

@@ -9,6 +9,7 @@
 #include "platform/text/String.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ namespace tolvane {
 struct FolderEntry {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits
+    // The inode number as the folder lists it (the journal of a run finds files again by it);
+    // 0 when the file system gives none.
+    unsigned long long nInode = 0;
 };
 
 // Whether a name is "." or "..", the folder itself or its parent: a test every entry of a run
@@ -74,15 +78,22 @@ public:
     }
     // A copy of an entry, name and attributes. Bind it to a variable or a const reference, not
     // a reference to one of its members: the copy lives as long as the statement otherwise.
+    unsigned long long GetInode(int nIndex) const {
+        unsigned long long nInode = 0;
+        std::memcpy(&nInode, m_names.data() + m_order[static_cast<size_t>(nIndex)] - kEntryHead,
+                    sizeof nInode);
+        return nInode;
+    }
     FolderEntry GetEntry(int nIndex) const {
-        return FolderEntry{CString(GetName(nIndex)), GetAttributes(nIndex)};
+        return FolderEntry{CString(GetName(nIndex)), GetAttributes(nIndex), GetInode(nIndex)};
     }
 
 private:
     int m_fd = -1;
-    // Every entry as its attributes (one byte), its name and a zero byte, one after the other
-    // in the order the file system handed them out: the names of the whole folder in one
-    // block, not one allocation each.
+    // Every entry as its inode number (8 bytes), its attributes (one byte), its name and a zero
+    // byte, one after the other in the order the file system handed them out: the names of the
+    // whole folder in one block, not one allocation each.
+    static constexpr size_t kEntryHead = sizeof(unsigned long long) + 1;
     PageArray<char> m_names;
     // Where each entry's name begins in m_names, in natural order.
     PageArray<std::uint32_t> m_order;

@@ -77,6 +77,13 @@ const char* FolderReader::Next() {
     return m_pEntry->d_name;
 }
 
+unsigned long long FolderReader::Inode() const {
+    // FUSE hands out this number when its file system names no inode.
+    constexpr unsigned long long kUnknownInode = 0xFFFFFFFFull;
+    auto nInode = m_pEntry ? static_cast<unsigned long long>(m_pEntry->d_ino) : 0;
+    return nInode == kUnknownInode ? 0 : nInode;
+}
+
 DWORD FolderReader::Attributes() const {
     DWORD attributes = TypeAttributes(m_dirFd, m_pEntry);
     if (m_pEntry->d_name[0] == '.') {

@@ -33,6 +33,8 @@ public:
     // FILE_ATTRIBUTE_* of the entry Next gave last (see FolderEntry). Costs a stat only for a
     // link, or where the file system does not say the type. Call it only when needed.
     DWORD Attributes() const;
+    // The inode number of that entry as the folder lists it; 0 when the file system names none.
+    unsigned long long Inode() const;
 
 private:
     int m_dirFd;

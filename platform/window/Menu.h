@@ -7,6 +7,10 @@
 #include <vector>
 
 constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
 class CMenu {
@@ -17,9 +21,16 @@ public:
     UINT GetMenuItemID(int nPos) const;
     CString GetMenuString(int nPos) const;
     bool IsSeparator(int nPos) const;
+    // Greys an entry (MF_GRAYED) or makes it usable again (MF_ENABLED), found by its command
+    // (MF_BYCOMMAND) or its position (MF_BYPOSITION). Returns the entry's state before, or
+    // 0xFFFFFFFF when there is no such entry.
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    // The state flags of an entry (MF_GRAYED, MF_SEPARATOR), or 0xFFFFFFFF.
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
     void RemoveAll() { m_items.clear(); }
 
 private:
+    int PositionOf(UINT nID, UINT nFlags) const;
     struct Item {
         UINT flags;
         UINT id;

@@ -349,6 +349,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
         }
         QAction* action = menu.addAction(pMenu->GetMenuString(i).ToQString());
         action->setData(pMenu->GetMenuItemID(i));
+        action->setEnabled(!(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED));
     }
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen && m_pOwner) {

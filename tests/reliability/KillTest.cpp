@@ -288,11 +288,31 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     std::vector<long> renamedAtKill;
     Tally afterKills;   // summed over the kills; two names: those each kill added
     long nTwoNames = 0; // files under two names before the run in hand
+    // The program started again after a kill, its question about the run cut short answered
+    // No: it puts a file left under two names or a name in between under one name, so the
+    // plan of the next run is made after that.
+    auto startAgain = [&] {
+        DriverProcess starter;
+        starter.setEnvironment("TMPDIR", root.file("tmp"));
+        starter.setEnvironment("XDG_RUNTIME_DIR", root.file("runtime"));
+        EXPECT_TRUE(starter.Start({"--start", "no"}, root.file("config")));
+        std::string line;
+        while (starter.ReadLine(&line, 300000)) {
+            EXPECT_TRUE(line.rfind("BOX ", 0) != 0 ||
+                        line.rfind("BOX 4 The last rename did not finish: ", 0) == 0)
+                << "unexpected box: " << line;
+        }
+        starter.Wait();
+        nTwoNames = 0;
+    };
     auto run = [&](double killAfter, bool* pKilled) {
         ++nAttempts;
         const std::string prefix = road.bCaseRuns ? "" : "K" + std::to_string(nAttempts) + "_";
         const std::string extCase =
             road.bCaseRuns ? (nAttempts % 2 == 1 ? "lower" : "upper") : std::string();
+        if (nAttempts > 1) {
+            startAgain();
+        }
         const auto before = Identities(seen, bByContent);
         const auto plan = Plan(work, prefix, extCase, before);
 
@@ -332,7 +352,6 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         EXPECT_EQ(tally.nLost, 0) << "files lost";
         EXPECT_EQ(tally.nWrong, 0) << "names that are neither old nor new";
         if (*pKilled) {
-            // A file under two names keeps them through later runs: only new ones count.
             afterKills.nTwoNames += std::max(0L, tally.nTwoNames - nTwoNames);
             afterKills.nTemporary += tally.nTemporary;
             afterKills.nReservations += tally.nReservations;

@@ -280,16 +280,18 @@ std::string DriverProcess::Path() {
 
 namespace {
 
-// The environment of this process with XDG_CONFIG_HOME replaced (or left out when empty).
+// The environment of this process with XDG_CONFIG_HOME replaced, and XDG_STATE_HOME (the
+// journal of the runs) put in configHome/state (both left out when configHome is empty).
 std::vector<std::string> EnvironmentWith(const std::string& configHome) {
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
-        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0) {
+        if (strncmp(*p, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*p, "XDG_STATE_HOME=", 15) != 0) {
             env.emplace_back(*p);
         }
     }
     if (!configHome.empty()) {
         env.push_back("XDG_CONFIG_HOME=" + configHome);
+        env.push_back("XDG_STATE_HOME=" + configHome + "/state");
     }
     return env;
 }
@@ -391,6 +393,15 @@ bool DriverProcess::PrepareForUser(long nUser, std::string* pWhy) {
 
 bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
                           bool bUseCurrentName, const std::string& configHome, long nUser) {
+    std::vector<std::string> args = {folder, prefix, bUseCurrentName ? "1" : "0"};
+    if (!m_extCase.empty()) {
+        args.push_back(m_extCase);
+    }
+    return Start(args, configHome, nUser);
+}
+
+bool DriverProcess::Start(const std::vector<std::string>& driverArgs, const std::string& configHome,
+                          long nUser) {
     std::string path = Path();
     if (nUser >= 0) {
         std::string why;
@@ -407,10 +418,8 @@ bool DriverProcess::Start(const std::string& folder, const std::string& prefix,
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return false;
     }
-    std::vector<std::string> args = {path, folder, prefix, bUseCurrentName ? "1" : "0"};
-    if (!m_extCase.empty()) {
-        args.push_back(m_extCase);
-    }
+    std::vector<std::string> args = {path};
+    args.insert(args.end(), driverArgs.begin(), driverArgs.end());
     std::vector<std::string> env = EnvironmentWith(configHome);
     for (const std::string& var : m_environment) {
         const std::string name = var.substr(0, var.find('=') + 1);

@@ -157,11 +157,15 @@ public:
     // copied into a temp folder of its own that others may enter but not list, and run there
     // once as that user. False, with the reason in *pWhy, when that user still cannot run it.
     bool PrepareForUser(long nUser, std::string* pWhy);
-    // Starts it on the folder with the settings store under configHome; with a user id, as
+    // Starts it on the folder with the settings store under configHome and the journal under
+    // configHome/state (XDG_STATE_HOME); with a user id, as
     // that user (and its group of the same number) without supplementary groups, from the copy
     // PrepareForUser made (it is made here when it was not).
     bool Start(const std::string& folder, const std::string& prefix, bool bUseCurrentName,
                const std::string& configHome, long nUser = -1);
+    // Starts it with other arguments (its --start and --undo modes).
+    bool Start(const std::vector<std::string>& args, const std::string& configHome,
+               long nUser = -1);
     // Before Start: a further argument for the driver ("lower" or "upper": case changes of the
     // extension only), and variables of its environment to set (TMPDIR, say).
     void setExtensionCase(const std::string& extCase) { m_extCase = extCase; }

@@ -131,6 +131,11 @@ ScopedConfigHome::ScopedConfigHome() {
         m_hadOld = true;
     }
     setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
+    if (const char* old = getenv("XDG_STATE_HOME")) {
+        m_oldState = old;
+        m_hadOldState = true;
+    }
+    setenv("XDG_STATE_HOME", stateHome().c_str(), 1);
 }
 
 ScopedConfigHome::~ScopedConfigHome() {
@@ -138,6 +143,11 @@ ScopedConfigHome::~ScopedConfigHome() {
         setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
     } else {
         unsetenv("XDG_CONFIG_HOME");
+    }
+    if (m_hadOldState) {
+        setenv("XDG_STATE_HOME", m_oldState.c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
     }
 }
 

@@ -39,7 +39,8 @@ private:
     std::string m_path;
 };
 
-// Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object and restores it.
+// Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object and restores it;
+// XDG_STATE_HOME, where the journal of the last run is kept, likewise at <home>/state.
 class ScopedConfigHome {
 public:
     ScopedConfigHome();
@@ -47,11 +48,16 @@ public:
     const std::string& path() const { return m_folder.path(); }
     // The file the settings store writes: <home>/Corvell Software/Hexmoor.conf
     std::string settingsFile() const;
+    // The state home, and the journal the runs write: <home>/state/tolvane/last-run.journal
+    std::string stateHome() const { return m_folder.path() + "/state"; }
+    std::string journalFile() const { return stateHome() + "/tolvane/last-run.journal"; }
 
 private:
     TempFolder m_folder;
     std::string m_old;
     bool m_hadOld = false;
+    std::string m_oldState;
+    bool m_hadOldState = false;
 };
 
 } // namespace tolvane::test

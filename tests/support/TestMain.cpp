@@ -1,6 +1,8 @@
 // Test entry point: GoogleTest reads its flags first, so that listing the tests needs no
 // display; only a run that executes tests gets a QApplication, offscreen unless the caller
 // chose a platform.
+#include "support/Fixtures.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CANBERRA_DRIVER", "null", 0);
+    // A run's journal never goes into the state folder of the user running the tests: tests
+    // that care set their own (ScopedConfigHome), the rest write into a folder of their own.
+    tolvane::test::TempFolder stateHome;
+    setenv("XDG_STATE_HOME", stateHome.path().c_str(), 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -92,24 +92,34 @@ protected:
 TEST_F(SystemMenuTest, WindowMenuHoldsTheSystemEntriesThenAbout) {
     CMenu* pMenu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(pMenu, nullptr);
-    ASSERT_EQ(pMenu->GetMenuItemCount(), 4);
+    ASSERT_EQ(pMenu->GetMenuItemCount(), 5);
     EXPECT_EQ(pMenu->GetMenuItemID(0), SC_MINIMIZE);
     EXPECT_EQ(pMenu->GetMenuItemID(1), SC_CLOSE);
     EXPECT_TRUE(pMenu->IsSeparator(2));
     EXPECT_EQ(pMenu->GetMenuItemID(3), static_cast<UINT>(IDM_ABOUTBOX));
     EXPECT_EQ(pMenu->GetMenuString(3), LoadStringResource(IDS_ABOUTBOX));
     EXPECT_EQ(LoadStringResource(IDS_ABOUTBOX), "&About Tolvane...");
+    // Under About, the Undo entry, greyed while no run has been journaled.
+    EXPECT_EQ(pMenu->GetMenuItemID(4), static_cast<UINT>(IDM_UNDOLASTRUN));
+    EXPECT_EQ(pMenu->GetMenuString(4), "Undo last rename...");
+    EXPECT_EQ(pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND), MF_GRAYED);
 }
 
 TEST_F(SystemMenuTest, RightClickShowsTheWindowMenu) {
     QStringList entries;
+    QStringList greyed;
     rightClickForm([&](QMenu* menu) {
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (!action->isSeparator() && !action->isEnabled()) {
+                greyed << action->text();
+            }
         }
     });
-    EXPECT_EQ(entries, QStringList({"Minimize", "Close", "-", "&About Tolvane..."}));
+    EXPECT_EQ(entries,
+              QStringList({"Minimize", "Close", "-", "&About Tolvane...", "Undo last rename..."}));
+    EXPECT_EQ(greyed, QStringList({"Undo last rename..."}));
     EXPECT_EQ(dlg->GetEndResult(), -1);
 }
 

@@ -418,6 +418,20 @@ TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
     EXPECT_EQ(visited, listed);
     EXPECT_EQ(visited.size(), 10u); // eight entries and the dots
 
+    // Each entry's inode number as the folder lists it, kept beside its name (the dots left
+    // out: some file systems list another number for them than stat gives).
+    for (int i = 0; i < m_listing.GetCount(); ++i) {
+        const std::string name(m_listing.GetName(i));
+        if (tolvane::IsDotName(name)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        struct stat st;
+        ASSERT_EQ(::fstatat(m_listing.GetDirFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(m_listing.GetInode(i), static_cast<unsigned long long>(st.st_ino));
+        EXPECT_EQ(m_listing.GetEntry(i).nInode, m_listing.GetInode(i));
+    }
+
     int nVisits = 0;
     EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
         CString(m_folder.file("no such folder")), [&](const tolvane::FolderEntry&) { ++nVisits; }));

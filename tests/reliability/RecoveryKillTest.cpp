@@ -1,0 +1,334 @@
+// The journal against a power cut, as near as a test gets to one: the real run is killed
+// (SIGKILL) at a random moment of its renaming pass, on ext4, tmpfs, FAT through FUSE and a
+// bindfs view of a folder, and the program is started again. Answering Yes to its question
+// must bring every content back under its original name, once; answering No must leave every
+// content under exactly one visible name, and Undo must then take the run back.
+//
+// TOLVANE_RECOVERY_KILLS=<n> sets the kills per file system and answer (2 by default, 10 with
+// TOLVANE_LONG=1); TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
+#include "ReliabilitySupport.h"
+
+#include "platform/files/TemporaryName.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tolvane::reliability;
+using tolvane::test::TempFolder;
+
+namespace {
+
+// A tmpfs, a bindfs view or a FAT image through fusefat, mounted for the test's lifetime;
+// why() says what the machine refused.
+class ScratchMount {
+public:
+    enum class Kind { Tmpfs, Bindfs, FatThroughFuse };
+    explicit ScratchMount(Kind kind) : m_kind(kind) {
+        m_point = m_home.file("mnt");
+        m_source = m_home.file("source");
+        ::mkdir(m_point.c_str(), 0755);
+        ::mkdir(m_source.c_str(), 0755);
+        if (geteuid() != 0) {
+            m_why = "mounting needs root";
+        } else if (kind == Kind::Tmpfs) {
+            m_bMounted = ::mount("tmpfs", m_point.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                                 "size=256m,mode=0755") == 0;
+            m_why = m_bMounted ? "" : std::string("the kernel refused tmpfs: ") + strerror(errno);
+        } else if (kind == Kind::FatThroughFuse) {
+            MountFat();
+        } else if (!Shell("command -v bindfs")) {
+            m_why = "bindfs is not installed";
+        } else {
+            m_bMounted = Shell("bindfs " + Quoted(m_source) + " " + Quoted(m_point));
+            m_why = m_bMounted ? "" : "bindfs could not mount (no /dev/fuse?)";
+        }
+    }
+    ~ScratchMount() {
+        if (!m_bMounted) {
+            return;
+        }
+        if (m_kind != Kind::Tmpfs && Shell("fusermount -u " + Quoted(m_point))) {
+            return;
+        }
+        ::umount2(m_point.c_str(), MNT_DETACH);
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+    bool mounted() const { return m_bMounted; }
+    const std::string& why() const { return m_why; }
+    const std::string& path() const { return m_point; }
+
+private:
+    // fusefat (1.x) loses track of a folder's entries when renames go on in a folder that spans
+    // more than one cluster (a plain mv back and forth shows it): clusters of 32 KB keep the
+    // test's folder within one.
+    void MountFat() {
+        const std::string image = m_home.file("fat.img");
+        if (!Shell("command -v mkfs.vfat") || !Shell("command -v fusefat")) {
+            m_why = "mkfs.vfat or fusefat is not installed";
+        } else if (!Shell("truncate -s 64M " + Quoted(image) + " && mkfs.vfat -s 64 " +
+                          Quoted(image))) {
+            m_why = "mkfs.vfat failed";
+        } else {
+            m_bMounted = Shell("fusefat -o rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0 " +
+                               Quoted(image) + " " + Quoted(m_point));
+            m_why = m_bMounted ? "" : "fusefat could not mount the image (no /dev/fuse?)";
+        }
+    }
+
+    Kind m_kind;
+    TempFolder m_home;
+    std::string m_point;
+    std::string m_source;
+    std::string m_why;
+    bool m_bMounted = false;
+};
+
+struct Entry {
+    std::string content;
+    nlink_t links;
+};
+
+// Every regular file of a folder: name -> content and link count.
+std::map<std::string, Entry> Look(const std::string& folder) {
+    std::map<std::string, Entry> files;
+    for (const auto& [name, content] : FilesIn(folder)) {
+        struct stat st;
+        nlink_t links = lstat((folder + "/" + name).c_str(), &st) == 0 ? st.st_nlink : 0;
+        files[name] = Entry{content, links};
+    }
+    return files;
+}
+
+void Clear(const std::string& folder) {
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
+            names.emplace_back(pEntry->d_name);
+        }
+    }
+    closedir(pDir);
+    for (const std::string& name : names) {
+        unlink((folder + "/" + name).c_str());
+    }
+}
+
+// Runs the driver with the arguments to its end; its boxes, in order.
+std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home) {
+    DriverProcess driver;
+    std::vector<std::string> boxes;
+    if (!driver.Start(args, home)) {
+        ADD_FAILURE() << "the driver did not start";
+        return boxes;
+    }
+    std::string line;
+    bool bDone = false;
+    while (driver.ReadLine(&line, 300000)) {
+        if (line.rfind("BOX ", 0) == 0) {
+            boxes.push_back(line);
+        }
+        bDone = bDone || line == "DONE";
+    }
+    const int status = driver.Wait();
+    EXPECT_TRUE(bDone && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the driver did not end well; last line: " << line;
+    return boxes;
+}
+
+// One file system: folders killed in their renaming pass and started again, answered in turn.
+// The files live in a folder below the root, which FAT would hold to 512 entries.
+void KillAndRecover(const std::string& root, const std::string& driverName, int nFiles) {
+    const std::string folder = root + "/photos";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+    const long nKills = EnvNumber("TOLVANE_RECOVERY_KILLS", EnvNumber("TOLVANE_LONG", 0) ? 10 : 2);
+    const auto seed = static_cast<uint32_t>(
+        EnvNumber("TOLVANE_KILL_SEED", static_cast<long>(std::random_device{}() & 0x7fffffff)));
+    std::mt19937 rnd(seed);
+    std::printf("[ kills    ] %s, %d files, moments from TOLVANE_KILL_SEED=%u\n",
+                driverName.c_str(), nFiles, seed);
+    TempFolder home;
+    std::map<std::string, std::string> originals;
+    for (int i = 1; i <= nFiles; ++i) {
+        std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        originals[name] = "content of " + name;
+    }
+    std::multiset<std::string> contents;
+    for (const auto& [name, content] : originals) {
+        contents.insert(content);
+    }
+
+    double passSeconds = 1.0;
+    std::string figures;
+    for (const bool bYes : {true, false}) {
+        long nKilled = 0;
+        for (long nAttempt = 0; nKilled < nKills && nAttempt < nKills * 4; ++nAttempt) {
+            SCOPED_TRACE(std::string(bYes ? "Yes" : "No") + ", attempt " +
+                         std::to_string(nAttempt));
+            Clear(folder);
+            for (const auto& [name, content] : originals) {
+                FILE* f = fopen((folder + "/" + name).c_str(), "wb");
+                ASSERT_NE(f, nullptr) << name;
+                fputs(content.c_str(), f);
+                fclose(f);
+            }
+            DriverProcess driver;
+            ASSERT_TRUE(driver.Start(folder, "K_", true, home.path()));
+            std::string line;
+            bool bAsked = false;
+            while (!bAsked && driver.ReadLine(&line, 120000)) {
+                bAsked = line.rfind("BOX 4 Total files to rename: ", 0) == 0;
+            }
+            ASSERT_TRUE(bAsked) << "the driver did not ask; last line: " << line;
+            const auto started = std::chrono::steady_clock::now();
+            std::uniform_real_distribution<double> moment(0.0, passSeconds);
+            std::this_thread::sleep_for(std::chrono::duration<double>(moment(rnd)));
+            driver.Kill();
+            const int status = driver.Wait();
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            bool bDone = false;
+            while (driver.ReadLine(&line, 1000)) {
+                bDone = bDone || line == "DONE";
+            }
+            const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone;
+            if (!bKilled) {
+                // It ended first: the next kill comes sooner. The run is taken back by Undo,
+                // so that the next attempt starts from the original names.
+                passSeconds = std::max(0.02, elapsed * 0.8);
+                RunDriver({"--undo"}, home.path());
+                continue;
+            }
+            ++nKilled;
+            const size_t nRenamed = [&] {
+                size_t n = 0;
+                for (const auto& [name, entry] : Look(folder)) {
+                    n += originals.count(name) == 0 ? 1 : 0;
+                }
+                return n;
+            }();
+
+            std::vector<std::string> boxes =
+                RunDriver({"--start", bYes ? "yes" : "no"}, home.path());
+            const std::string question = "BOX 4 The last rename did not finish: ";
+            if (nRenamed > 0) {
+                ASSERT_FALSE(boxes.empty())
+                    << "no question after a kill with " << nRenamed << " files renamed";
+                EXPECT_EQ(boxes[0].rfind(question, 0), 0u) << boxes[0];
+            }
+            auto after = Look(folder);
+            std::multiset<std::string> seen;
+            for (const auto& [name, entry] : after) {
+                seen.insert(entry.content);
+                EXPECT_EQ(entry.links, 1u) << name << " has another name too";
+                EXPECT_FALSE(tolvane::OriginalOfTemporaryName(name).has_value()) << name;
+            }
+            EXPECT_EQ(seen.size(), contents.size()) << "files in the folder";
+            std::vector<std::string> missing;
+            std::vector<std::string> extra;
+            std::set_difference(contents.begin(), contents.end(), seen.begin(), seen.end(),
+                                std::back_inserter(missing));
+            std::set_difference(seen.begin(), seen.end(), contents.begin(), contents.end(),
+                                std::back_inserter(extra));
+            EXPECT_TRUE(missing.empty() && extra.empty())
+                << "every content, under exactly one name: " << missing.size() << " missing ("
+                << (missing.empty() ? "" : missing[0]) << "), " << extra.size()
+                << " more than once (" << (extra.empty() ? "" : extra[0]) << ")";
+            if (bYes) {
+                std::map<std::string, std::string> now;
+                for (const auto& [name, entry] : after) {
+                    now[name] = entry.content;
+                }
+                size_t nWrong = 0;
+                std::string first;
+                for (const auto& [name, content] : originals) {
+                    auto it = now.find(name);
+                    if (it == now.end() || it->second != content) {
+                        first = first.empty() ? name : first;
+                        ++nWrong;
+                    }
+                }
+                EXPECT_EQ(nWrong, 0u)
+                    << "not back under their original names, the first: " << first;
+                EXPECT_EQ(now.size(), originals.size()) << "files in the folder";
+            } else {
+                RunDriver({"--undo"}, home.path());
+                EXPECT_TRUE(FilesIn(folder) == originals) << "Undo after No";
+            }
+            figures += (figures.empty() ? "" : ", ") + std::to_string(nRenamed);
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        EXPECT_EQ(nKilled, nKills) << "runs that ended before their kill";
+    }
+    std::printf("[ figures  ] %s: files renamed when killed: %s\n", driverName.c_str(),
+                figures.c_str());
+    Clear(folder);
+    rmdir(folder.c_str());
+}
+
+TEST(RecoveryKillTest, Ext4) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Ext4, 128);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << fs.why();
+    }
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    KillAndRecover(fs.path(), fs.driver(), 5000);
+}
+
+TEST(RecoveryKillTest, Tmpfs) {
+    ScratchMount fs(ScratchMount::Kind::Tmpfs);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << fs.why();
+    }
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    KillAndRecover(fs.path(), "tmpfs", 20000);
+}
+
+TEST(RecoveryKillTest, Fat) {
+    ScratchMount fs(ScratchMount::Kind::FatThroughFuse);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << fs.why();
+    }
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    // FAT through FUSE renames slowly, and finds files by name only: a small folder.
+    KillAndRecover(fs.path(), "vfat (fusefat)", 200);
+}
+
+TEST(RecoveryKillTest, Bindfs) {
+    ScratchMount fs(ScratchMount::Kind::Bindfs);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << fs.why();
+    }
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    KillAndRecover(fs.path(), "bindfs", 3000);
+}
+
+} // namespace
