@@ -30,16 +30,6 @@ const MarkText kMarkTexts[] = {
     {PlanMark::AllTaken, "Cannot be renamed: the name and its numbered names are taken"},
 };
 
-std::string AsciiFolded(const std::string& name) {
-    std::string key = name;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return key;
-}
-
 // The names of the folder as the run will find them, file after file: a rename is a move in
 // this picture, refused where the name is taken, as the file system would refuse it.
 class FolderPicture {

@@ -8,10 +8,6 @@
 
 namespace tolvane {
 
-namespace {
-
-// Folds ASCII letters only: every file system that ignores case folds those, and a key that
-// folds more than the file system does only costs a try.
 std::string AsciiFolded(const std::string& name) {
     std::string key = name;
     for (char& c : key) {
@@ -21,8 +17,6 @@ std::string AsciiFolded(const std::string& name) {
     }
     return key;
 }
-
-} // namespace
 
 std::string StoredName(std::string name) {
     while (!name.empty() && name.back() == '.') {

@@ -14,6 +14,11 @@
 
 namespace tolvane {
 
+// The name with its ASCII letters in lower case, as a key for a folder that ignores case:
+// every file system that ignores case folds those, and a key that folds more than the file
+// system does only costs a try.
+std::string AsciiFolded(const std::string& name);
+
 // One search tries at most this many numbers it has not tried before: " (2)" to " (10000)"
 // for a name the run meets for the first time. A folder that holds them all is not one we can
 // help; the bound keeps a file system that calls every name taken from holding the run forever.

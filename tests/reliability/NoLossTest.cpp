@@ -175,20 +175,6 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
     return e;
 }
 
-std::string Shown(const std::string& s) {
-    std::string shown;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\x%02x", c);
-            shown += buf;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return "\"" + shown + "\"";
-}
-
 // What the seeds did, for the closing line.
 struct Figures {
     long seeds = 0;

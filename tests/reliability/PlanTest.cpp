@@ -69,20 +69,6 @@ std::map<std::string, Node> TopEntries(const std::string& root, const std::strin
     return entries;
 }
 
-std::string Shown(const std::string& s) {
-    std::string shown;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            snprintf(buf, sizeof buf, "\\x%02x", c);
-            shown += buf;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return "\"" + shown + "\"";
-}
-
 // Checks that the folder now holds what the plan said it would, and that the error boxes were
 // for the files the plan said cannot be renamed.
 void ExpectPlanCameTrue(const Table& plan, const std::map<std::string, Node>& before,

@@ -638,4 +638,18 @@ bool ScratchFileSystem::remount(bool bReadOnly) {
                  Quoted(m_mountPoint));
 }
 
+std::string Shown(const std::string& s) {
+    std::string shown;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c >= 0x7f) {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\x%02x", c);
+            shown += buf;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return "\"" + shown + "\"";
+}
+
 } // namespace tolvane::reliability

@@ -214,4 +214,7 @@ std::string Quoted(const std::string& path);
 // A whole number from the environment, or fallback.
 long EnvNumber(const char* name, long fallback);
 
+// A name as a quoted string of printable ASCII, other bytes as \xNN, for failure messages.
+std::string Shown(const std::string& s);
+
 } // namespace tolvane::reliability
