@@ -53,7 +53,8 @@ public:
     int m_nNextNumber;
     int m_nNumberLimit;
     CString m_strCurrentName;
-    // A folder named from outside (the command line), shown in place of the stored folder.
+    // A folder named from outside (the command line), shown in place of the stored folder when
+    // the folder field can hold it.
     CString m_strFolderFromOutside;
 
     // Overrides.
@@ -121,6 +122,11 @@ public:
     HCURSOR OnQueryDragIcon();
     void OnHelpButton();
     void OnDestroy();
+    // A folder from outside the form (the command line, a drop): TRUE when the folder field can
+    // hold it; otherwise the user is told, and it is not used.
+    BOOL CheckFolderFromOutside(const CString& strFolder);
+    // A dropped folder goes into the folder field as typing it would; FALSE when it is refused.
+    BOOL TakeDroppedFolder(const CString& strFolder);
 
     // Option interlocks.
     void OnAutoNumber();

@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "platform/MessageBox.h"
 #include "platform/shell/FolderDrop.h"
 #include "platform/shell/Help.h"
 #include "platform/window/Edit.h"
@@ -82,7 +83,7 @@ BOOL CRenameDlg::OnInitDialog() {
         SaveSettings();
     }
     // Named from outside, the folder wins over the stored one for this run; OK stores it.
-    if (!m_strFolderFromOutside.IsEmpty()) {
+    if (!m_strFolderFromOutside.IsEmpty() && CheckFolderFromOutside(m_strFolderFromOutside)) {
         m_strFolder = m_strFolderFromOutside;
     }
 
@@ -92,7 +93,37 @@ BOOL CRenameDlg::OnInitDialog() {
 
     UpdateExtensionSummary();
     UpdateData(FALSE);
-    tolvane::AcceptFolderDrops(this, IDC_FOLDER);
+    tolvane::AcceptFolderDrops(
+        this, [this](const CString& strFolder) { return TakeDroppedFolder(strFolder) != FALSE; });
+    return TRUE;
+}
+
+// The field's limit is set by the exchange that CDialog::OnInitDialog runs. A folder longer than
+// that would fail every later exchange at the folder field, the fields after it keeping stale
+// values, so that a run would go with options other than those shown: like a typed or pasted
+// one, it is refused whole (cut short, it could name a folder above the one meant).
+BOOL CRenameDlg::CheckFolderFromOutside(const CString& strFolder) {
+    auto* pEdit = static_cast<CEdit*>(GetDlgItem(IDC_FOLDER));
+    const int nLimit = pEdit ? pEdit->GetLimitText() : 0;
+    if (nLimit <= 0 || strFolder.GetLength() <= nLimit) {
+        return TRUE;
+    }
+    CString strMessage;
+    strMessage.Format("The folder is too long for the folder field (at most %d characters) and "
+                      "is not used:\n%s",
+                      nLimit, strFolder.GetString());
+    AfxMessageBox(strMessage, MB_OK);
+    return FALSE;
+}
+
+BOOL CRenameDlg::TakeDroppedFolder(const CString& strFolder) {
+    if (!CheckFolderFromOutside(strFolder)) {
+        return FALSE;
+    }
+    if (CWnd* pEdit = GetDlgItem(IDC_FOLDER)) {
+        // As typing it would: the field's change handler runs.
+        pEdit->SetWindowText(strFolder);
+    }
     return TRUE;
 }
 

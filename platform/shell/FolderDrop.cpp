@@ -2,7 +2,6 @@
 
 #include "platform/files/FolderFromOutside.h"
 #include "platform/window/Dialog.h"
-#include "platform/window/Widgets.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -10,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+
+#include <utility>
 
 namespace tolvane {
 
@@ -44,8 +45,8 @@ bool TakeAsLinkOrCopy(QDropEvent* pEvent) {
 
 class FolderDropFilter : public QObject {
 public:
-    FolderDropFilter(CDialog* pDialog, int nEditID, QObject* parent)
-        : QObject(parent), m_pDialog(pDialog), m_nEditID(nEditID) {}
+    FolderDropFilter(FolderDropTaker takeFolder, QObject* parent)
+        : QObject(parent), m_takeFolder(std::move(takeFolder)) {}
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
@@ -65,42 +66,32 @@ protected:
             return false;
         }
         CString strFolder = FolderOfDrag(pDrop->mimeData());
-        if (strFolder.IsEmpty() || !FitsTheField(strFolder)) {
+        if (strFolder.IsEmpty()) {
             pDrop->ignore();
             return true;
         }
-        if (TakeAsLinkOrCopy(pDrop) && type == QEvent::Drop) {
-            if (CWnd* pEdit = m_pDialog->GetDlgItem(m_nEditID)) {
-                // As typing it would: the field's change handler runs.
-                pEdit->SetWindowText(strFolder);
-            }
+        // Whether the dialog can use the folder is its own question, asked on the drop itself:
+        // a folder it cannot use is then refused with its reason, not with a cursor alone.
+        if (TakeAsLinkOrCopy(pDrop) && type == QEvent::Drop && !m_takeFolder(strFolder)) {
+            pDrop->ignore();
         }
         return true;
     }
 
 private:
-    // As typing or pasting it would, a folder longer than the field takes is refused whole: cut
-    // short, its path could name a folder above the one meant.
-    bool FitsTheField(const CString& strFolder) const {
-        CWnd* pEdit = m_pDialog->GetDlgItem(m_nEditID);
-        auto* edit = pEdit ? qobject_cast<EditWidget*>(pEdit->GetSafeHwnd()) : nullptr;
-        return !edit || edit->byteLimit() <= 0 || strFolder.GetLength() <= edit->byteLimit();
-    }
-
-    CDialog* m_pDialog;
-    int m_nEditID;
+    FolderDropTaker m_takeFolder;
 };
 
 } // namespace
 
-void AcceptFolderDrops(CDialog* pDialog, int nEditID) {
+void AcceptFolderDrops(CDialog* pDialog, FolderDropTaker takeFolder) {
     QWidget* window = pDialog ? pDialog->GetSafeHwnd() : nullptr;
-    if (!window) {
+    if (!window || !takeFolder) {
         return;
     }
     window->setAcceptDrops(true);
     // The filter belongs to the window and goes with it.
-    auto* filter = new FolderDropFilter(pDialog, nEditID, window);
+    auto* filter = new FolderDropFilter(std::move(takeFolder), window);
     window->installEventFilter(filter);
     // The edit fields take drops of their own (text): the filter sees a dragged folder first.
     for (QWidget* child : window->findChildren<QWidget*>()) {

@@ -5,6 +5,7 @@
 #include "platform/files/FolderFromOutside.h"
 #include "platform/shell/HelpPlacement.h"
 #include "platform/window/WaitCursor.h"
+#include "support/Files.h"
 #include "ui/CommandLine.h"
 
 #include <QAccessible>
@@ -16,6 +17,10 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +59,19 @@ protected:
         // The stored folder that a folder from outside wins over.
         type(IDC_FOLDER, "/stored");
         click(IDOK);
+    }
+
+    // A fresh dialog in place of the one there is, started as the program starts it with this
+    // folder from its command line (none when empty), active.
+    void start(const CString& strFolderFromOutside) {
+        AfxGetApp()->m_pMainWnd = nullptr;
+        dlg->DestroyWindow();
+        dlg = std::make_unique<CRenameDlg>();
+        dlg->m_strFolderFromOutside = strFolderFromOutside;
+        AfxGetApp()->m_pMainWnd = dlg.get();
+        ASSERT_TRUE(dlg->Create());
+        dlg->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg->GetSafeHwnd()));
     }
 
     TempFolder sample;
@@ -186,38 +204,55 @@ TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
         Qt::DropActions actions;
         bool taken;
         const char* field; // after the drop
+        bool told;         // a box names the refused folder
     };
     constexpr Qt::DropActions kAll = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const Row rows[] = {
-        {"a folder", {"file://$/Trips"}, nullptr, kAll, true, "$/Trips"},
-        {"a file: its folder", {"file://$/Trips/IMG_2.JPG"}, nullptr, kAll, true, "$/Trips"},
-        {"a link to a folder", {"file://$/Link"}, nullptr, kAll, true, "$/Link"},
+        {"a folder", {"file://$/Trips"}, nullptr, kAll, true, "$/Trips", false},
+        {"a file: its folder", {"file://$/Trips/IMG_2.JPG"}, nullptr, kAll, true, "$/Trips", false},
+        {"a link to a folder", {"file://$/Link"}, nullptr, kAll, true, "$/Link", false},
         {"a folder offered for a copy only",
          {"file://$/Trips"},
          nullptr,
          Qt::CopyAction,
          true,
-         "$/Trips"},
+         "$/Trips",
+         false},
         {"two folders: refused",
          {"file://$/Trips", "file://$/Link"},
          nullptr,
          kAll,
          false,
-         "/start"},
-        {"a web address: refused", {"https://example.org/photos/"}, nullptr, kAll, false, "/start"},
-        {"a folder that is gone: refused", {"file://$/Gone"}, nullptr, kAll, false, "/start"},
+         "/start",
+         false},
+        {"a web address: refused",
+         {"https://example.org/photos/"},
+         nullptr,
+         kAll,
+         false,
+         "/start",
+         false},
+        {"a folder that is gone: refused",
+         {"file://$/Gone"},
+         nullptr,
+         kAll,
+         false,
+         "/start",
+         false},
         {"a folder offered only to be moved: refused",
          {"file://$/Trips"},
          nullptr,
          Qt::MoveAction,
          false,
-         "/start"},
-        {"a folder longer than the field takes: refused",
+         "/start",
+         false},
+        {"a folder longer than the field takes: refused, and the user told",
          {"file://$/@"},
          nullptr,
          kAll,
          false,
-         "/start"},
+         "/start",
+         true},
     };
     struct Target {
         const char* name;
@@ -241,6 +276,7 @@ TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
             restart();
             type(IDC_FOLDER, "/start");
             type(IDC_PREFIX, "");
+            boxGuard.clear();
             QMimeData data;
             QList<QUrl> urls;
             for (const char* url : row.urls) {
@@ -256,7 +292,12 @@ TEST_F(DesktopTest, DroppedFolderFillsTheFolderField) {
             // The field's change handler ran: the dialog's folder is the field's.
             EXPECT_EQ(dlg->m_strFolder.str(), expand(row.field));
             EXPECT_EQ(text(IDC_PREFIX), "");
-            EXPECT_TRUE(boxes.empty());
+            if (row.told) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_NE(boxes[0].find(expand("$/@")), std::string::npos) << boxes[0];
+            } else {
+                EXPECT_TRUE(boxes.empty());
+            }
         }
     }
 }
@@ -292,6 +333,149 @@ TEST_F(DesktopTest, NothingIsDroppedWhileARenameRuns) {
     // Afterwards the same drop is taken.
     EXPECT_TRUE(DragAndDrop(widget(IDC_FOLDER), folder).taken);
     EXPECT_EQ(dlg->m_strFolder.str(), expand("$/Trips"));
+}
+
+// Makes, below base, a folder whose path is exactly nBytes long, its names made of unit (one
+// character of one or more bytes) and filled up with "a" where a unit does not fit; returns
+// its path.
+std::string MakeFolderOfLength(const std::string& base, size_t nBytes, const std::string& unit) {
+    constexpr size_t kMostPerName = 100;
+    std::string path = base;
+    while (path.size() < nBytes) {
+        const size_t room = nBytes - path.size() - 1;
+        size_t n = std::min(kMostPerName, room);
+        // Never leave a single byte over: it could not hold a "/" and a name.
+        if (room - n == 1) {
+            --n;
+        }
+        std::string name;
+        while (name.size() + unit.size() <= n) {
+            name += unit;
+        }
+        name.append(n - name.size(), 'a');
+        path += "/" + name;
+        EXPECT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+    }
+    EXPECT_EQ(path.size(), nBytes);
+    return path;
+}
+
+// The number of characters of a UTF-8 text: bytes that do not continue one.
+size_t Characters(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// A folder from outside that the folder field cannot hold (200, counted as the field counts:
+// in bytes) is refused with a box that names it, whether it comes on the command line or in a
+// drop, and the field keeps the stored folder. Either way every later exchange of the form
+// works, so that a Rename goes with exactly the options shown: the prefix "Z_" on the form
+// gives "Z_z.txt".
+TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
+    constexpr size_t kLimit = 200;
+    enum class Way { CommandLine, Drop };
+    struct Row {
+        const char* name;
+        size_t length; // of the folder's path, in bytes; 0: a short one
+        const char* unit;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"a short folder", 0, "s", true},
+        {"exactly at the limit", kLimit, "e", true},
+        {"one over", kLimit + 1, "o", false},
+        {"far over", 3 * kLimit, "f", false},
+        {"at the limit in two-byte characters", kLimit, "\xc3\xa9", true},
+        {"one byte over in two-byte characters, fewer characters than the limit", kLimit + 1,
+         "\xc3\xa9", false},
+    };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"on the command line", Way::CommandLine}, {"dropped on the form", Way::Drop}};
+    for (const auto& way : ways) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + way.name);
+            TempFolder place;
+            place.mkdir("Stored");
+            place.write("Stored/z.txt", "z");
+            const std::string stored = place.file("Stored");
+            const std::string outside =
+                row.length == 0 ? place.file("Short")
+                                : MakeFolderOfLength(place.path(), row.length, row.unit);
+            if (row.length == 0) {
+                place.mkdir("Short");
+            }
+            ASSERT_TRUE(tolvane::test::WriteFile(outside + "/z.txt", "z"));
+            if (std::string(row.unit).size() > 1) {
+                ASSERT_LT(Characters(outside), kLimit + 1);
+            }
+            restart();
+            type(IDC_FOLDER, QString::fromStdString(stored));
+            click(IDOK);
+
+            boxGuard.clear();
+            if (way.way == Way::CommandLine) {
+                start(tolvane::ParseCommandLine({CString(outside)}, place.cpath()).strFolder);
+            } else {
+                start("");
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(QString::fromStdString(outside))});
+                EXPECT_EQ(DragAndDrop(widget(IDC_FOLDER), data).taken, row.fits);
+            }
+            const std::string shown = row.fits ? outside : stored;
+            if (row.fits) {
+                EXPECT_TRUE(boxes.empty());
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0], "The folder is too long for the folder field (at most 200 "
+                                    "characters) and is not used:\n" +
+                                        outside);
+                EXPECT_EQ(boxTypes[0], static_cast<unsigned>(MB_OK));
+            }
+            EXPECT_EQ(text(IDC_FOLDER), shown);
+            EXPECT_EQ(dlg->m_strFolder.str(), shown);
+
+            // The options, set as a person sets them, are taken without a word.
+            boxGuard.clear();
+            click(IDC_ALL_FILES);
+            click(IDC_USE_CURRENT_NAME);
+            click(IDC_AUTO_NUMBER);
+            type(IDC_PREFIX, "Z_");
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_EQ(dlg->m_strPrefix.str(), "Z_");
+
+            boxGuard.setAnswer(tolvane::test::AnswerYesOrOk);
+            click(IDC_RENAME);
+            boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("Total files to rename: 1    Folder: " + shown + " "),
+                      std::string::npos)
+                << boxes[0];
+            EXPECT_TRUE(std::filesystem::exists(shown + "/Z_z.txt"));
+            EXPECT_FALSE(std::filesystem::exists(shown + "/z.txt"));
+            EXPECT_FALSE(std::filesystem::exists(shown + "/1.txt"));
+            // The folder that was not used is as it was.
+            const std::string other = row.fits ? stored : outside;
+            EXPECT_TRUE(std::filesystem::exists(other + "/z.txt"));
+            EXPECT_FALSE(std::filesystem::exists(other + "/Z_z.txt"));
+        }
+    }
+}
+
+// Nor can a text dragged onto the folder field put in more than the field takes: like a paste,
+// it is refused whole, with a beep.
+TEST_F(DesktopTest, TextDraggedOntoTheFolderFieldIsHeldToItsLimit) {
+    type(IDC_FOLDER, "/start");
+    soundGuard.clear();
+    QMimeData data;
+    data.setText(QString(250, 'd'));
+    DragAndDrop(widget(IDC_FOLDER), data);
+    EXPECT_EQ(text(IDC_FOLDER), "/start");
+    EXPECT_EQ(dlg->m_strFolder.str(), "/start");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SystemDefault"), 1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(FolderFromDrop, OnlyOneExistingPath) {

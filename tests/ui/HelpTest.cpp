@@ -282,7 +282,9 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
           "Total files to rename:", "Begin renaming?", "with case change.",
           "All extensions will be changed to:", "Aborted!", "may not contain \"/\"",
           "may not begin with \".\"", "The folder can no longer be read. No file was renamed.",
-          "Cannot rename", "Enter no more than", "Cannot find the help file Glenwick.hlp."}) {
+          "Cannot rename", "Enter no more than",
+          "The folder is too long for the folder field (at most 200 characters) and is not used:",
+          "Cannot find the help file Glenwick.hlp."}) {
         EXPECT_TRUE(messages.contains(message)) << message;
     }
     // What the form does, as the interlocks give it: the name case boxes can be checked at
