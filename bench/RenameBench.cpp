@@ -37,7 +37,7 @@
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,38 +1,17 @@
 #include "engine/RunJournal.h"
 
+#include "engine/JournalWords.h"
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/files/Clock.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/files/Process.h"
 
 #include <algorithm>
-#include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolvane {
-
-namespace {
-
-// The absolute path of an open folder, as the system knows it now; empty when it cannot say.
-std::string PathOfOpenFolder(int dirFd) {
-    std::string link = "/proc/self/fd/" + std::to_string(dirFd);
-    std::string path(4096, '\0');
-    ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size() || path[0] != '/') {
-        return {};
-    }
-    path.resize(static_cast<size_t>(n));
-    // A folder removed while open is named "... (deleted)": no path to find it by later.
-    struct stat byPath;
-    struct stat byFd;
-    if (::stat(path.c_str(), &byPath) != 0 || ::fstat(dirFd, &byFd) != 0 ||
-        byPath.st_dev != byFd.st_dev || byPath.st_ino != byFd.st_ino) {
-        return {};
-    }
-    return path;
-}
-
-} // namespace
 
 JournaledPass::JournaledPass(CRenameDlg& dlg, int dirFd, int nCount) : m_dlg(dlg) {
     m_op.dirFd = dirFd;
@@ -55,20 +34,17 @@ JournaledPass::~JournaledPass() {
 
 void JournaledPass::StartJournal(int dirFd, int nCount) {
     journal::Run start;
-    struct stat st;
-    start.folder = PathOfOpenFolder(dirFd);
-    if (start.folder.empty() || ::fstat(dirFd, &st) != 0) {
+    FileIdentity folder;
+    if (PathOfOpenFolder(dirFd, &start.folder) || IdentityOf(dirFd, &folder)) {
         GiveUpJournal("the folder's place on disk cannot be told");
         return;
     }
-    start.user = static_cast<std::uint32_t>(::geteuid());
-    start.pid = static_cast<std::uint32_t>(::getpid());
+    start.user = ThisUserId();
+    start.pid = static_cast<std::uint32_t>(ThisProcessId());
     // Taken before the first rename: no file born later can be one of the run's.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    start.startTime = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-    start.folderDevice = static_cast<std::uint64_t>(st.st_dev);
-    start.folderInode = static_cast<std::uint64_t>(st.st_ino);
+    start.startTime = NowNanoseconds();
+    start.folderDevice = folder.device;
+    start.folderInode = folder.inode;
     start.total = static_cast<std::uint32_t>(nCount);
     m_writer.Begin(start);
     m_bJournal = true;
@@ -103,9 +79,9 @@ bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo) {
 bool JournaledPass::CarryOut() {
     if (m_bJournal && m_batch.size() != 0) {
         if (m_writer.WriteBatch(m_batch)) {
-            m_bWrote = true;
+            GiveUpJournal(WriterWhy(m_writer));
         } else {
-            GiveUpJournal(m_writer.Error());
+            m_bWrote = true;
         }
     }
     m_batch.clear();
@@ -159,8 +135,8 @@ bool JournaledPass::Finish() {
 
 void JournaledPass::End(journal::End how) {
     m_bEnded = true;
-    if (m_bJournal && m_writer.IsWriting() && !m_writer.WriteEnd(how, m_nAttempted)) {
-        GiveUpJournal(m_writer.Error());
+    if (m_bJournal && m_writer.IsWriting() && m_writer.WriteEnd(how, m_nAttempted)) {
+        GiveUpJournal(WriterWhy(m_writer));
     }
 }
 

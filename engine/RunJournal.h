@@ -1,4 +1,4 @@
-// The renaming pass, written ahead to the journal of the last run (platform/files/Journal.h):
+// The renaming pass, written ahead to the journal of the last run (platform/files/JournalStore.h):
 // the run hands each rename to the pass, which holds it back until a batch is full, puts the
 // whole batch on disk, and only then carries its renames out. Batches start small, so that
 // the first rename follows the click at once, and grow sixteenfold, so that a large folder waits
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/files/CollisionNames.h"
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 #include "platform/files/ShellRename.h"
 #include "platform/text/String.h"
 

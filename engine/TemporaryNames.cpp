@@ -1,18 +1,15 @@
 #include "engine/TemporaryNames.h"
 
 #include "platform/MessageBox.h"
+#include "platform/files/ErrorText.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/files/Process.h"
 #include "platform/files/ShellRename.h"
 #include "platform/files/TemporaryName.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstring>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolvane {
 
@@ -21,18 +18,13 @@ namespace {
 // The box names this many files at most, then says how many more there are.
 constexpr size_t kNamesShown = 20;
 
+// A reservation is one short line; a file of this many bytes or more is not one.
+constexpr size_t kReservationLimit = 128;
+
 // Whether the process that made a temporary name may still be using it. Our own runs end before
 // the next one begins, so a name of this process is always a leftover.
 bool StillInUse(long pid) {
-    if (pid <= 0 || pid > INT_MAX || pid == static_cast<long>(::getpid())) {
-        return false;
-    }
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-std::string Reason(int err) {
-    const char* psz = ::strerrordesc_np(err);
-    return psz ? std::string(psz) : "Error " + std::to_string(err);
+    return pid != ThisProcessId() && IsProcessAlive(pid);
 }
 
 std::string Quoted(const std::string& name) {
@@ -49,41 +41,31 @@ std::string PutBack(int dirFd, const std::string& name) {
     // The run was killed while it held the temporary name with a reservation: the file itself
     // never left its own name.
     if (IsLeftReservation(dirFd, name)) {
-        return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? std::string() : Reason(errno);
+        const std::error_code removed = RemoveEntry(dirFd, name);
+        return removed ? ReasonText(removed) : std::string();
     }
     std::string left;
     int err = RenameNoReplaceAt(dirFd, name, original, &left);
     // Killed while it held the file's own name (in its new case) with a reservation: that
     // reservation is in the way.
     if (err == EEXIST && left.empty() && IsLeftReservation(dirFd, original) &&
-        ::unlinkat(dirFd, original.c_str(), 0) == 0) {
+        !RemoveEntry(dirFd, original)) {
         err = RenameNoReplaceAt(dirFd, name, original, &left);
     }
     if (err == 0) {
         return {};
     }
-    std::string why = err == EEXIST ? "another file has that name" : Reason(err);
+    std::string why = err == EEXIST ? "another file has that name" : ReasonText(err);
     return left.empty() ? why : why + ". " + left;
 }
 
 } // namespace
 
 bool IsLeftReservation(int dirFd, const std::string& name) {
-    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    std::string content;
+    if (ReadSmallFile(dirFd, name, kReservationLimit, &content)) {
         return false;
     }
-    char buffer[128];
-    struct stat st;
-    ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 128) {
-        n = ::read(fd, buffer, sizeof buffer);
-    }
-    ::close(fd);
-    if (n < 0) {
-        return false;
-    }
-    const std::string_view content(buffer, static_cast<size_t>(n));
     auto owner = OwnerOfReservation(content);
     return IsReservationContent(content) && !(owner && StillInUse(*owner));
 }
@@ -96,7 +78,8 @@ bool IsLeftUnderTemporaryName(const FolderEntry& entry) {
 
 bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFolder,
                            const std::vector<std::string>& names) {
-    int dirFd = ::open(strFolder.GetString(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    OpenedFolder folder(strFolder.str());
+    const int dirFd = folder.fd();
     if (dirFd < 0) {
         return false; // the count that follows says what is wrong with the folder
     }
@@ -114,7 +97,7 @@ bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFold
                            "): " + why + ".");
         }
     }
-    ::close(dirFd);
+    folder.Close();
     if (!kept.empty()) {
         std::string text = "These files in " + strShownFolder.str() +
                            " are still under the temporary name of a rename that did not end, "

@@ -1,71 +1,45 @@
 #include "engine/UndoRun.h"
 
+#include "engine/JournalWords.h"
 #include "engine/RenameDlg.h"
 #include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
+#include "platform/files/ErrorText.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/files/Process.h"
 #include "platform/files/ShellRename.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-bool SameFile(int fd, const std::string& a, const std::string& b) {
-    struct stat sa;
-    struct stat sb;
-    return ::fstatat(fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Whether the entry was made after the given moment (nanoseconds since 1970): then it is not a
 // file of a run that began then, whatever inode number the file system has given it again.
 bool BornAfter(int fd, const std::string& name, std::int64_t moment) {
-    struct statx stx;
-    if (::statx(fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) != 0 ||
-        !(stx.stx_mask & STATX_BTIME)) {
+    tolvane::FileIdentity identity;
+    if (tolvane::IdentityAt(fd, name, &identity) || !identity.bBirth) {
         return false; // the file system keeps no birth time: the inode has to do
     }
-    const std::int64_t born =
-        static_cast<std::int64_t>(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec;
-    return born > moment;
+    return identity.birth > moment;
 }
 
 } // namespace
 
 namespace tolvane::undo {
 
-namespace {
-
-std::string ProgramOf(const std::string& pid) {
-    std::string path(4096, '\0');
-    ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), path.data(), path.size());
-    path.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return path;
-}
-
-} // namespace
-
 bool IsRunStillGoing(const journal::Run& run) {
     if (run.end != journal::End::None || run.pid == 0 ||
-        static_cast<pid_t>(run.pid) == ::getpid()) {
-        return false;
-    }
-    if (::kill(static_cast<pid_t>(run.pid), 0) != 0 && errno == ESRCH) {
+        static_cast<long>(run.pid) == ThisProcessId()) {
         return false;
     }
     // A number the system has given to another program since does not count.
-    std::string program = ProgramOf(std::to_string(run.pid));
-    return !program.empty() && program == ProgramOf("self");
+    return IsProcessAlive(run.pid) && RunsThisProgram(run.pid);
 }
 
 namespace {
@@ -158,7 +132,7 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
     survey.files.clear();
     survey.nElsewhere = 0;
     if (!survey.listing.Open(CString(run.folder))) {
-        survey.why = "the folder " + run.folder + " cannot be read: " + std::strerror(errno);
+        survey.why = "the folder " + run.folder + " cannot be read: " + ReasonText(errno);
         return;
     }
     const int fd = survey.listing.GetDirFd();
@@ -168,9 +142,9 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
     }
     const bool bInodes = std::any_of(run.entries.begin(), run.entries.end(),
                                      [](const journal::Entry& entry) { return entry.inode != 0; });
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != run.folderDevice ||
-        (bInodes && static_cast<std::uint64_t>(st.st_ino) != run.folderInode)) {
+    FileIdentity folder;
+    if (IdentityOf(fd, &folder) || folder.device != run.folderDevice ||
+        (bInodes && folder.inode != run.folderInode)) {
         survey.why = "the folder " + run.folder + " is not the one that was renamed";
         return;
     }
@@ -209,7 +183,7 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
 
 void DropLeftReservations(Survey* pSurvey) {
     for (const std::string& name : pSurvey->reservations) {
-        ::unlinkat(pSurvey->listing.GetDirFd(), name.c_str(), 0);
+        RemoveEntry(pSurvey->listing.GetDirFd(), name);
     }
     pSurvey->reservations.clear();
 }
@@ -239,8 +213,8 @@ CString Files(size_t n) {
 
 // Removes the name a rename cut short between its two steps left beside the one to keep.
 void DropSecondName(int fd, const std::string& keep, const std::string& drop) {
-    if (!drop.empty() && SameFile(fd, keep, drop)) {
-        ::unlinkat(fd, drop.c_str(), 0);
+    if (!drop.empty() && tolvane::SameFile(fd, keep, drop)) {
+        tolvane::RemoveEntry(fd, drop);
     }
 }
 
@@ -307,8 +281,7 @@ Outcome TakeBack(CRenameDlg& dlg, Survey& survey, const std::string& folder) {
         dlg.m_progress.OffsetPos(1);
         // Taken by another file: a name that differs only in case may be the file itself, on
         // a file system that ignores case, which the rename tells apart.
-        struct stat st;
-        if (::fstatat(fd, entry.oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (tolvane::HasEntry(fd, entry.oldName) &&
             CString(entry.oldName).CompareNoCase(CString(located.current)) != 0) {
             outcome.failures.push_back(located.current + ": its old name " + entry.oldName +
                                        " is taken now");
@@ -358,14 +331,16 @@ void ShowOutcome(const Outcome& outcome, const std::string& folder) {
 void UndoSurveyed(CRenameDlg& dlg, Survey& survey, const journal::Run& run) {
     tolvane::undo::DropLeftReservations(&survey);
     Outcome outcome = TakeBack(dlg, survey, run.folder);
-    std::string why;
     // Cancelled in an error box: the rest can still be undone later.
-    if (!outcome.bCancelled &&
-        !journal::AppendUndone(journal::JournalPath(), static_cast<std::uint32_t>(outcome.nBack),
-                               static_cast<std::uint32_t>(outcome.failures.size()), &why)) {
-        // The files are back all the same; without the record Undo would be offered again,
-        // and would find nothing left to do but what failed.
-        outcome.failures.push_back("(the journal could not record the undo: " + why + ")");
+    if (!outcome.bCancelled) {
+        if (journal::Fault fault = journal::AppendUndone(
+                journal::JournalPath(), static_cast<std::uint32_t>(outcome.nBack),
+                static_cast<std::uint32_t>(outcome.failures.size()))) {
+            // The files are back all the same; without the record Undo would be offered again,
+            // and would find nothing left to do but what failed.
+            outcome.failures.push_back(
+                "(the journal could not record the undo: " + tolvane::JournalWhy(fault) + ")");
+        }
     }
     ShowOutcome(outcome, run.folder);
 }
@@ -384,12 +359,12 @@ bool ReadUsableJournal(journal::ReadResult* pResult, bool bSayMissing) {
         return false;
     case journal::Status::Damaged: {
         // Put aside, so that it is told once; the bytes stay for whoever wants to look.
-        std::string aside = path + ".damaged";
-        bool bAside = ::rename(path.c_str(), aside.c_str()) == 0;
+        std::string aside;
+        const bool bAside = !journal::PutAside(path, &aside);
         CString strMessage = "The journal of the last rename, ";
         strMessage += CString(path);
         strMessage += ", cannot be used: ";
-        strMessage += CString(pResult->why);
+        strMessage += CString(tolvane::JournalWhy(pResult->fault));
         strMessage += bAside ? ". It was put aside as " + CString(aside) + "." : CString(".");
         strMessage += " The last rename cannot be undone.";
         AfxMessageBox(strMessage, MB_OK);
@@ -400,7 +375,7 @@ bool ReadUsableJournal(journal::ReadResult* pResult, bool bSayMissing) {
         CString strMessage = "The journal of the last rename, ";
         strMessage += CString(path);
         strMessage += ", is not used: ";
-        strMessage += CString(pResult->why);
+        strMessage += CString(tolvane::JournalWhy(pResult->fault));
         strMessage += ". The last rename cannot be undone.";
         AfxMessageBox(strMessage, MB_OK);
         return false;
@@ -469,12 +444,11 @@ void CRenameDlg::RecoverInterruptedRun() {
     CWaitCursor wait;
     Survey survey;
     tolvane::undo::Locate(run, &survey);
-    std::string why;
     if (!survey.usable()) {
         AfxMessageBox(
             "The last rename did not finish, and it cannot be undone: " + CString(survey.why) + ".",
             MB_OK);
-        journal::AppendEnd(journal::JournalPath(), journal::End::CutShort, 0, &why);
+        journal::AppendEnd(journal::JournalPath(), journal::End::CutShort, 0);
         return;
     }
     CString strQuestion = "The last rename did not finish: in ";
@@ -493,5 +467,5 @@ void CRenameDlg::RecoverInterruptedRun() {
     tolvane::undo::DropLeftReservations(&survey);
     SettleInBetween(survey, run.folder);
     journal::AppendEnd(journal::JournalPath(), journal::End::CutShort,
-                       static_cast<std::uint32_t>(survey.nElsewhere), &why);
+                       static_cast<std::uint32_t>(survey.nElsewhere));
 }

@@ -1,11 +1,11 @@
-// Taking the last run back, from its journal (platform/files/Journal.h): Undo from the window
+// Taking the last run back, from its journal (platform/files/JournalStore.h): Undo from the window
 // menu, and the question at start-up when the last run never recorded its end. The files are
 // found again in one listing of the folder, by inode where the file system gives one (so that
 // a file renamed by hand since is still found), else by the names the journal holds.
 #pragma once
 
 #include "platform/files/FolderListing.h"
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/files/FolderFromOutside.h"
 
+#include "platform/files/PathSteps.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,33 +12,6 @@
 namespace tolvane {
 
 namespace {
-
-// "/a/./b//c/../d/" -> "/a/b/d", as a shell's cd and a file manager show it; ".." above the root
-// stays at the root.
-std::string CleanAbsolutePath(const std::string& path) {
-    std::vector<std::string> steps;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t end = path.find('/', pos);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        std::string step = path.substr(pos, end - pos);
-        if (step == "..") {
-            if (!steps.empty()) {
-                steps.pop_back();
-            }
-        } else if (!step.empty() && step != ".") {
-            steps.push_back(step);
-        }
-        pos = end + 1;
-    }
-    std::string clean;
-    for (const std::string& step : steps) {
-        clean += "/" + step;
-    }
-    return clean.empty() ? "/" : clean;
-}
 
 std::string ParentFolder(const std::string& cleanPath) {
     size_t slash = cleanPath.rfind('/');

@@ -1,5 +1,7 @@
 #include "platform/files/SettingsKey.h"
 
+#include "platform/files/UserHomes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -218,15 +220,7 @@ SettingsKey::~SettingsKey() {
 
 CString SettingsKey::StorePath(const char* pszOrganization, const char* pszApplication) {
     // Read each time: Qt remembers its own idea of the folder for the life of the process.
-    CString strBase;
-    const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
-    if (pszConfig && *pszConfig == '/') {
-        strBase = pszConfig;
-    } else {
-        const char* pszHome = std::getenv("HOME");
-        strBase = CString(pszHome ? pszHome : "") + "/.config";
-    }
-    return strBase + "/" + pszOrganization + "/" + pszApplication + ".conf";
+    return CString(ConfigHome()) + "/" + pszOrganization + "/" + pszApplication + ".conf";
 }
 
 BOOL SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {

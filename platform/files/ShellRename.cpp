@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/CollisionNames.h"
+#include "platform/files/ErrorText.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/FolderReader.h"
 #include "platform/files/TemporaryName.h"
@@ -202,14 +204,6 @@ RoadResult RenameNoReplace(int fd, const std::string& from, const std::string& t
     return ReserveThenRename(fd, from, to);
 }
 
-bool SameEntry(int fd, const std::string& a, const std::string& b) {
-    struct stat sa;
-    struct stat sb;
-    return ::fstatat(fd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(fd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Whether an entry of the folder is spelt exactly like name, byte for byte: the one question
 // only a full read of the folder answers on a file system that ignores case.
 bool SpeltExactlyLikeIt(int fd, const std::string& name) {
@@ -269,9 +263,7 @@ bool TakenOnlyThroughCase(int fd, const std::string& from, const std::string& to
 }
 
 std::string Reason(int err) {
-    // The box speaks English whatever the locale, as the rest of the program does.
-    const char* psz = ::strerrordesc_np(err);
-    return psz ? std::string(psz) : "Error " + std::to_string(err);
+    return ReasonText(err);
 }
 
 std::string FolderForMessage(const CString& strFolder) {
@@ -422,7 +414,7 @@ std::optional<int> TryCaseOnlyChange(ShellRename* pOp, int fd, const std::string
     // Only names that differ in case alone can be the file itself under another spelling (or
     // a second link of it, which then gets a numbered name like any other taken name).
     if (CString(from).CompareNoCase(CString(to)) != 0 ||
-        (!SameEntry(fd, from, to) && !TakenOnlyThroughCase(fd, from, to))) {
+        (!SameFile(fd, from, to) && !TakenOnlyThroughCase(fd, from, to))) {
         return std::nullopt;
     }
     std::string stranded;

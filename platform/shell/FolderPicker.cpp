@@ -2,6 +2,7 @@
 
 #include "platform/files/FolderListing.h"
 #include "platform/files/FolderReader.h"
+#include "platform/files/PathSteps.h"
 #include "platform/shell/FolderPickerWindow.h"
 
 #include <QCheckBox>
@@ -136,43 +137,19 @@ CString JoinPath(const CString& strFolder, const CString& strName) {
     return strFolder + "/" + strName;
 }
 
-// The parts of an absolute path as written: empty and "." parts are dropped, ".." drops the
-// part before it. false for a path that does not begin with "/".
-bool SplitPath(const CString& strPath, std::vector<CString>& parts) {
+// The parts of an absolute path as written (see PathSteps.h); false for a path that does not
+// begin with "/".
+bool SplitPath(const CString& strPath, std::vector<std::string>& parts) {
     parts.clear();
-    const std::string& s = strPath.str();
-    if (s.empty() || s[0] != '/') {
+    if (strPath.IsEmpty() || strPath[0] != '/') {
         return false;
     }
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t j = s.find('/', i);
-        if (j == std::string::npos) {
-            j = s.size();
-        }
-        std::string part = s.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.emplace_back(std::move(part));
-        }
-        i = j + 1;
-    }
+    parts = tolvane::PathSteps(strPath.str());
     return true;
 }
 
-CString PathOfParts(const std::vector<CString>& parts, size_t nCount) {
-    if (nCount == 0) {
-        return CString("/");
-    }
-    CString strPath;
-    for (size_t i = 0; i < nCount; ++i) {
-        strPath += "/";
-        strPath += parts[i];
-    }
-    return strPath;
+CString PathOfParts(const std::vector<std::string>& parts, size_t nCount) {
+    return CString(tolvane::PathOfSteps(parts, nCount));
 }
 
 // The subfolders of a folder, hidden ones only when asked for, in the order a file manager
@@ -263,7 +240,7 @@ FolderPickerWindow::FolderPickerWindow(BROWSEINFOA* pbi, QWidget* parent)
 void FolderPickerWindow::takeRoot() {
     if (m_pbi->pidlRoot) {
         CString strRoot(ItemListPath(m_pbi->pidlRoot));
-        std::vector<CString> parts;
+        std::vector<std::string> parts;
         if (SplitPath(strRoot, parts) && IsFolder(strRoot)) {
             m_strRoot = PathOfParts(parts, parts.size());
         }
@@ -405,8 +382,8 @@ QTreeWidgetItem* FolderPickerWindow::insertChild(QTreeWidgetItem* pParent, const
 }
 
 QTreeWidgetItem* FolderPickerWindow::findItem(const CString& strPath) {
-    std::vector<CString> parts;
-    std::vector<CString> rootParts;
+    std::vector<std::string> parts;
+    std::vector<std::string> rootParts;
     if (!SplitPath(strPath, parts) || !SplitPath(m_strRoot, rootParts) ||
         parts.size() < rootParts.size() ||
         !std::equal(rootParts.begin(), rootParts.end(), parts.begin())) {
@@ -433,7 +410,7 @@ QTreeWidgetItem* FolderPickerWindow::findItem(const CString& strPath) {
 }
 
 bool FolderPickerWindow::selectPath(const CString& strPath) {
-    std::vector<CString> parts;
+    std::vector<std::string> parts;
     if (!SplitPath(strPath, parts)) {
         return false;
     }
@@ -472,7 +449,7 @@ std::vector<CString> FolderPickerWindow::expandedPaths() const {
 }
 
 QTreeWidgetItem* FolderPickerWindow::nearestShownItem(const CString& strPath) {
-    std::vector<CString> parts;
+    std::vector<std::string> parts;
     SplitPath(strPath, parts);
     QTreeWidgetItem* pTarget = nullptr;
     for (size_t n = parts.size() + 1; n-- > 0 && !pTarget;) {
@@ -653,9 +630,9 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi) {
     }
     const CString& strPath = picker.chosenPath();
     if (lpbi->pszDisplayName) {
-        std::vector<CString> parts;
+        std::vector<std::string> parts;
         SplitPath(strPath, parts);
-        CString strName = parts.empty() ? CString("/") : parts.back();
+        CString strName = parts.empty() ? CString("/") : CString(parts.back());
         const size_t cb =
             std::min(static_cast<size_t>(strName.GetLength()), static_cast<size_t>(MAX_PATH - 1));
         std::memcpy(lpbi->pszDisplayName, strName.GetString(), cb);

@@ -5,7 +5,7 @@
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/window/Button.h"
 #include "platform/window/Menu.h"
@@ -168,7 +168,7 @@ TEST_F(UndoTest, UndoAfterACompleteRunPutsEveryFileBackAndIsNotOfferedTwice) {
     ASSERT_NE(work.contents(), before);
     EXPECT_EQ(ContentsOnly(work.contents()), ContentsOnly(before));
     journal::ReadResult written = journal::Read(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.fault.err.message();
     EXPECT_EQ(written.run.entries.size(), 1000u);
     EXPECT_EQ(written.run.end, journal::End::Complete);
     EXPECT_TRUE(UndoOffered());
@@ -213,7 +213,7 @@ TEST_F(UndoTest, UndoAfterAnAbortedRunTakesBackWhatWasRenamed) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Aborted!");
     journal::ReadResult written = journal::Read(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.fault.err.message();
     EXPECT_EQ(written.run.end, journal::End::Aborted);
     const Contents after = work.contents();
     int nRenamed = 0;
@@ -364,7 +364,7 @@ protected:
         }
         journal::Writer writer;
         writer.Begin(start);
-        ASSERT_TRUE(writer.WriteBatch(entries)) << writer.Error();
+        ASSERT_EQ(writer.WriteBatch(entries), std::error_code()) << writer.Error().message();
         // Renamed: 1, 2, 3. In between: 4. Two names: 5. Not reached: 6, 7, 8.
         for (int i = 1; i <= 3; ++i) {
             ASSERT_EQ(rename(work.file(entries[i - 1].oldName).c_str(),
@@ -485,7 +485,7 @@ TEST_F(RecoveryTest, ARunStillGoingInAnotherWindowIsLeftAlone) {
     start.pid = static_cast<std::uint32_t>(child);
     journal::Writer writer;
     writer.Begin(start);
-    ASSERT_TRUE(writer.WriteBatch(result.run.entries));
+    ASSERT_EQ(writer.WriteBatch(result.run.entries), std::error_code());
     const Contents left = work.contents();
     Start();
     kill(child, SIGKILL);

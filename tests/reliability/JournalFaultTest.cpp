@@ -4,7 +4,7 @@
 #include "ReliabilitySupport.h"
 
 #include "platform/MessageBox.h"
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 #include "platform/window/Menu.h"
 
 #include <gtest/gtest.h>

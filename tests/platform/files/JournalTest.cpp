@@ -1,7 +1,7 @@
 // The journal of the last run on disk: what a writer leaves, how a new run replaces the last
 // one, and how a journal that is cut short, damaged, of another user or open to others is
 // told apart from a good one and never trusted.
-#include "platform/files/Journal.h"
+#include "platform/files/JournalStore.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +85,13 @@ TEST_F(JournalTest, LivesInTheStateHomeOfTheUser) {
 TEST_F(JournalTest, WriterLeavesARunThatReadsBackWhole) {
     Writer writer;
     writer.Begin(StartOf("/photos/trip", 300));
-    ASSERT_TRUE(writer.WriteBatch(EntriesOf(0, 100))) << writer.Error();
-    ASSERT_TRUE(writer.WriteBatch(EntriesOf(100, 200))) << writer.Error();
-    ASSERT_TRUE(writer.WriteEnd(End::Complete, 300)) << writer.Error();
+    ASSERT_EQ(writer.WriteBatch(EntriesOf(0, 100)), std::error_code()) << writer.Error().message();
+    ASSERT_EQ(writer.WriteBatch(EntriesOf(100, 200)), std::error_code())
+        << writer.Error().message();
+    ASSERT_EQ(writer.WriteEnd(End::Complete, 300), std::error_code()) << writer.Error().message();
 
     ReadResult result = Read(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.fault.err.message();
     EXPECT_EQ(result.run.folder, "/photos/trip");
     EXPECT_EQ(result.run.total, 300u);
     EXPECT_EQ(result.run.folderDevice, 42u);
@@ -114,13 +115,12 @@ TEST_F(JournalTest, WriterLeavesARunThatReadsBackWhole) {
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 
-    std::string why;
-    EXPECT_TRUE(AppendUndone(path, 300, 0, &why)) << why;
+    EXPECT_EQ(AppendUndone(path, 300, 0).err, std::error_code());
     result = Read(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.fault.err.message();
     EXPECT_TRUE(result.run.undone);
     // Undone once only.
-    EXPECT_FALSE(AppendUndone(path, 300, 0, &why));
+    EXPECT_NE(AppendUndone(path, 300, 0).err, std::error_code());
 }
 
 TEST_F(JournalTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
@@ -129,9 +129,9 @@ TEST_F(JournalTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
                                   {0, std::string(255, 'a'), std::string(255, 'b')}};
     Writer writer;
     writer.Begin(StartOf("/x", 3));
-    ASSERT_TRUE(writer.WriteBatch(entries)) << writer.Error();
+    ASSERT_EQ(writer.WriteBatch(entries), std::error_code()) << writer.Error().message();
     ReadResult result = Read(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.fault.err.message();
     ASSERT_EQ(result.run.entries.size(), entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(i);
@@ -145,14 +145,14 @@ TEST_F(JournalTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
 TEST_F(JournalTest, ANewRunReplacesTheLastOnlyOnceItsFirstBatchIsOnDisk) {
     Writer first;
     first.Begin(StartOf("/first", 1));
-    ASSERT_TRUE(first.WriteBatch(EntriesOf(0, 1)));
-    ASSERT_TRUE(first.WriteEnd(End::Complete, 1));
+    ASSERT_EQ(first.WriteBatch(EntriesOf(0, 1)), std::error_code());
+    ASSERT_EQ(first.WriteEnd(End::Complete, 1), std::error_code());
     const std::string before = ReadFile(path);
 
     Writer second;
     second.Begin(StartOf("/second", 5));
     EXPECT_EQ(ReadFile(path), before) << "begun, nothing written yet";
-    ASSERT_TRUE(second.WriteBatch(EntriesOf(0, 5)));
+    ASSERT_EQ(second.WriteBatch(EntriesOf(0, 5)), std::error_code());
     ReadResult result = Read(path);
     ASSERT_EQ(result.status, Status::Ok);
     EXPECT_EQ(result.run.folder, "/second");
@@ -162,13 +162,13 @@ TEST_F(JournalTest, ANewRunReplacesTheLastOnlyOnceItsFirstBatchIsOnDisk) {
 TEST_F(JournalTest, NothingIsLeftBesideTheJournal) {
     Writer writer;
     writer.Begin(StartOf("/x", 2));
-    ASSERT_TRUE(writer.WriteBatch(EntriesOf(0, 2)));
-    ASSERT_TRUE(writer.WriteEnd(End::Aborted, 1));
+    ASSERT_EQ(writer.WriteBatch(EntriesOf(0, 2)), std::error_code());
+    ASSERT_EQ(writer.WriteEnd(End::Aborted, 1), std::error_code());
     // A writer killed before its first batch left its file; the next writer clears it away.
     WriteFile(folder + "/last-run.journal.new-999999999", "half");
     Writer next;
     next.Begin(StartOf("/y", 2));
-    ASSERT_TRUE(next.WriteBatch(EntriesOf(0, 2)));
+    ASSERT_EQ(next.WriteBatch(EntriesOf(0, 2)), std::error_code());
     std::vector<std::string> names;
     for (const std::string& name :
          {std::string("last-run.journal"), std::string("last-run.journal.new-999999999")}) {
@@ -207,13 +207,13 @@ TEST_F(JournalTest, CutAtEveryByteOfItsLastRecord) {
             SCOPED_TRACE(std::string(shape.what) + ", cut after " + std::to_string(cut) + " bytes");
             WriteFile(path, shape.before + shape.last.substr(0, cut));
             ReadResult result = Read(path);
-            EXPECT_EQ(result.status, shape.status) << result.why;
+            EXPECT_EQ(result.status, shape.status) << result.fault.err.message();
             if (shape.status == Status::Ok) {
                 EXPECT_EQ(result.run.entries.size(), shape.nEntries);
                 EXPECT_EQ(result.run.end, End::None);
                 EXPECT_EQ(result.run.tailCut, cut != 0);
             } else {
-                EXPECT_FALSE(result.why.empty());
+                EXPECT_NE(result.fault.err, std::error_code());
             }
         }
     }
@@ -277,15 +277,15 @@ TEST_F(JournalTest, GarbageIsReportedAsDamaged) {
         SCOPED_TRACE(c.what);
         WriteFile(path, c.bytes);
         ReadResult result = Read(path);
-        EXPECT_EQ(result.status, Status::Damaged) << result.why;
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_EQ(result.status, Status::Damaged) << result.fault.err.message();
+        EXPECT_NE(result.fault.err, std::error_code());
     }
 }
 
 TEST_F(JournalTest, AJournalOthersCouldTouchIsNotTrusted) {
     Writer writer;
     writer.Begin(StartOf("/p", 1));
-    ASSERT_TRUE(writer.WriteBatch(EntriesOf(0, 1)));
+    ASSERT_EQ(writer.WriteBatch(EntriesOf(0, 1)), std::error_code());
     const std::string good = ReadFile(path);
     struct Case {
         const char* what;
@@ -320,10 +320,9 @@ TEST_F(JournalTest, AJournalOthersCouldTouchIsNotTrusted) {
             continue;
         }
         ReadResult result = Read(path);
-        EXPECT_EQ(result.status, Status::Foreign) << result.why;
-        EXPECT_FALSE(result.why.empty());
-        std::string why;
-        EXPECT_FALSE(AppendUndone(path, 1, 0, &why)) << "an undo recorded in it";
+        EXPECT_EQ(result.status, Status::Foreign) << result.fault.err.message();
+        EXPECT_NE(result.fault.err, std::error_code());
+        EXPECT_NE(AppendUndone(path, 1, 0).err, std::error_code()) << "an undo recorded in it";
         c.undo();
         EXPECT_EQ(ReadFile(path), good);
     }
@@ -336,8 +335,8 @@ TEST_F(JournalTest, AStateHomeThatCannotBeMadeFailsTheWriterAndLeavesNothing) {
     setenv("XDG_STATE_HOME", scratch.file("file/state").c_str(), 1);
     Writer writer;
     writer.Begin(StartOf("/p", 1));
-    EXPECT_FALSE(writer.WriteBatch(EntriesOf(0, 1)));
-    EXPECT_FALSE(writer.Error().empty());
+    EXPECT_NE(writer.WriteBatch(EntriesOf(0, 1)), std::error_code());
+    EXPECT_NE(writer.Error(), std::error_code());
     EXPECT_FALSE(writer.IsWriting());
     EXPECT_EQ(Read(JournalPath()).status, Status::Missing);
     setenv("XDG_STATE_HOME", home.stateHome().c_str(), 1);
@@ -348,7 +347,7 @@ TEST_F(JournalTest, AFolderOfOursOpenToOthersIsMadePrivateByTheWriter) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     Writer writer;
     writer.Begin(StartOf("/p", 1));
-    ASSERT_TRUE(writer.WriteBatch(EntriesOf(0, 1))) << writer.Error();
+    ASSERT_EQ(writer.WriteBatch(EntriesOf(0, 1)), std::error_code()) << writer.Error().message();
     struct stat st;
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);

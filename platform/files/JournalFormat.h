@@ -1,6 +1,6 @@
-// The journal of the last rename run, kept so that the run can be taken back afterwards, also
-// after a crash: $XDG_STATE_HOME/tolvane/last-run.journal (~/.local/state when the variable is
-// unset or not an absolute path), the user's alone (0600 in a 0700 folder).
+// The bytes of the journal of the last rename run (see JournalStore.h for where it is kept and
+// how it is written): encoded and parsed here, without a single call to the system, so that
+// tests and the fuzzer can feed the parse any bytes at all.
 //
 // The file, all numbers little-endian:
 //
@@ -18,11 +18,10 @@
 //   'U' undone  i64 time, u32 files put back, u32 files that could not be
 //
 // A run's journal is one start record, its batches, at most one end record and at most one
-// undone record, in that order. A batch is on disk (fdatasync) before the first of its renames
-// begins. The first batch is written to a file beside the journal, read back, and renamed over
-// the old journal only then, so the journal always describes one whole run: the last one whose
-// renames began.
+// undone record, in that order.
 #pragma once
+
+#include "platform/files/JournalProblem.h"
 
 #include <cstdint>
 #include <string>
@@ -65,17 +64,9 @@ enum class Status {
 
 struct ReadResult {
     Status status = Status::Missing;
-    std::string why; // for Damaged, Foreign and Unreadable: what is wrong, in plain words
+    Fault fault; // for every status but Ok: what is wrong
     Run run;
 };
-
-// Where the journal is kept, found afresh from the environment at every call.
-std::string StateFolder();
-std::string JournalPath();
-
-// Reads and checks the journal at path: its owner and mode (and its folder's), its header,
-// every record's checksum and the order of the records.
-ReadResult Read(const std::string& path);
 
 // The bytes of a journal, for the writer and for tests that make damaged ones.
 std::string EncodeHeader();
@@ -83,7 +74,10 @@ std::string EncodeStart(const Run& run);
 std::string EncodeBatch(const std::vector<Entry>& entries);
 std::string EncodeEnd(End how, std::uint32_t attempted);
 std::string EncodeUndone(std::int64_t time, std::uint32_t back, std::uint32_t failed);
-// Parses journal bytes as Read does after its checks of owner and mode.
+
+// Parses journal bytes: the header, every record's checksum and the order of the records. A
+// record cut short at the end (the one being written when the program stopped) is left out
+// (tailCut); damage anywhere else makes the journal Damaged.
 ReadResult Parse(const std::string& bytes);
 
 // A batch record built file by file, as a run hands its renames over.
@@ -101,51 +95,5 @@ private:
     std::uint32_t m_nFiles = 0;
     bool m_bFramed = false;
 };
-
-// Writes the journal of a new run. Nothing reaches the journal's name until the first batch
-// is on disk; until then the journal of the previous run stays as it was.
-class Writer {
-public:
-    Writer() = default;
-    ~Writer();
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    // Prepares the start record; writes nothing yet.
-    void Begin(const Run& start);
-    // Writes one batch and waits until it is on disk. False, with Error() saying why, when it
-    // could not be; the journal is then removed, so that no part of the run is offered for
-    // undoing as if it were the whole.
-    bool WriteBatch(const std::vector<Entry>& entries);
-    bool WriteBatch(Batch& batch);
-    // Records the end of the run (in the file, not waited for on disk, when it returns true).
-    bool WriteEnd(End how, std::uint32_t attempted);
-    bool IsWriting() const { return m_fd >= 0; }
-    const std::string& Error() const { return m_error; }
-
-private:
-    bool Fail(const std::string& what, int err);
-    bool Append(const std::string& bytes);
-    bool WriteFirst(const std::string& batchRecord);
-
-    std::string m_path;
-    std::string m_pending; // the start record until the first batch goes with it
-    std::string m_error;
-    int m_fd = -1;
-    std::uint64_t m_size = 0;
-};
-
-// Adds a record to the end of the journal at path after reading and checking it again, through
-// the same open file: the end record of a run found cut short, or the undone record.
-bool AppendEnd(const std::string& path, End how, std::uint32_t attempted, std::string* pError);
-bool AppendUndone(const std::string& path, std::uint32_t back, std::uint32_t failed,
-                  std::string* pError);
-
-// Removes the journal (a run that could not be journaled leaves none behind).
-void Remove(const std::string& path);
-
-// Tests and the benchmark: with false, runs keep no journal and say nothing of it.
-void SetEnabled(bool bEnabled);
-bool IsEnabled();
 
 } // namespace tolvane::journal

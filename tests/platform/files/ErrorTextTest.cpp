@@ -1,0 +1,41 @@
+// The reason text of an errno and of our own codes.
+#include "platform/files/ErrorText.h"
+#include "platform/files/JournalProblem.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(ErrorTextTest, AnErrnoInTheWordsOfTheSystem) {
+    struct Case {
+        int err;
+        const char* words;
+    } cases[] = {
+        {ENOENT, "No such file or directory"},
+        {EEXIST, "File exists"},
+        {EACCES, "Permission denied"},
+        {100000, "Error 100000"},
+        {-3, "Error -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        EXPECT_EQ(tolvane::ReasonText(c.err), c.words);
+        EXPECT_EQ(tolvane::ReasonText(std::error_code(c.err, std::system_category())), c.words);
+        EXPECT_EQ(tolvane::ReasonText(std::error_code(c.err, std::generic_category())), c.words);
+    }
+    EXPECT_EQ(tolvane::ReasonText(std::make_error_code(std::errc::file_too_large)),
+              "File too large");
+}
+
+TEST(ErrorTextTest, OurOwnCodesInTheirOwnWords) {
+    using tolvane::journal::Problem;
+    const std::error_code ours = Problem::FileOpenToOthers;
+    EXPECT_FALSE(tolvane::IsSystemError(ours));
+    EXPECT_EQ(tolvane::ReasonText(ours), "other users may read or change it");
+    EXPECT_TRUE(tolvane::IsSystemError(std::error_code(ENOENT, std::system_category())));
+    EXPECT_TRUE(tolvane::IsSystemError(std::make_error_code(std::errc::io_error)));
+}
+
+} // namespace
