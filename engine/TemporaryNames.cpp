@@ -1,7 +1,6 @@
 #include "engine/TemporaryNames.h"
 
 #include "platform/MessageBox.h"
-#include "platform/files/FolderListing.h"
 #include "platform/files/ShellRename.h"
 #include "platform/files/TemporaryName.h"
 
@@ -86,12 +85,6 @@ bool IsLeftReservation(int dirFd, const std::string& name) {
     const std::string_view content(buffer, static_cast<size_t>(n));
     auto owner = OwnerOfReservation(content);
     return IsReservationContent(content) && !(owner && StillInUse(*owner));
-}
-
-bool IsLeftUnderTemporaryName(const FolderEntry& entry) {
-    return (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
-           OwnerOfTemporaryName(entry.cFileName.str()).has_value();
 }
 
 bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFolder,
