@@ -33,8 +33,10 @@
 // It prints the medians and their ratios in one table, with the dialog's peak resident growth
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
+#include "engine/NewNames.h"
 #include "engine/RenameDlg.h"
 #include "engine/RenamePlan.h"
+#include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/JournalStore.h"
@@ -257,51 +259,56 @@ struct TestSet {
     std::vector<std::string> mmvArgs; // empty: no mmv pattern says this renaming
 };
 
-// The dialog's zero padding: the width follows from start + count, as the numbering rules say.
+// The width of the dialog's numbers, which follows from start + count.
 int NumberWidth(int nLimit) {
-    return nLimit > 99999  ? 6
-           : nLimit > 9999 ? 5
-           : nLimit > 999  ? 4
-           : nLimit > 99   ? 3
-           : nLimit > 9    ? 2
-                           : 1;
+    return tolvane::FormatNumber(0, nLimit).GetLength();
 }
 
+// n (not negative) in at least width digits.
 std::string Padded(int n, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, n);
-    return buf;
+    std::string digits = std::to_string(n);
+    const size_t nWidth = static_cast<size_t>(width);
+    return digits.size() < nWidth ? std::string(nWidth - digits.size(), '0') + digits : digits;
 }
 
-// The dialog's number n in a run of nFiles files from 1: its last digits, zero padded.
-std::string RunNumber(int n, int nFiles) {
-    int width = NumberWidth(nFiles + 1);
-    std::string digits = Padded(n, width);
-    return digits.substr(digits.size() - static_cast<size_t>(width));
+// The options the dialog's run takes from the form that RunDialog fills in, for a run of
+// nFiles files numbered from 1.
+tolvane::RunOptions OptionsOf(const DialogSettings& settings, int nFiles) {
+    tolvane::RunOptions options;
+    options.strPrefix = CString(settings.prefix).Trim();
+    options.bUseCurrentName = true;
+    options.bAutoNumber = settings.bAutoNumber;
+    options.bNameLower = settings.bLowerName;
+    options.bExtLower = settings.bLowerExt;
+    options.bChangeExt = !settings.newExt.empty();
+    options.strNewExtDotted = CRenameDlg::DottedExtension(CString(settings.newExt));
+    options.scope =
+        settings.bAllFiles ? tolvane::FileScope::AllFiles : tolvane::FileScope::ListedExtensions;
+    options.nStartNumber = 1;
+    options.nNumberLimit = nFiles + 1;
+    return options;
 }
 
-std::string Lowered(std::string s) {
-    for (char& c : s) {
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return s;
+// The name the dialog's naming rules give the k-th file of such a run.
+std::string NewNameOf(const tolvane::RunOptions& options, const std::string& name, int k) {
+    return tolvane::NewFileName(options, CString(name), k).str();
 }
 
 const char* const kPrefix = "Trip_";
 
 // nPhotos listed photos IMG_<k>.JPG and every 49th of them with an unlisted sidecar (.THM or
-// .MOV), nTotal files in all. newName gives a photo's base name and number its new name; the
+// .MOV), nTotal files in all. The photos get their new names from the run's settings; the
 // sidecars keep theirs.
-template <class NewName>
-void AddPhotos(TestSet& set, DialogRun& run, int nTotal, NewName newName, bool bTargets) {
+void AddPhotos(TestSet& set, DialogRun& run, int nTotal, bool bTargets) {
     int nSidecars = nTotal / 50;
     int nPhotos = nTotal - nSidecars;
     int nDigits = std::max(4, NumberWidth(nPhotos + 1));
     run.nCount = nPhotos;
+    const tolvane::RunOptions options = OptionsOf(run.settings, nPhotos);
     for (int k = 1; k <= nPhotos; ++k) {
         std::string base = "IMG_" + Padded(k, nDigits);
         std::string photo = base + ".JPG";
-        std::string target = newName(base, RunNumber(k, nPhotos));
+        std::string target = NewNameOf(options, photo, k);
         if (bTargets) {
             set.names.push_back(photo);
             set.targets.emplace(photo, target);
@@ -324,12 +331,7 @@ TestSet MakePhotoSet(int nTotal) {
     set.nTotal = nTotal;
     set.run.settings.prefix = kPrefix;
     set.run.settings.bAutoNumber = true;
-    AddPhotos(
-        set, set.run, nTotal,
-        [](const std::string& base, const std::string& number) {
-            return kPrefix + base + number + ".JPG";
-        },
-        true);
+    AddPhotos(set, set.run, nTotal, true);
     // rename counts in Perl; mmv cannot count, so the photo numbers are padded to the width of
     // the dialog's numbers and mmv copies the number it finds.
     int nPhotos = set.run.nCount;
@@ -349,18 +351,11 @@ TestSet MakeCaseSet(int nTotal) {
     set.nTotal = nTotal;
     set.run.settings.bLowerName = true;
     set.run.settings.bLowerExt = true;
-    AddPhotos(
-        set, set.run, nTotal,
-        [](const std::string& base, const std::string&) { return Lowered(base) + ".jpg"; }, true);
+    AddPhotos(set, set.run, nTotal, true);
     DialogRun everyday;
     everyday.settings = set.run.settings;
     everyday.settings.bAutoNumber = true;
-    AddPhotos(
-        set, everyday, nTotal,
-        [](const std::string& base, const std::string& number) {
-            return Lowered(base) + number + ".jpg";
-        },
-        false);
+    AddPhotos(set, everyday, nTotal, false);
     set.everyday = everyday;
     set.perl = "s/^IMG_(\\d+)\\.JPG\\z/img_$1.jpg/";
     set.mmvArgs = {"-r", "-p", "IMG_*.JPG", "img_#1.jpg"};
@@ -381,6 +376,7 @@ TestSet MakeCollideSet(int nTotal) {
     everyday.settings = set.run.settings;
     everyday.settings.bAutoNumber = true;
     everyday.nCount = nTotal;
+    const tolvane::RunOptions everydayOptions = OptionsOf(everyday.settings, nTotal);
     int base = 100000;
     while (base + nTotal >= 10 * base) {
         base *= 10;
@@ -391,7 +387,7 @@ TestSet MakeCollideSet(int nTotal) {
         set.names.push_back(name);
         set.targets.emplace(name, target);
         set.run.expected.push_back(target);
-        everyday.expected.push_back("x" + RunNumber(k, nTotal) + ".txt");
+        everyday.expected.push_back(NewNameOf(everydayOptions, name, k));
     }
     std::sort(set.run.expected.begin(), set.run.expected.end());
     std::sort(everyday.expected.begin(), everyday.expected.end());

@@ -70,8 +70,8 @@ function line(label, key,   ms, pct) {
     if ($0 ~ /ShellRenameFile/) shell = 1
     if ($0 ~ /do_renameat2/) kernel = 1
     if ($0 ~ /CProgressCtrl::/) progress = 1
-    if ($0 ~ /CRenameDlg::IsListedExtension/) listed = 1
-    if ($0 ~ /CRenameDlg::(BuildNewBaseName|BuildExtensionPart|FormatNumber)/) names = 1
+    if ($0 ~ /tolvane::(RoleOfEntry|IsInScope|IsListedExtension)/) listed = 1
+    if ($0 ~ /tolvane::(NewFileName|NewBaseName|ExtensionPart|FormatNumber)/) names = 1
 }
 END {
     flush()
@@ -87,7 +87,7 @@ END {
     line("    renames (ShellRenameFile)", "rename.shell")
     line("      of which the kernel (do_renameat2)", "rename.kernel")
     line("    progress bar (CProgressCtrl)", "rename.progress")
-    line("    entry test (IsListedExtension)", "rename.listed")
-    line("    new names (BuildNewBaseName, BuildExtensionPart)", "rename.names")
+    line("    entry test (RoleOfEntry, IsInScope)", "rename.listed")
+    line("    new names (NewFileName)", "rename.names")
     line("  the rest of OnRename", "other")
 }'

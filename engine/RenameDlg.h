@@ -13,13 +13,11 @@
 #include "platform/window/ProgressCtrl.h"
 #include "res/resource.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tolvane {
 struct FolderEntry;
-class FolderListing;
 } // namespace tolvane
 
 class CRenameDlg : public CDialog {
@@ -62,7 +60,8 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    // Naming rules.
+    // Naming rules, on the fields as they stand (the rules themselves: engine/NewNames.h and
+    // engine/QualifyingEntry.h, on the options a run takes from the fields).
     int IsListedExtension(CString strExtension);
     CString FormatNumber(int nNumber, int nLimit);
     CString BuildNewBaseName();
@@ -87,14 +86,6 @@ public:
     // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
     // ended the run itself (the folder could not be read, or the user cancelled).
     bool RenameQualifyingFiles(const CString& strFolder, int nCount);
-    // The walk of the renaming pass, which the run and its plan share: every entry of the
-    // listing that the run renames, at most nCount, in order, is given to visit with the name
-    // it is meant to get, the numbering fields set as the run sets them; onStep comes first for
-    // every entry past the name and attribute tests (the progress bar's step). Stops when visit
-    // returns false, and then returns false.
-    bool ForEachFileToRename(
-        const tolvane::FolderListing& listing, int nCount, const std::function<void()>& onStep,
-        const std::function<bool(const tolvane::FolderEntry& entry, const CString& strTo)>& visit);
 
     // The journal of the last run: Undo from the window menu, and the question at start-up
     // when the last run was cut short.

@@ -1,13 +1,13 @@
 #include "engine/RenamePlan.h"
 
-#include "engine/RenameDlg.h"
+#include "engine/RenamePass.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/window/WaitCursor.h"
-#include "ui/PlanDialog.h"
 
 #include <cerrno>
 #include <unordered_set>
+#include <utility>
 
 namespace tolvane {
 
@@ -100,29 +100,11 @@ PlanRow PlayRename(const std::string& from, const std::string& wanted, size_t na
     return row(from, found.err == ENAMETOOLONG ? PlanMark::NoRoom : PlanMark::AllTaken);
 }
 
-// The fields the walk sets as the run would, kept and put back, so that asking for the plan
-// changes nothing the run or the form relies on.
-class KeptFields {
-public:
-    explicit KeptFields(CRenameDlg& dlg)
-        : m_dlg(dlg), m_nNextNumber(dlg.m_nNextNumber), m_strCurrentName(dlg.m_strCurrentName),
-          m_strPrefix(dlg.m_strPrefix), m_strSuffix(dlg.m_strSuffix) {}
-    ~KeptFields() {
-        m_dlg.m_nNextNumber = m_nNextNumber;
-        m_dlg.m_strCurrentName = m_strCurrentName;
-        m_dlg.m_strPrefix = m_strPrefix;
-        m_dlg.m_strSuffix = m_strSuffix;
-    }
-    KeptFields(const KeptFields&) = delete;
-    KeptFields& operator=(const KeptFields&) = delete;
-
-private:
-    CRenameDlg& m_dlg;
-    int m_nNextNumber;
-    CString m_strCurrentName;
-    CString m_strPrefix;
-    CString m_strSuffix;
-};
+// How the details are shown; the application's windows set it.
+PlanViewer& Viewer() {
+    static PlanViewer viewer;
+    return viewer;
+}
 
 } // namespace
 
@@ -135,7 +117,11 @@ const char* PlanMarkText(PlanMark mark) {
     return "";
 }
 
-RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount) {
+void SetPlanViewer(PlanViewer viewer) {
+    Viewer() = std::move(viewer);
+}
+
+RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, int nCount) {
     RenamePlan plan;
     FolderListing listing;
     if (!listing.Open(strFolder)) {
@@ -158,12 +144,11 @@ RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount)
     const size_t nameMax = FolderNameMax(listing.GetDirFd());
     plan.rows.reserve(static_cast<size_t>(nCount));
 
-    KeptFields kept(dlg);
-    dlg.ForEachFileToRename(
-        listing, nCount, [] {},
-        [&](const FolderEntry& entry, const CString& strTo) {
+    ForEachFileToRename(
+        listing, options, nCount, [] {},
+        [&](const FileToRename& file) {
             plan.rows.push_back(
-                PlayRename(entry.cFileName.str(), strTo.str(), nameMax, picture, memo));
+                PlayRename(file.entry.cFileName.str(), file.strTo.str(), nameMax, picture, memo));
             return true;
         });
     return plan;
@@ -178,22 +163,24 @@ std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan) {
     return table;
 }
 
-PlanDetails::PlanDetails(CRenameDlg& dlg, const CString& strFolder, int nCount)
-    : m_dlg(dlg), m_strFolder(strFolder), m_nCount(nCount) {
+PlanDetails::PlanDetails(RunOptions options, const CString& strFolder, int nCount)
+    : m_options(std::move(options)), m_strFolder(strFolder), m_nCount(nCount) {
     m_details.strButton = "Show Details...";
     m_details.show = [this](QWidget* pBox) {
         {
             CWaitCursor wait; // a large folder takes a moment to list and play out
             plan();
         }
-        ShowPlanDialog(plan(), pBox);
+        if (const PlanViewer& viewer = Viewer()) {
+            viewer(plan(), pBox);
+        }
     };
     m_details.table = [this] { return PlanTable(plan()); };
 }
 
 const RenamePlan& PlanDetails::plan() {
     if (!m_plan) {
-        m_plan = MakeRenamePlan(m_dlg, m_strFolder, m_nCount);
+        m_plan = MakeRenamePlan(m_options, m_strFolder, m_nCount);
     }
     return *m_plan;
 }

@@ -4,14 +4,16 @@
 // on a folder that nobody changes meanwhile gives exactly these names.
 #pragma once
 
+#include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/files/FolderCase.h"
 #include "platform/text/String.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
-class CRenameDlg;
+class QWidget;
 
 namespace tolvane {
 
@@ -42,18 +44,24 @@ struct RenamePlan {
     std::vector<PlanRow> rows;
 };
 
-// Works out the plan of the run the dialog is about to start on the folder (with its
-// separator) and the count of the counting pass, as the run stands at its confirmation. Lists
-// the folder afresh; renames nothing, and leaves the dialog's fields as they were.
-RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount);
+// Works out the plan of a run with these options on the folder (with its separator) and the
+// count of the counting pass, as the run stands at its confirmation. Lists the folder afresh;
+// renames nothing.
+RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, int nCount);
 
 // The rows as the details show them: current name, new name, note.
 std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan);
 
+// How the details of a plan are shown over the box that offers them (pOwner), returning when
+// they are closed. The windows of the application set it when the form starts, so that the run
+// itself needs none of them; until then the details are worked out and nothing is shown.
+using PlanViewer = std::function<void(const RenamePlan& plan, QWidget* pOwner)>;
+void SetPlanViewer(PlanViewer viewer);
+
 // What the run's confirmation offers: the plan, worked out the first time it is asked for.
 class PlanDetails {
 public:
-    PlanDetails(CRenameDlg& dlg, const CString& strFolder, int nCount);
+    PlanDetails(RunOptions options, const CString& strFolder, int nCount);
     PlanDetails(const PlanDetails&) = delete;
     PlanDetails& operator=(const PlanDetails&) = delete;
 
@@ -61,7 +69,7 @@ public:
     const RenamePlan& plan();
 
 private:
-    CRenameDlg& m_dlg;
+    RunOptions m_options;
     CString m_strFolder;
     int m_nCount;
     std::optional<RenamePlan> m_plan;

@@ -1,7 +1,11 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/NewNames.h"
+#include "engine/QualifyingEntry.h"
+#include "engine/RenamePass.h"
 #include "engine/RenamePlan.h"
 #include "engine/RunJournal.h"
+#include "engine/RunOptions.h"
 #include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
@@ -13,6 +17,7 @@
 
 #include <cctype>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -76,21 +81,53 @@ void HideProgressBar(CWnd& dlg) {
     }
 }
 
+// The fields a run leaves set, as the form and the next run know them: the pieces as the names
+// carry them (once a file had its name made), the next number and the current name of the last
+// file the walk came to, or, after a cancel, of the cancelled file, as if no rename had been
+// held back behind it.
+void KeepFieldsOfWalk(CRenameDlg& dlg, const tolvane::RunOptions& options,
+                      const tolvane::FolderListing& listing, const tolvane::WalkEnd& walk,
+                      const std::optional<tolvane::JournaledPass::CancelledRename>& cancelled) {
+    CString strExtension;
+    int nBaseLength = 0;
+    if (walk.nLast >= 0) {
+        dlg.m_strPrefix = options.strPrefix;
+        dlg.m_strSuffix = options.strSuffix;
+        dlg.m_nNextNumber = options.nStartNumber + walk.nVisited;
+        const CString strName(listing.GetName(walk.nLast));
+        tolvane::SplitExtension(strName, strExtension, nBaseLength);
+        dlg.m_strCurrentName = tolvane::CurrentNameAsUsed(options, strName.Left(nBaseLength));
+    }
+    if (cancelled) {
+        dlg.m_nNextNumber = cancelled->nNumber + 1;
+        tolvane::SplitExtension(cancelled->strName, strExtension, nBaseLength);
+        dlg.m_strCurrentName = cancelled->strName.Left(nBaseLength);
+    }
+}
+
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder,
                                      std::vector<std::string>* pTemporary) {
     // Counting needs no order and no list: the entries are tested as they are read.
+    const tolvane::RunOptions options = tolvane::OptionsFromDialog(*this);
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
     bool bRead =
         tolvane::FolderListing::ForEachEntry(strFolder, [&](const tolvane::FolderEntry& entry) {
-            SplitExtension(entry.cFileName, strExtension, nBaseLength);
-            if (IsQualifyingEntry(entry, strExtension)) {
-                ++nCount;
-            } else if (pTemporary && tolvane::IsLeftUnderTemporaryName(entry)) {
-                pTemporary->push_back(entry.cFileName.str());
+            switch (tolvane::RoleOfEntry(entry)) {
+            case tolvane::EntryRole::File:
+                SplitExtension(entry.cFileName, strExtension, nBaseLength);
+                nCount += tolvane::IsInScope(options, strExtension) ? 1 : 0;
+                break;
+            case tolvane::EntryRole::LeftUnderTemporaryName:
+                if (pTemporary) {
+                    pTemporary->push_back(entry.cFileName.str());
+                }
+                break;
+            case tolvane::EntryRole::NotAFile:
+                break;
             }
         });
     return bRead ? nCount : -1;
@@ -108,18 +145,23 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
+    const tolvane::RunOptions options = tolvane::OptionsFromDialog(*this);
     // Each rename waits until its batch is in the journal of the run.
-    tolvane::JournaledPass pass(*this, listing.GetDirFd(), nCount);
-    bool bEnded = ForEachFileToRename(
-        listing, nCount, [&pass] { pass.Step(); },
-        [&pass](const tolvane::FolderEntry& entry, const CString& strTo) {
-            return pass.Rename(entry, strTo);
+    tolvane::JournaledPass pass(listing.GetDirFd(), m_strFolder, nCount,
+                                [this](int nSteps) { m_progress.OffsetPos(nSteps); });
+    const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
+        listing, options, nCount, [&pass] { pass.Step(); },
+        [&pass](const tolvane::FileToRename& file) {
+            return pass.Rename(file.entry, file.strTo, file.nNumber);
         });
-    bEnded = bEnded && pass.Finish();
+    const bool bEnded = !walk.bStopped && pass.Finish();
+    KeepFieldsOfWalk(*this, options, listing, walk, pass.Cancelled());
     if (!bEnded) {
-        pass.SetFieldsAfterCancel();
         AfxMessageBox("Aborted!", MB_OK);
         HideProgressBar(*this);
+    }
+    if (const std::optional<bool> bCanUndo = pass.CanUndo()) {
+        UpdateUndoMenuEntry(*bCanUndo ? TRUE : FALSE);
     }
     return bEnded;
 }
@@ -278,7 +320,7 @@ void CRenameDlg::OnRename() {
     // user asks to see it.
     const CString strSummary = BuildNameFormatSummary();
     {
-        tolvane::PlanDetails plan(*this, strFolder, nCount);
+        tolvane::PlanDetails plan(tolvane::OptionsFromDialog(*this), strFolder, nCount);
         tolvane::ScopedMessageBoxDetails offer(plan.details());
         if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
             return;

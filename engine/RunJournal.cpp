@@ -1,7 +1,6 @@
 #include "engine/RunJournal.h"
 
 #include "engine/JournalWords.h"
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/files/Clock.h"
 #include "platform/files/FileIdentity.h"
@@ -10,12 +9,15 @@
 #include "platform/files/Process.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane {
 
-JournaledPass::JournaledPass(CRenameDlg& dlg, int dirFd, int nCount) : m_dlg(dlg) {
+JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
+                             std::function<void(int nSteps)> advance)
+    : m_advance(std::move(advance)) {
     m_op.dirFd = dirFd;
-    m_op.strFolder = dlg.m_strFolder;
+    m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
         StartJournal(dirFd, nCount);
@@ -26,10 +28,14 @@ JournaledPass::~JournaledPass() {
     if (!m_bEnded) {
         End(journal::End::Aborted);
     }
+}
+
+std::optional<bool> JournaledPass::CanUndo() const {
     // A run that renamed nothing left the journal of the one before as it was.
-    if (m_bWrote || m_bGaveUp) {
-        m_dlg.UpdateUndoMenuEntry(m_bJournal && m_bWrote ? TRUE : FALSE);
+    if (!m_bWrote && !m_bGaveUp) {
+        return std::nullopt;
     }
+    return m_bJournal && m_bWrote;
 }
 
 void JournaledPass::StartJournal(int dirFd, int nCount) {
@@ -67,8 +73,8 @@ void JournaledPass::Step() {
     ++m_nSteps;
 }
 
-bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo) {
-    m_held.push_back(Held{entry.cFileName, strTo, m_dlg.m_nNextNumber, m_nSteps});
+bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo, int nNumber) {
+    m_held.push_back(Held{entry.cFileName, strTo, nNumber, m_nSteps});
     m_nSteps = 0;
     if (m_bJournal) {
         m_batch.Add(entry.nInode, entry.cFileName.str(), strTo.str());
@@ -87,16 +93,14 @@ bool JournaledPass::CarryOut() {
     m_batch.clear();
     for (const Held& held : m_held) {
         if (held.nSteps != 0) {
-            m_dlg.m_progress.OffsetPos(held.nSteps);
+            m_advance(held.nSteps);
         }
         m_op.strFrom = held.strFrom;
         m_op.strTo = held.strTo;
         ShellRenameFile(&m_op); // sets the results afresh for each file
         ++m_nAttempted;
         if (m_op.bAnyOperationsAborted) {
-            m_bCancelled = true;
-            m_nCancelledNumber = held.nNumber;
-            m_strCancelledName = held.strFrom;
+            m_cancelled = CancelledRename{held.strFrom, held.nNumber};
             m_held.clear();
             End(journal::End::Aborted);
             return false;
@@ -110,23 +114,12 @@ bool JournaledPass::CarryOut() {
     return true;
 }
 
-void JournaledPass::SetFieldsAfterCancel() {
-    if (!m_bCancelled) {
-        return;
-    }
-    m_dlg.m_nNextNumber = m_nCancelledNumber + 1;
-    CString strExtension;
-    int nBaseLength = 0;
-    CRenameDlg::SplitExtension(m_strCancelledName, strExtension, nBaseLength);
-    m_dlg.m_strCurrentName = m_strCancelledName.Left(nBaseLength);
-}
-
 bool JournaledPass::Finish() {
     if (!CarryOut()) {
         return false;
     }
     if (m_nSteps != 0) {
-        m_dlg.m_progress.OffsetPos(m_nSteps);
+        m_advance(m_nSteps);
         m_nSteps = 0;
     }
     End(journal::End::Complete);

@@ -11,9 +11,10 @@
 #include "platform/files/ShellRename.h"
 #include "platform/text/String.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
-class CRenameDlg;
 namespace tolvane {
 struct FolderEntry;
 }
@@ -22,22 +23,32 @@ namespace tolvane {
 
 class JournaledPass {
 public:
-    // A pass over the folder open as dirFd, of a run that means to rename nCount files.
-    JournaledPass(CRenameDlg& dlg, int dirFd, int nCount);
+    // A pass over the folder open as dirFd, which the messages name as strShownFolder, of a run
+    // that means to rename nCount files; advance moves the progress bar on by so many steps.
+    JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
+                  std::function<void(int nSteps)> advance);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
 
     // One step of the progress bar, shown when the renames handed over before it are done.
     void Step();
-    // Hands over the rename of the entry to strTo, under the dialog's present number. False
+    // Hands over the rename of the entry to strTo, the name made with number nNumber. False
     // when the user cancelled a rename of the batch this one completed.
-    bool Rename(const FolderEntry& entry, const CString& strTo);
+    bool Rename(const FolderEntry& entry, const CString& strTo, int nNumber);
     // Carries out what is held back and records the end of the run. False as Rename.
     bool Finish();
-    // After a cancel: the dialog's number and current name as after the cancelled file, as if
-    // no rename had been held back.
-    void SetFieldsAfterCancel();
+
+    // The rename the user cancelled: the file's name and its number. Renames held back behind
+    // it were never carried out.
+    struct CancelledRename {
+        CString strName;
+        int nNumber;
+    };
+    const std::optional<CancelledRename>& Cancelled() const { return m_cancelled; }
+    // Once the run has ended: whether Undo can take it back, or nothing when the run left the
+    // journal of the one before as it was (it renamed nothing).
+    std::optional<bool> CanUndo() const;
 
     // The first batch and the largest.
     static constexpr size_t kFirstBatch = 256;
@@ -56,7 +67,7 @@ private:
     bool CarryOut();
     void End(journal::End how);
 
-    CRenameDlg& m_dlg;
+    std::function<void(int nSteps)> m_advance;
     journal::Writer m_writer;
     journal::Batch m_batch;
     bool m_bJournal = false;
@@ -70,9 +81,7 @@ private:
     ShellRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.
     CollisionMemo m_collisions;
-    bool m_bCancelled = false;
-    int m_nCancelledNumber = 0;
-    CString m_strCancelledName;
+    std::optional<CancelledRename> m_cancelled;
 };
 
 } // namespace tolvane

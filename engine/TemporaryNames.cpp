@@ -2,7 +2,6 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/ErrorText.h"
-#include "platform/files/FolderListing.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/Process.h"
 #include "platform/files/ShellRename.h"
@@ -68,12 +67,6 @@ bool IsLeftReservation(int dirFd, const std::string& name) {
     }
     auto owner = OwnerOfReservation(content);
     return IsReservationContent(content) && !(owner && StillInUse(*owner));
-}
-
-bool IsLeftUnderTemporaryName(const FolderEntry& entry) {
-    return (entry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
-           OwnerOfTemporaryName(entry.cFileName.str()).has_value();
 }
 
 bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFolder,

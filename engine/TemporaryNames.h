@@ -1,6 +1,7 @@
 // Files that a rename run which did not end (killed, or its machine cut off) left under the
 // temporary name of a case change (platform/files/TemporaryName.h). The next run gives them
-// their own names back before it counts, and never renames one as if that name were the user's.
+// their own names back before it counts, and never renames one as if that name were the user's
+// (the counting pass finds them by engine/QualifyingEntry.h).
 #pragma once
 
 #include "platform/text/String.h"
@@ -10,15 +11,10 @@
 
 namespace tolvane {
 
-struct FolderEntry;
-
 // Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
 // not end left behind: it holds nothing of the user's. One that holds only the beginning of its
 // line, or nothing, was made by a process that has ended.
 bool IsLeftReservation(int dirFd, const std::string& name);
-
-// Whether the entry is an ordinary file under such a temporary name.
-bool IsLeftUnderTemporaryName(const FolderEntry& entry);
 
 // Gives each of these files of the folder (names under a temporary name) its original name
 // back, never replacing a name, unless the run that made the name is still going on (its

@@ -8,6 +8,7 @@
 #include "platform/window/Static.h"
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
+#include "ui/PlanDialog.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ END_MESSAGE_MAP()
 
 BOOL CRenameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+
+    // The run's confirmation shows its plan in our own window.
+    tolvane::SetPlanViewer(tolvane::ShowPlanDialog);
 
     // A folder path cut to the field's limit can name a folder above the one meant, whose files
     // a run would then rename: the folder field takes typed or pasted text whole or not at all.

@@ -2,6 +2,8 @@
 // against a table of cases. The dialog is real (the extension list lives in its combo box), but
 // the fields are set directly: these are the steps the run takes, not what a user types.
 #include "engine/RenameDlg.h"
+#include "engine/RenamePass.h"
+#include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
 #include "support/Boxes.h"
@@ -15,6 +17,7 @@
 
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::TempFolder;
 
 namespace {
 
@@ -411,6 +414,117 @@ TEST_F(NamingRulesTest, ExtensionPartKeepsOrReplacesTheExtension) {
         EXPECT_EQ(dlg().BuildExtensionPart(c.extension), c.expected);
         // The replacement itself is never case-changed.
         EXPECT_EQ(dlg().m_strNewExtDotted, ".kept");
+    }
+}
+
+TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
+    struct Case {
+        int scopeField;
+        tolvane::FileScope scope;
+        int checkField;  // set in every check box of the form
+        bool bUsedAsSet; // current name and number, which count only when exactly 1
+        bool bCaseSet;   // the case changes and the replacement, which count when not 0
+    };
+    const Case cases[] = {
+        {0, tolvane::FileScope::AllFiles, 1, true, true},
+        {1, tolvane::FileScope::ListedExtensions, 0, false, false},
+        // No scope button set, and values no check box leaves: no file qualifies then.
+        {-1, tolvane::FileScope::Nothing, 2, false, true},
+        {2, tolvane::FileScope::Nothing, 1, true, true},
+    };
+    SetList({".jpg", "png", "..gif", "."});
+    dlg().m_strPrefix = "  Trip ";
+    dlg().m_strSuffix = "\t_a ";
+    dlg().m_strNewExtDotted = ".x";
+    dlg().m_nNextNumber = 7;
+    dlg().m_nNumberLimit = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scope " << c.scopeField << ", checks " << c.checkField);
+        dlg().m_nFileScope = c.scopeField;
+        for (int* pCheck :
+             {&dlg().m_bUseCurrentName, &dlg().m_bAutoNumber, &dlg().m_bNameLower,
+              &dlg().m_bNameUpper, &dlg().m_bExtLower, &dlg().m_bExtUpper, &dlg().m_bChangeExt}) {
+            *pCheck = c.checkField;
+        }
+        const tolvane::RunOptions options = tolvane::OptionsFromDialog(dlg());
+        EXPECT_EQ(options.strPrefix, "Trip");
+        EXPECT_EQ(options.strSuffix, "_a");
+        EXPECT_EQ(options.scope, c.scope);
+        EXPECT_EQ(options.bUseCurrentName, c.bUsedAsSet);
+        EXPECT_EQ(options.bAutoNumber, c.bUsedAsSet);
+        for (bool bCase : {options.bNameLower, options.bNameUpper, options.bExtLower,
+                           options.bExtUpper, options.bChangeExt}) {
+            EXPECT_EQ(bCase, c.bCaseSet);
+        }
+        EXPECT_EQ(options.strNewExtDotted, ".x");
+        // One leading dot is dropped from each item, as the list is read.
+        EXPECT_EQ(options.listedExtensions, (std::vector<CString>{"", ".gif", "jpg", "png"}));
+        EXPECT_EQ(options.nStartNumber, 7);
+        EXPECT_EQ(options.nNumberLimit, 19);
+        // The fields stay as typed.
+        EXPECT_EQ(dlg().m_strPrefix, "  Trip ");
+    }
+}
+
+TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
+    TempFolder folder;
+    for (const char* name :
+         {"b.jpg", "a.JPG", ".hidden.jpg", "c.txt", "d.jpg", "e.jpg.tolvane-4711-3"}) {
+        folder.write(name);
+    }
+    folder.mkdir("dir.jpg");
+    tolvane::FolderListing listing;
+    ASSERT_TRUE(listing.Open(CString(folder.path() + "/")));
+
+    tolvane::RunOptions options;
+    options.strPrefix = "P";
+    options.bUseCurrentName = true;
+    options.bNameUpper = true;
+    options.bAutoNumber = true;
+    options.bExtLower = true;
+    options.scope = tolvane::FileScope::ListedExtensions;
+    options.listedExtensions = {"jpg"};
+    options.nStartNumber = 7;
+    options.nNumberLimit = 10;
+
+    struct Case {
+        int nCount;
+        int nStopAt;                      // visit asks to stop at this file (1 the first), 0 never
+        std::vector<std::string> visited; // "old>new#number"
+        int nSteps; // c.txt is past the name tests: it takes a step, and no number
+        bool bStopped;
+    };
+    const Case cases[] = {
+        {3, 0, {"a.JPG>PA07.jpg#7", "b.jpg>PB08.jpg#8", "d.jpg>PD09.jpg#9"}, 4, false},
+        {10, 0, {"a.JPG>PA07.jpg#7", "b.jpg>PB08.jpg#8", "d.jpg>PD09.jpg#9"}, 4, false},
+        {2, 0, {"a.JPG>PA07.jpg#7", "b.jpg>PB08.jpg#8"}, 2, false},
+        {0, 0, {}, 0, false},
+        // A file that visit stops at has used up its number too.
+        {3, 2, {"a.JPG>PA07.jpg#7", "b.jpg>PB08.jpg#8"}, 2, true},
+        {3, 3, {"a.JPG>PA07.jpg#7", "b.jpg>PB08.jpg#8", "d.jpg>PD09.jpg#9"}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.nCount << ", stop at " << c.nStopAt);
+        std::vector<std::string> visited;
+        int nSteps = 0;
+        const tolvane::WalkEnd end = tolvane::ForEachFileToRename(
+            listing, options, c.nCount, [&] { ++nSteps; },
+            [&](const tolvane::FileToRename& file) {
+                visited.push_back(file.entry.cFileName.str() + ">" + file.strTo.str() + "#" +
+                                  std::to_string(file.nNumber));
+                return static_cast<int>(visited.size()) != c.nStopAt;
+            });
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(nSteps, c.nSteps);
+        EXPECT_EQ(end.bStopped, c.bStopped);
+        EXPECT_EQ(end.nVisited, static_cast<int>(c.visited.size()));
+        if (c.visited.empty()) {
+            EXPECT_EQ(end.nLast, -1);
+        } else {
+            ASSERT_GE(end.nLast, 0);
+            const std::string last = c.visited.back();
+            EXPECT_EQ(std::string(listing.GetName(end.nLast)), last.substr(0, last.find('>')));
+        }
     }
 }
 
