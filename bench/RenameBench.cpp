@@ -40,6 +40,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/JournalStore.h"
+#include "res/ProgramResources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1105,6 +1106,7 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1); // mkdtemp made it private, as Qt wants
     }
     QApplication app(argc, argv);
+    tolvane::UseProgramResources();
 
     std::optional<std::string> fileRename = FindProgram("file-rename");
     std::optional<std::string> mmv = FindProgram("mmv");

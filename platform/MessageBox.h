@@ -50,4 +50,8 @@ private:
 // The details the box now shown offers, or null: a message box handler may open or read them.
 const MessageBoxDetails* OfferedMessageBoxDetails();
 
+// The box on the screen, for AfxMessageBox when no handler answers: the window layer draws it
+// (platform/window/QtMessageBox.cpp), so that these seams need nothing of the windows above.
+int ShowMessageBoxWindow(const CString& text, UINT type);
+
 } // namespace tolvane

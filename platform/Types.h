@@ -29,7 +29,8 @@ struct RECT {
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-// Handles of images, as the resources in res/ hand them out.
+// Handles of images, as the application's resources hand them out (described by the window
+// framework, platform/window/Resources.h).
 struct IconResource;
 struct BitmapResource;
 using HICON = const IconResource*;

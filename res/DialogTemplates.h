@@ -1,31 +1,9 @@
-// Dialog templates: the frame and the controls of each dialog, in template order (which is the
-// tab order and the stacking order), with positions and sizes in dialog units.
+// The program's dialog templates, in the window framework's form (platform/window/Resources.h).
 #pragma once
 
-#include "platform/Types.h"
+#include "platform/window/Resources.h"
 
 namespace tolvane {
-
-struct DialogItem {
-    int id;
-    const char* className; // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "msctls_progress32"
-    const char* text;
-    short x, y, cx, cy;
-    DWORD style; // WS_CHILD and the rest
-    DWORD exStyle;
-};
-
-struct DialogTemplate {
-    UINT id;
-    DWORD style;
-    DWORD exStyle;
-    short x, y, cx, cy;
-    const char* caption;
-    int pointSize;
-    const char* typeface;
-    const DialogItem* items;
-    int itemCount;
-};
 
 // The template with that number, or null.
 const DialogTemplate* FindDialogTemplate(UINT id);

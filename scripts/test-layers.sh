@@ -1,30 +1,204 @@
 #!/usr/bin/env bash
-# Checks that each layer of platform/ includes only what its folder says it may use:
-#   text/    standard C++ only
-#   files/   POSIX and QtCore, text/ and the root seams; no widgets, no window/ or shell/
-#   window/  Qt widgets, text/ and the root seams; not shell/ or files/
-#   shell/   anything of platform/
+# Checks every include of the program's sources against one table of what each folder may use.
+#
+#   scripts/test-layers.sh [ROOT]    ROOT: the tree to check, by default the one this script is in
+#
+# The table is the one description of the layers: the folders' CMakeLists.txt link exactly the
+# layers it allows, and the README's layout table says the same in words.
 set -euo pipefail
-cd "$(dirname "$0")/../platform"
+export LC_ALL=C
+root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 
-failed=0
-# forbid LAYER PATTERN WHY
-forbid() {
-    local hits
-    hits=$(grep -nE "^#include[[:space:]]+[<\"]($2)" "$1"/*.h "$1"/*.cpp 2>/dev/null || true)
-    if [ -n "$hits" ]; then
-        echo "platform/$1 may not include $3:"
-        echo "$hits" | sed 's/^/    /'
-        failed=1
+# What each folder's sources may include, beside standard C++ (always) and the folder's own
+# headers (always).
+#   program  the program's folders, or single headers, it may include, comma-separated;
+#            platform/* is every layer of platform/, * the whole program, - nothing
+#   qt       - no Qt; core: QtCore; gui: QtCore, QtGui and QtSvg, no widgets; widgets: any of
+#            Qt; and single headers by name
+#   system   - no system header; posix: the system's C headers (POSIX, Linux, the C libraries
+#            the program links); or single headers by name
+# A single header is named by its path from the tree's root, as an include names it. The root of
+# platform/ holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's
+# fallback) and libcanberra, and none of the layers that fill its seams (the boxes are drawn in
+# window/, the help call answered in shell/). res/ fills the window framework's description of
+# its resources and sees no more of the framework than that.
+table='
+# folder          program                                                 qt                 system
+platform/text     -                                                       -                  -
+platform          platform/text                                           core,QApplication  canberra.h
+platform/files    platform/text,platform                                  core               posix
+platform/window   platform/text,platform                                  widgets            -
+platform/shell    platform/*                                              widgets            posix
+res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
+engine            platform/*,res                                          core               -
+settings          platform/*,engine                                       core               -
+browse            platform/*,engine                                       core               -
+ui                platform/*,engine,settings,res                          widgets            -
+main.cpp          *                                                       widgets            -
+'
+
+# Includes the table does not allow, tolerated for a while when work that removes them is under
+# way: one "file include" a line. None today.
+tolerated='
+'
+
+declare -A program_of qt_of system_of
+folders=()
+while read -r folder program qt system; do
+    [ -z "$folder" ] || [ "${folder:0:1}" = "#" ] && continue
+    folders+=("$folder")
+    program_of[$folder]=$program
+    qt_of[$folder]=$qt
+    system_of[$folder]=$system
+done <<<"$table"
+
+declare -A is_tolerated tolerated_seen
+while read -r file include; do
+    [ -n "$file" ] && is_tolerated["$file $include"]=1
+done <<<"$tolerated"
+
+# The folders an include can belong to, longest first, so that platform/text/String.h is
+# platform/text's and platform/Types.h the root's.
+mapfile -t layers < <(printf '%s\n' "${folders[@]}" | grep -v '\.cpp$' | awk '{ print length, $0 }' |
+    sort -rn | cut -d' ' -f2-)
+
+# layer_of INCLUDE: sets layer to the folder of the table the header belongs to, or to nothing.
+layer_of() {
+    for layer in "${layers[@]}"; do
+        [ "${1#"$layer"/}" != "$1" ] && return
+    done
+    layer=""
+}
+
+qt_headers="${TOLVANE_QT_HEADERS:-$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null ||
+    qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || true)}"
+if [ ! -d "$qt_headers/QtCore" ]; then
+    echo "layers: cannot find Qt's headers (qtpaths6 or qmake6; or set TOLVANE_QT_HEADERS)"
+    exit 2
+fi
+
+# qt_module HEADER: sets module to the Qt module of the header (QtCore, QtWidgets...), or to
+# nothing for a header Qt does not have.
+declare -A module_cache
+qt_module() {
+    local candidate
+    if [ "${1#*/}" != "$1" ]; then
+        module=${1%%/*}
+        return
+    fi
+    if [ -z "${module_cache[$1]+set}" ]; then
+        module_cache[$1]=""
+        for candidate in QtCore QtGui QtSvg QtWidgets "$qt_headers"/Qt*; do
+            candidate=${candidate##*/}
+            if [ -e "$qt_headers/$candidate/$1" ]; then
+                module_cache[$1]=$candidate
+                break
+            fi
+        done
+    fi
+    module=${module_cache[$1]}
+}
+
+# in_list ITEM LIST: whether the comma-separated LIST names ITEM.
+in_list() {
+    [[ ",$2," == *",$1,"* ]]
+}
+
+# may_use FOLDER LIST FOLDER-OF-HEADER HEADER: whether the program column LIST lets FOLDER
+# include HEADER.
+may_use() {
+    [ "$3" = "$1" ] || in_list "$4" "$2" || in_list "$3" "$2" || in_list '*' "$2" ||
+        { [ "${3%%/*}" = platform ] && in_list 'platform/*' "$2"; }
+}
+
+# check FOLDER DELIMITED-INCLUDE: sets what to nothing when FOLDER may include it, else to
+# what the table keeps from it.
+check() {
+    local folder=$1 include=$2 name=${2:1:${#2}-2} qt=${qt_of[$1]}
+    what=""
+    if [ "${include:0:1}" = '"' ]; then
+        layer_of "$name"
+        if [ -z "$layer" ]; then
+            what="a header of no folder of the program"
+        elif ! may_use "$folder" "${program_of[$folder]}" "$layer" "$name"; then
+            what="$layer/"
+        fi
+    elif [[ "$name" =~ ^Q[A-Za-z] ]]; then
+        qt_module "$name"
+        if [ -z "$module" ]; then
+            what="a header Qt does not have"
+        elif in_list "$name" "$qt" || in_list widgets "$qt"; then
+            what=""
+        elif [ "$module" = QtCore ] && { in_list core "$qt" || in_list gui "$qt"; }; then
+            what=""
+        elif [[ "$module" =~ ^Qt(Gui|Svg)$ ]] && in_list gui "$qt"; then
+            what=""
+        else
+            what="Qt's $module"
+        fi
+    elif [[ "$name" == *.h ]]; then
+        if ! in_list posix "${system_of[$folder]}" && ! in_list "$name" "${system_of[$folder]}"; then
+            what="system headers"
+        fi
     fi
 }
 
-forbid text 'Q|platform/(files|window|shell)/|(dirent|fcntl|unistd)\.h|sys/' "Qt, files or other layers"
-forbid files 'Q(Widget|Dialog|Label|Push|Line|Message|Application|Painter)|platform/(window|shell)/' \
-    "widgets or the window and shell layers"
-forbid window 'platform/(files|shell)/|(dirent|fcntl|unistd)\.h' "the files or shell layers"
+# The sources of a folder of the table: its own files, not those of the folders in it.
+sources_of() {
+    if [[ "$1" == *.cpp ]]; then
+        [ -f "$root/$1" ] && echo "$1"
+    else
+        (cd "$root" &&
+            find "$1" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) | sort)
+    fi
+}
+
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"][^>"]*[>"])'
+failed=0
+checked=0
+tolerated_count=0
+for folder in "${folders[@]}"; do
+    mapfile -t files < <(sources_of "$folder")
+    [ "${#files[@]}" -gt 0 ] || continue
+    checked=$((checked + ${#files[@]}))
+    while IFS=: read -r file line text; do
+        [[ "$text" =~ $include_line ]] || continue
+        include=${BASH_REMATCH[1]}
+        check "$folder" "$include"
+        [ -n "$what" ] || continue
+        if [ -n "${is_tolerated["$file $include"]+set}" ]; then
+            tolerated_seen["$file $include"]=1
+            tolerated_count=$((tolerated_count + 1))
+            continue
+        fi
+        echo "$file:$line: #include $include: $folder may not include $what"
+        failed=1
+    done < <(cd "$root" && grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}" || true)
+done
+
+# A source in a folder the table does not know would go unchecked.
+while read -r file; do
+    folder=$file
+    [[ "$file" == */* ]] && folder=${file%/*}
+    if [ -z "${program_of[$folder]+set}" ]; then
+        echo "$file: its folder is not in the table of scripts/test-layers.sh"
+        failed=1
+    fi
+done < <(cd "$root" && {
+    find platform engine settings ui browse res -type f \
+        \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null
+    find . -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%f\n'
+} | sort)
+
+for entry in "${!is_tolerated[@]}"; do
+    if [ -z "${tolerated_seen[$entry]+set}" ]; then
+        echo "layers: tolerated but no longer there (take it off the list): $entry"
+    fi
+done
 
 if [ "$failed" -ne 0 ]; then
+    echo "layers: includes above break the table of scripts/test-layers.sh"
     exit 1
 fi
-echo "layers: every include of platform/ stays within its layer"
+echo "layers: $checked sources include only what their folder may use" \
+    "($tolerated_count tolerated for now)"

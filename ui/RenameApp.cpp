@@ -1,12 +1,15 @@
 #include "ui/RenameApp.h"
 
 #include "engine/RenameDlg.h"
+#include "res/ProgramResources.h"
 
 CRenameApp theApp;
 
 CRenameApp::CRenameApp() : CWinApp(nullptr) {}
 
 BOOL CRenameApp::InitInstance() {
+    // The window framework builds the dialog from the program's own templates.
+    tolvane::UseProgramResources();
     Enable3dControls();
     CRenameDlg dlg;
     dlg.m_strFolderFromOutside = m_commandLine.strFolder;

@@ -19,16 +19,6 @@
 
 #include <map>
 
-// The help files built into the program live in a static library: naming the resource here
-// keeps it in the link.
-static void InitBuiltInHelp() {
-    static bool done = false;
-    if (!done) {
-        Q_INIT_RESOURCE(help);
-        done = true;
-    }
-}
-
 namespace {
 
 constexpr UINT kHelpContents = 0x0003;
@@ -276,7 +266,6 @@ void SetHelpHandler(
 }
 
 std::vector<CString> GetHelpSearchPath() {
-    InitBuiltInHelp();
     std::vector<CString> path;
     if (QCoreApplication::instance()) {
         QString programFolder = QCoreApplication::applicationDirPath();
@@ -286,6 +275,7 @@ std::vector<CString> GetHelpSearchPath() {
             CString::FromQString(QDir::cleanPath(programFolder + "/../share/tolvane/help")));
     }
     path.push_back(CString(TOLVANE_INSTALL_DATA_DIR "/help"));
+    // The topics the application built into itself, once it has handed them over at start-up.
     path.push_back(CString(":/help"));
     return path;
 }
@@ -347,7 +337,6 @@ BOOL WinHelpA(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwDat
     if (uCommand != HELP_CONTEXT && uCommand != kHelpContents && uCommand != kHelpFinder) {
         return FALSE;
     }
-    InitBuiltInHelp();
     QString help = QString::fromUtf8(pszHelp ? pszHelp : "");
     QString window;
     int split = static_cast<int>(help.indexOf('>'));

@@ -1,9 +1,8 @@
 #include "platform/window/AccessibleNames.h"
 
 #include "platform/window/Dialog.h"
+#include "platform/window/Resources.h"
 #include "platform/window/Widgets.h"
-#include "res/AccessibleNames.h"
-#include "res/DialogTemplates.h"
 
 #include <QListWidget>
 #include <QWidget>
@@ -100,7 +99,7 @@ void NameControlsForScreenReaders(const CDialog& dlg) {
     for (int i = 0; i < dlg.GetControlCount() && i < t->itemCount; ++i) {
         const DialogItem& item = t->items[i];
         QWidget* w = dlg.GetControlSlot(i).hWnd;
-        if (const char* pszName = FindAccessibleName(t->id, item.id)) {
+        if (const char* pszName = LookUpAccessibleName(t->id, item.id)) {
             Name(w, QString::fromUtf8(pszName));
         } else if (NeedsCaption(item)) {
             if (const DialogItem* caption = CaptionBeside(*t, item)) {

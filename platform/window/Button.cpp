@@ -1,8 +1,8 @@
 #include "platform/window/Button.h"
 
 #include "platform/window/ControlMaker.h"
+#include "platform/window/Resources.h"
 #include "platform/window/Widgets.h"
-#include "res/Resources.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // The dialog places, enables and shows what a maker hands back; it knows no control's insides.
 #pragma once
 
+#include "platform/window/Resources.h"
 #include "platform/window/Wnd.h"
-#include "res/DialogTemplates.h"
 
 #include <functional>
 #include <memory>

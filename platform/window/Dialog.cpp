@@ -5,10 +5,9 @@
 #include "platform/window/ControlMaker.h"
 #include "platform/window/Log.h"
 #include "platform/window/Menu.h"
+#include "platform/window/Resources.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
-#include "res/DialogTemplates.h"
-#include "res/Resources.h"
 
 #include <QAbstractButton>
 #include <QEventLoop>
@@ -86,7 +85,7 @@ BOOL CDialog::BuildWindow() {
     if (m_pWindow) {
         return TRUE;
     }
-    m_pTemplate = tolvane::FindDialogTemplate(m_nIDTemplate);
+    m_pTemplate = tolvane::LookUpDialogTemplate(m_nIDTemplate);
     if (!m_pTemplate) {
         qCWarning(tolvane::lcTolvane) << "no dialog template" << m_nIDTemplate;
         return FALSE;

@@ -1,6 +1,6 @@
-// Dialogs built from the templates of res/: the window and its controls are made from the
-// template in dialog units, OnInitDialog runs before the window shows, and control
-// notifications reach the message map unless a data exchange raised them.
+// Dialogs built from the application's templates (platform/window/Resources.h): the window and its
+// controls are made from the template in dialog units, OnInitDialog runs before the window shows,
+// and control notifications reach the message map unless a data exchange raised them.
 #pragma once
 
 #include "platform/window/Wnd.h"

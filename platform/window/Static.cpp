@@ -1,7 +1,7 @@
 #include "platform/window/Static.h"
 
 #include "platform/window/ControlMaker.h"
-#include "res/Resources.h"
+#include "platform/window/Resources.h"
 
 #include <QLabel>
 
@@ -22,7 +22,7 @@ namespace {
 void ShowIcon(QLabel* label, const char* pszText) {
     HICON icon = nullptr;
     if (pszText && pszText[0] == '#') {
-        icon = LoadIconResource(static_cast<UINT>(std::atoi(pszText + 1)));
+        icon = LookUpIcon(static_cast<UINT>(std::atoi(pszText + 1)));
     }
     if (icon) {
         label->setPixmap(icon->large);

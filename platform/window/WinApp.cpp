@@ -2,7 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/WinHelp.h"
-#include "res/Resources.h"
+#include "platform/window/Resources.h"
 
 #include <QApplication>
 
@@ -30,7 +30,7 @@ BOOL CWinApp::InitInstance() {
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
-    return LoadIconResource(nIDResource);
+    return tolvane::LookUpIcon(nIDResource);
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

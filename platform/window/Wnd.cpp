@@ -1,9 +1,9 @@
 #include "platform/window/Wnd.h"
 
 #include "platform/window/DataExchange.h"
+#include "platform/window/Resources.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
-#include "res/Resources.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -4,6 +4,7 @@
 // keeps the input that did it.
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
+#include "res/ProgramResources.h"
 
 #include <QApplication>
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv) {
     // A box from the form (a text too long for its edit) is answered at once.
     SetMessageBoxHandler([](const CString&, unsigned) { return IDOK; });
     g_pApp = new QApplication(*pArgc, *pArgv);
+    tolvane::UseProgramResources();
     g_pDlg = new CRenameDlg();
     if (!g_pDlg->Create()) {
         std::abort();

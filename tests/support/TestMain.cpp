@@ -1,6 +1,7 @@
 // Test entry point: GoogleTest reads its flags first, so that listing the tests needs no
 // display; only a run that executes tests gets a QApplication, offscreen unless the caller
 // chose a platform.
+#include "res/ProgramResources.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
     tolvane::test::TempFolder stateHome;
     setenv("XDG_STATE_HOME", stateHome.path().c_str(), 1);
     QApplication app(argc, argv);
+    // Every suite's dialogs are built from the program's own templates, as the program's are.
+    tolvane::UseProgramResources();
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
+#include "res/ProgramResources.h"
 
 #include <QApplication>
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CANBERRA_DRIVER", "null", 0);
     QApplication app(argc, argv);
+    tolvane::UseProgramResources();
     SetMessageBoxHandler([bRecover](const CString& text, unsigned type) {
         Say("BOX " + std::to_string(type) + " " + text.str());
         if (type == MB_YESNO && text.str().rfind(kCutShortQuestion, 0) == 0) {

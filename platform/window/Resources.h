@@ -1,0 +1,67 @@
+// What the window framework asks of the application's resources: the dialog templates it
+// builds windows from, the icons a template or the application names by number, and the names
+// a screen reader gives the controls whose caption does not say what they do. The framework
+// describes each kind of resource here and looks them up through the table the application
+// hands it at start-up (the program's own is filled in res/); it knows no resource of its own.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+struct IconResource {
+    UINT id;
+    QPixmap large; // 32 x 32 device-independent pixels, drawn for the screen's pixel ratio
+    QPixmap small; // 16 x 16, the same way
+    QIcon icon;    // every size the desktop asks for
+};
+
+struct BitmapResource {
+    const char* name;
+    QPixmap pixmap;
+};
+
+namespace tolvane {
+
+// A template: the frame and the controls of a dialog, in template order (which is the tab order
+// and the stacking order), with positions and sizes in dialog units.
+struct DialogItem {
+    int id;
+    const char* className; // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "msctls_progress32"
+    const char* text;
+    short x, y, cx, cy;
+    DWORD style; // WS_CHILD and the rest
+    DWORD exStyle;
+};
+
+struct DialogTemplate {
+    UINT id;
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    const char* caption;
+    int pointSize;
+    const char* typeface;
+    const DialogItem* items;
+    int itemCount;
+};
+
+// The application's resources. Each lookup answers null when there is no such resource; a
+// lookup the application leaves null finds nothing.
+struct ResourceLookups {
+    const DialogTemplate* (*findDialogTemplate)(UINT nID) = nullptr;
+    HICON (*loadIcon)(UINT nID) = nullptr;
+    const char* (*findAccessibleName)(UINT nTemplateID, int nControlID) = nullptr;
+};
+
+// The resources every window made from now on is built from.
+void SetResourceLookups(const ResourceLookups& lookups);
+
+// What the framework's windows ask: null when the application has no such resource, or has
+// handed the framework no resources at all.
+const DialogTemplate* LookUpDialogTemplate(UINT nID);
+HICON LookUpIcon(UINT nID);
+const char* LookUpAccessibleName(UINT nTemplateID, int nControlID);
+
+} // namespace tolvane
