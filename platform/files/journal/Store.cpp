@@ -235,22 +235,24 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
 }
 
 // Calls visit with every name in the state folder, through the one folder reader, and the
-// folder open for calls relative to it. False when the folder is there but cannot be read.
-template <class Visit> bool ForEachName(const std::string& folder, Visit visit) {
+// folder open for calls relative to it. An error when the folder is there but cannot be read.
+template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
     const int fd = OpenFolder(folder.c_str());
     if (fd < 0) {
-        return errno == ENOENT;
+        return errno == ENOENT ? std::error_code() : Errno(errno);
     }
-    bool bOk = false;
+    std::error_code error;
     {
         FolderReader reader(fd);
         while (const char* pszName = reader.Next()) {
             visit(fd, pszName);
         }
-        bOk = reader.IsOpen() && !reader.Failed();
+        if (!reader.IsOpen() || reader.Failed()) {
+            error = Errno(errno != 0 ? errno : EIO);
+        }
     }
     ::close(fd);
-    return bOk;
+    return error;
 }
 
 // Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
@@ -385,7 +387,7 @@ std::string RunFileName(std::int64_t startNs, std::string_view token) {
 std::vector<JournalEntry> ListJournals(std::error_code* pError) {
     const std::string folder = StateFolder();
     std::vector<JournalEntry> journals;
-    const bool bOk = ForEachName(folder, [&](int dirFd, const char* pszName) {
+    const std::error_code error = ForEachName(folder, [&](int dirFd, const char* pszName) {
         JournalEntry entry;
         if (!ParseRunFileName(pszName, &entry.startNs, &entry.token)) {
             return;
@@ -399,7 +401,7 @@ std::vector<JournalEntry> ListJournals(std::error_code* pError) {
         journals.push_back(std::move(entry));
     });
     if (pError) {
-        *pError = bOk ? std::error_code() : Errno(errno != 0 ? errno : EIO);
+        *pError = error;
     }
     // The names sort as their start times and tokens do.
     std::sort(journals.begin(), journals.end(),
@@ -528,6 +530,10 @@ Writer::~Writer() {
 }
 
 std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
+    if (!m_path.empty()) {
+        m_why = "a writer journals one run";
+        return std::make_error_code(std::errc::invalid_argument);
+    }
     if (!IsValidStart(start)) {
         m_why = "the run's start cannot be journaled";
         return std::make_error_code(std::errc::invalid_argument);

@@ -144,8 +144,9 @@ public:
     Writer& operator=(const Writer&) = delete;
 
     // Prepares the start record; writes nothing yet. std::errc::invalid_argument for a start
-    // that !IsValidStart, JournalError::NotLocked unless lock is held: the writer relies on it
-    // when it clears away what writers that died before their first batch left beside.
+    // that !IsValidStart (or a second Begin: a writer journals one run),
+    // JournalError::NotLocked unless lock is held: the writer relies on it when it clears away
+    // what writers that died before their first batch left beside.
     std::error_code Begin(const Start& start, const RunLock& lock);
     // Writes one batch (at least one file, no more than the start record's count allows:
     // std::errc::invalid_argument otherwise) and waits until it is on disk.

@@ -369,7 +369,7 @@ TEST_F(JournalStoreTest, AStateHomeThatCannotBeMadeLeavesNoLockAndNoJournal) {
 
 TEST_F(JournalStoreTest, AStateFolderThatCannotBeWrittenFailsTheWriterAndLeavesNothing) {
     writeRun(1, 1);
-    const std::vector<std::string> before = listed();
+    const std::vector<std::string> before = NamesIn(folder);
     RunLock lock;
     ScopedImmutable frozen(folder);
     if (!frozen.set()) {
@@ -384,7 +384,7 @@ TEST_F(JournalStoreTest, AStateFolderThatCannotBeWrittenFailsTheWriterAndLeavesN
     // Failed once, it stays failed.
     Batch again = BatchOf(FilesOf(0, 1));
     EXPECT_EQ(writer.WriteBatch(again), JournalError::Failed);
-    EXPECT_EQ(listed(), before);
+    EXPECT_EQ(NamesIn(folder), before) << "nothing beside the journal before either";
     EXPECT_EQ(ReadJournal(writer.Path()).status, Status::Missing);
 }
 
