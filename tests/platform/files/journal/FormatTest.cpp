@@ -4,12 +4,14 @@
 #include "JournalSupport.h"
 
 #include "platform/files/journal/Format.h"
+#include "platform/files/journal/Token.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
 
 using namespace tolvane::journal2;
 using namespace tolvane::journal2::test;
@@ -72,6 +74,34 @@ ReadResult ParseBoth(const std::string& bytes) {
     EXPECT_EQ(read.run.tailCut, inMemory.run.tailCut);
     EXPECT_EQ(read.wholeBytes, inMemory.wholeBytes);
     return inMemory;
+}
+
+TEST(JournalFormat, ARunsTokenIs32LowerCaseHexDigitsOfItsOwn) {
+    const struct {
+        std::string text;
+        bool bToken;
+    } cases[] = {
+        {kToken, true},
+        {std::string(32, 'f'), true},
+        {"0123456789ABCDEF0123456789ABCDEF", false},
+        {kToken.substr(1), false},
+        {kToken + "0", false},
+        {"0123456789abcdef0123456789abcdeg", false},
+        {std::string("0123456789abcdef0123456789abcde\0", 32), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsRunToken(c.text), c.bToken);
+    }
+    std::set<std::string> tokens;
+    for (int i = 0; i < 100; ++i) {
+        const std::string token = NewRunToken();
+        EXPECT_TRUE(IsRunToken(token)) << token;
+        tokens.insert(token);
+    }
+    EXPECT_EQ(tokens.size(), 100u) << "every run a token of its own";
+    EXPECT_EQ(TokenOfBytes(TokenBytes(kToken)), kToken);
 }
 
 TEST(JournalFormat, RecordsAreLaidOutAsDescribed) {
