@@ -1,0 +1,262 @@
+// The bytes of a run's journal, format version 2: encoding its records and reading them back,
+// bounded, with nothing but standard C++ and zlib's CRC-32 (no system call: the storage beside
+// it, Store.h, does the reading and writing).
+//
+// All numbers little-endian.
+//
+//   header  "TOLVJRNL", u32 version (2), u32 CRC-32 of the twelve bytes before it
+//   record  u32 length of the payload, u8 type, payload, u32 CRC-32 of length, type and payload
+//
+//   'S' start    u32 user id, u32 process id, i64 start (ns since 1970), u64 device and u64
+//                inode of the folder, u32 files the run means to rename, 16 bytes of the run's
+//                token, u8 the folder's case as the plan decided it (0 unknown, 1 sensitive,
+//                2 insensitive), u32 length + bytes of the folder's absolute path
+//   'B' batch    u32 count, then per file: u8 identity rule, u64 inode, i64 birth ns, u64 size,
+//                i64 mtime ns (see Identity.h), u16 length + bytes of the old name, u16 length
+//                + bytes of the wanted name
+//   'R' results  u32 index of the first file (counting through the batches in order), u32
+//                count, then per file: u8 outcome (see Outcome), u16 length + bytes of the name
+//                the file has now (empty for Failed and Same)
+//   'E' end      u8 how (see End), u32 rename attempts made
+//   'U' undone   i64 time (seconds since 1970), u32 files put back, u32 files that could not be
+//
+// A journal is the header, one start record, then batches each followed by the results of its
+// renames, then at most one end record and at most one undone record, in that order (an undone
+// record may come without an end, for a run that was cut short and taken back). Every batch of
+// a journal holds at least one file, and a journal holds at least one batch: the storage gives
+// a journal its name only with its first batch.
+//
+// Reading is bounded by what the start record says. A journal larger than its count of files
+// could give, a count over kMostFiles, a batch that would hold more files than the start record
+// means, a result for a file no batch gave: each is refused as damaged before anything of that
+// size is kept in memory. The names of a read journal are kept in one block, not one string
+// each.
+//
+// A record that runs past the end of the bytes, or whose checksum fails where only zeros follow
+// it, is the one being written when the program stopped: it is left out and the run is marked
+// tailCut. A bad record anywhere else makes the whole journal Damaged.
+#pragma once
+
+#include "platform/files/journal/Identity.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::journal2 {
+
+constexpr std::uint32_t kFormatVersion = 2;
+constexpr std::uint32_t kMostFiles = 16777216;
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestFolder = 65535;
+constexpr std::size_t kTokenBytes = 16;
+
+// Whether text is a run's token as NewRunToken (Token.h) makes it: 32 lower-case hex digits.
+bool IsRunToken(std::string_view text);
+// The token of kTokenBytes bytes, as a start record holds them.
+std::string TokenOfBytes(std::string_view bytes);
+
+// Whether a name is one a file can carry in a folder: 1 to kLongestName bytes, not "." or
+// "..", no "/" and no zero byte.
+bool IsFileName(std::string_view name);
+
+// Whether an identity can be recorded: one of the two rules, and a birth time under
+// ByInodeAndBirth (IdentityReader gives nothing else).
+bool IsRecordable(const FileIdentity& identity);
+
+enum class FolderCaseRecord : std::uint8_t { Unknown = 0, Sensitive = 1, Insensitive = 2 };
+
+// How a file came out of its rename, as the run knows it.
+enum class Outcome : std::uint8_t {
+    Failed = 0,   // still under its old name, as far as the run knows
+    Renamed = 1,  // under the name recorded with it (the wanted name or a numbered one)
+    Same = 2,     // its new name was its old name: nothing changed
+    Stranded = 3, // left under the temporary name recorded with it
+    TwoNames = 4, // under two names, its old one and the one recorded with it
+};
+
+// Whether a result's name fits its outcome: empty for Failed and Same, a file name otherwise.
+bool FitsOutcome(Outcome outcome, std::string_view name);
+
+enum class End : std::uint8_t { None = 0, Complete = 1, Aborted = 2, CutShort = 3 };
+
+// The start record.
+struct Start {
+    std::uint32_t user = 0;
+    std::uint32_t pid = 0;
+    std::int64_t startNs = 0; // nanoseconds since 1970, not negative
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
+    std::uint32_t total = 0; // files the run means to rename, at most kMostFiles
+    std::string token;       // as IsRunToken
+    FolderCaseRecord folderCase = FolderCaseRecord::Unknown;
+    std::string folder; // absolute, at most kLongestFolder bytes, no zero byte
+
+    bool operator==(const Start&) const = default;
+};
+
+// Whether a start record can be written as it stands: a token, a folder as described, a count
+// within kMostFiles and a start time that is not negative.
+bool IsValidStart(const Start& start);
+
+struct UndoneRecord {
+    std::int64_t time = 0;
+    std::uint32_t back = 0;
+    std::uint32_t failed = 0;
+};
+
+// One file of a read journal, as its batch and its result give it. The names are views into
+// the Run they came from, valid while it lives and is not changed.
+struct FileView {
+    const FileIdentity& identity;
+    std::string_view oldName;
+    std::string_view wantedName;
+    bool bHasResult;
+    Outcome outcome;             // Failed unless bHasResult
+    std::string_view resultName; // the name it has now, as in Outcome; empty without a result
+};
+
+// What a journal says of its run.
+class Run {
+public:
+    Start start;
+    End end = End::None;
+    std::uint32_t attempted = 0;
+    bool undone = false;
+    UndoneRecord undoneRecord; // when undone
+    // The last record was cut short (a crash while it was being written): left out.
+    bool tailCut = false;
+
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    FileView File(std::size_t i) const;
+    // Files whose result is recorded.
+    std::uint32_t ResultCount() const { return m_nResults; }
+
+    // Adds a file as a batch gives it (names as IsFileName; the caller checks).
+    void AddFile(const FileIdentity& identity, std::string_view oldName,
+                 std::string_view wantedName);
+    // Records the result of file i; false when it has one already.
+    bool SetResult(std::size_t i, Outcome outcome, std::string_view name);
+    // Room for this many more files and name bytes, ahead of adding them.
+    void Reserve(std::size_t nFiles, std::size_t nNameBytes);
+
+private:
+    struct Entry {
+        FileIdentity identity;
+        std::uint64_t namesAt = 0; // the old name, then the wanted name, in m_names
+        std::uint64_t resultAt = 0;
+        std::uint16_t oldLength = 0;
+        std::uint16_t wantedLength = 0;
+        std::uint16_t resultLength = 0;
+        Outcome outcome = Outcome::Failed;
+        bool bHasResult = false;
+    };
+    std::vector<Entry> m_entries;
+    std::string m_names; // every name of the run, back to back
+    std::uint32_t m_nResults = 0;
+};
+
+enum class Status {
+    Missing,    // there is no journal
+    Ok,         // run holds what it says
+    Damaged,    // not a journal of ours, or broken inside: not to be trusted
+    Foreign,    // owned by another user, or open to others: not to be trusted
+    Unreadable, // the system would not let it be read
+};
+
+struct ReadResult {
+    Status status = Status::Missing;
+    std::string why; // for every status but Ok and Missing: what is wrong, in plain words
+    Run run;
+    // Bytes of the journal up to the end of its last whole record: where a record is added.
+    std::uint64_t wholeBytes = 0;
+};
+
+// What a journal's head and frames say, without its files: enough to know whether a run can
+// be taken back (it has files, no undone record) and whether it ended. It reads the header and
+// the start record whole, of a batch or results record only its count (never a name), and the
+// end and undone records whole; only the records read whole have their checksums checked, so a
+// journal that summarises well may still read as Damaged whole (Parse is the final word).
+struct Summary {
+    Start start;
+    std::uint32_t files = 0;   // files the batches give
+    std::uint32_t results = 0; // files the results records count
+    End end = End::None;
+    std::uint32_t attempted = 0;
+    bool undone = false;
+    UndoneRecord undoneRecord;
+    bool tailCut = false; // the frames stop short of the end (a record cut, or zeros)
+};
+
+struct SummaryResult {
+    Status status = Status::Missing; // Ok or Damaged here
+    std::string why;
+    Summary summary;
+};
+
+// Reads n bytes at offset into pOut; false when they are not all there (or could not be read).
+using ReadAt = std::function<bool(std::uint64_t offset, std::size_t n, char* pOut)>;
+
+// Parses a whole journal: status Ok or Damaged.
+ReadResult Parse(std::string_view bytes);
+// The same, reading through readAt a journal of size bytes, one record at a time: only the
+// records themselves are ever held, never the whole.
+ReadResult Parse(std::uint64_t size, const ReadAt& readAt);
+SummaryResult Summarize(std::string_view bytes);
+SummaryResult Summarize(std::uint64_t size, const ReadAt& readAt);
+
+// The largest journal a start record of this many files and this folder could head.
+std::uint64_t LargestJournal(std::uint32_t total, std::size_t folderLength);
+
+// The bytes of the records, for the writer and for tests that make journals by hand.
+std::string EncodeHeader();
+// Empty when !IsValidStart(start).
+std::string EncodeStart(const Start& start);
+std::string EncodeEnd(End how, std::uint32_t attempted);
+std::string EncodeUndone(const UndoneRecord& undone);
+
+// A batch record built file by file, as a run hands its renames over.
+class Batch {
+public:
+    Batch();
+    // False, and nothing added, for a name that is not IsFileName, an identity that is not
+    // IsRecordable, or once the record is made.
+    bool Add(const FileIdentity& identity, std::string_view oldName, std::string_view wantedName);
+    std::uint32_t size() const { return m_nFiles; }
+    bool empty() const { return m_nFiles == 0; }
+    void clear();
+    // The record, framed and checksummed; no file can be added after it, until clear().
+    const std::string& Record();
+
+private:
+    std::string m_bytes;
+    std::uint32_t m_nFiles = 0;
+    bool m_bFramed = false;
+};
+
+// A results record built file by file, for files first, first + 1, ... of the run.
+class Results {
+public:
+    explicit Results(std::uint32_t first = 0);
+    // False, and nothing added, when the name does not fit the outcome, or once the record is
+    // made.
+    bool Add(Outcome outcome, std::string_view name);
+    std::uint32_t First() const { return m_first; }
+    std::uint32_t size() const { return m_nFiles; }
+    bool empty() const { return m_nFiles == 0; }
+    // Empties it, for the results of the files from first on.
+    void clear(std::uint32_t first);
+    const std::string& Record();
+
+private:
+    std::string m_bytes;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_nFiles = 0;
+    bool m_bFramed = false;
+};
+
+} // namespace tolvane::journal2

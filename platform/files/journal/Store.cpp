@@ -1,0 +1,777 @@
+#include "platform/files/journal/Store.h"
+
+#include "platform/files/FolderReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvane::journal2 {
+
+namespace {
+
+constexpr const char* kLockName = "lock";
+constexpr const char* kBeside = ".new";
+constexpr const char* kAside = ".damaged";
+constexpr std::string_view kRunPrefix = "run-";
+constexpr std::string_view kRunSuffix = ".journal";
+constexpr std::size_t kStartDigits = 20;
+
+class Category : public std::error_category {
+public:
+    const char* name() const noexcept override { return "tolvane journal"; }
+    std::string message(int value) const override {
+        switch (static_cast<JournalError>(value)) {
+        case JournalError::Busy:
+            return "another window holds the lock of the runs";
+        case JournalError::NotLocked:
+            return "the lock of the runs is not held";
+        case JournalError::Foreign:
+            return "the journal is not the user's alone";
+        case JournalError::Damaged:
+            return "the journal is damaged";
+        case JournalError::Replaced:
+            return "the journal was replaced since it was read";
+        case JournalError::Ended:
+            return "the run has ended already";
+        case JournalError::Undone:
+            return "the run was taken back already";
+        case JournalError::Failed:
+            return "the journal could not be written before";
+        }
+        return "journal error " + std::to_string(value);
+    }
+};
+
+std::error_code Errno(int err) {
+    return std::error_code(err, std::generic_category());
+}
+
+std::string Reason(int err) {
+    const char* psz = ::strerrordesc_np(err);
+    return psz ? std::string(psz) : "error " + std::to_string(err);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether a folder can hold the journals for this user alone: a folder of its own, which no
+// one else may change.
+std::string FolderProblem(const std::string& folder) {
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0) {
+        return folder + ": " + Reason(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return folder + " is not a folder";
+    }
+    if (st.st_uid != ::geteuid()) {
+        return folder + " belongs to another user";
+    }
+    if ((st.st_mode & 022) != 0) {
+        return folder + " may be changed by other users";
+    }
+    return {};
+}
+
+// What is wrong with an open journal file for this user, or nothing.
+std::string FileProblem(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        return Reason(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return "it is not a plain file";
+    }
+    if (st.st_uid != ::geteuid()) {
+        return "it belongs to another user";
+    }
+    if ((st.st_mode & 077) != 0) {
+        return "other users may read or change it";
+    }
+    return {};
+}
+
+// Makes the folder and those above it, each new one 0700 as the state folder's rules ask.
+bool MakeFolders(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return true;
+        }
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    const std::string parent = FolderOf(folder);
+    if (parent != folder && !MakeFolders(parent)) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAllAt(int fd, const std::string& bytes, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAllAt(int fd, char* p, std::size_t n, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got == 0) {
+                errno = EIO; // shorter than it was a moment ago
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Whether the file holds these bytes at offset: a write the disk accepted only in part (a full
+// disk, a quota) shows here if nowhere else.
+bool HoldsAt(int fd, const std::string& bytes, std::uint64_t offset) {
+    std::string back(bytes.size(), '\0');
+    if (!ReadAllAt(fd, back.data(), back.size(), offset)) {
+        return false;
+    }
+    if (back != bytes) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// Gives the file at from the name to, never over anything: the kernel's rename that refuses to
+// replace, or a second link and the first one gone where the file system lacks that rename.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool IsBeside(std::string_view name) {
+    return name.size() > kRunPrefix.size() + kRunSuffix.size() + std::strlen(kBeside) &&
+           name.substr(0, kRunPrefix.size()) == kRunPrefix &&
+           name.ends_with(std::string(kRunSuffix) + kBeside);
+}
+
+// The start time and token in a name RunFileName makes; false for any other name.
+bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string* pToken) {
+    const std::size_t nLength =
+        kRunPrefix.size() + kStartDigits + 1 + 2 * kTokenBytes + kRunSuffix.size();
+    if (name.size() != nLength || !name.starts_with(kRunPrefix) || !name.ends_with(kRunSuffix) ||
+        name[kRunPrefix.size() + kStartDigits] != '-') {
+        return false;
+    }
+    const std::string_view digits = name.substr(kRunPrefix.size(), kStartDigits);
+    const std::string_view token =
+        name.substr(kRunPrefix.size() + kStartDigits + 1, 2 * kTokenBytes);
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > static_cast<std::uint64_t>(INT64_MAX) || !IsRunToken(token)) {
+        return false;
+    }
+    *pStartNs = static_cast<std::int64_t>(value);
+    pToken->assign(token);
+    return true;
+}
+
+// Calls visit with every name in the state folder, through the one folder reader, and the
+// folder open for calls relative to it. An error when the folder is there but cannot be read.
+template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
+    const int fd = OpenFolder(folder.c_str());
+    if (fd < 0) {
+        return errno == ENOENT ? std::error_code() : Errno(errno);
+    }
+    std::error_code error;
+    {
+        FolderReader reader(fd);
+        while (const char* pszName = reader.Next()) {
+            visit(fd, pszName);
+        }
+        if (!reader.IsOpen() || reader.Failed()) {
+            error = Errno(errno != 0 ? errno : EIO);
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+// Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
+// and of the file itself; -1 with status and why set when it cannot be trusted or opened.
+int OpenChecked(const std::string& path, int flags, Status* pStatus, std::string* pWhy) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        *pStatus = err == ENOENT || err == ENOTDIR ? Status::Missing
+                   : err == ELOOP                  ? Status::Foreign
+                                                   : Status::Unreadable;
+        *pWhy = err == ELOOP ? std::string("it is a symbolic link") : Reason(err);
+        return -1;
+    }
+    std::string problem = FolderProblem(FolderOf(path));
+    if (problem.empty()) {
+        problem = FileProblem(fd);
+    }
+    if (!problem.empty()) {
+        ::close(fd);
+        *pStatus = Status::Foreign;
+        *pWhy = problem;
+        return -1;
+    }
+    return fd;
+}
+
+// A journal read through an open file, a record at a time: what Parse and Summarize need, and
+// the error of a read that failed, which makes the journal Unreadable, not Damaged.
+class FileBytes {
+public:
+    explicit FileBytes(int fd) : m_fd(fd) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            m_err = errno;
+        } else {
+            m_size = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    std::uint64_t size() const { return m_size; }
+    ReadAt reader() {
+        return [this](std::uint64_t offset, std::size_t n, char* pOut) {
+            if (!ReadAllAt(m_fd, pOut, n, offset)) {
+                m_err = errno;
+                return false;
+            }
+            return true;
+        };
+    }
+    // Checks a status Parse or Summarize gave against the reads: Unreadable when one failed.
+    template <class Result> Result Checked(Result result) const {
+        if (m_err != 0) {
+            result = Result();
+            result.status = Status::Unreadable;
+            result.why = Reason(m_err);
+        }
+        return result;
+    }
+
+private:
+    int m_fd;
+    std::uint64_t m_size = 0;
+    int m_err = 0;
+};
+
+template <class Result, class Read> Result ReadChecked(const std::string& path, Read read) {
+    Result result;
+    const int fd = OpenChecked(path, O_RDONLY, &result.status, &result.why);
+    if (fd < 0) {
+        return result;
+    }
+    FileBytes bytes(fd);
+    result = bytes.Checked(read(bytes.size(), bytes.reader()));
+    ::close(fd);
+    return result;
+}
+
+} // namespace
+
+const std::error_category& JournalCategory() {
+    static const Category category;
+    return category;
+}
+
+std::error_code make_error_code(JournalError error) {
+    return std::error_code(static_cast<int>(error), JournalCategory());
+}
+
+std::string StateFolder() {
+    std::string base;
+    const char* pszState = std::getenv("XDG_STATE_HOME");
+    if (pszState && *pszState == '/') {
+        base = pszState;
+    } else {
+        const char* pszHome = std::getenv("HOME");
+        base = std::string(pszHome ? pszHome : "") + "/.local/state";
+    }
+    return base + "/tolvane";
+}
+
+std::error_code MakeStateFolder(std::string* pWhy) {
+    const std::string folder = StateFolder();
+    std::string why;
+    std::error_code error;
+    if (!MakeFolders(folder)) {
+        error = Errno(errno);
+        why = "the folder " + folder + " cannot be made: " + Reason(error.value());
+    } else {
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) != 0) {
+            ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
+        }
+        const std::string problem = FolderProblem(folder);
+        if (!problem.empty()) {
+            error = JournalError::Foreign;
+            why = "the journal cannot be kept safe: " + problem;
+        }
+    }
+    if (pWhy) {
+        *pWhy = why;
+    }
+    return error;
+}
+
+std::string RunFileName(std::int64_t startNs, std::string_view token) {
+    char digits[kStartDigits + 1];
+    std::snprintf(digits, sizeof digits, "%020lld", static_cast<long long>(startNs));
+    return std::string(kRunPrefix) + digits + "-" + std::string(token) + std::string(kRunSuffix);
+}
+
+std::vector<JournalEntry> ListJournals(std::error_code* pError) {
+    const std::string folder = StateFolder();
+    std::vector<JournalEntry> journals;
+    const std::error_code error = ForEachName(folder, [&](int dirFd, const char* pszName) {
+        JournalEntry entry;
+        if (!ParseRunFileName(pszName, &entry.startNs, &entry.token)) {
+            return;
+        }
+        struct stat st;
+        entry.size = ::fstatat(dirFd, pszName, &st, AT_SYMLINK_NOFOLLOW) == 0
+                         ? static_cast<std::uint64_t>(st.st_size)
+                         : 0;
+        entry.name = pszName;
+        entry.path = folder + "/" + entry.name;
+        journals.push_back(std::move(entry));
+    });
+    if (pError) {
+        *pError = error;
+    }
+    // The names sort as their start times and tokens do.
+    std::sort(journals.begin(), journals.end(),
+              [](const JournalEntry& a, const JournalEntry& b) { return a.name > b.name; });
+    return journals;
+}
+
+std::error_code PruneJournals(std::string_view keepName, const KeepLimits& limits) {
+    std::error_code error;
+    const std::vector<JournalEntry> journals = ListJournals(&error);
+    // The newest are kept for as long as they fit both limits; from the first that does not,
+    // all older ones go.
+    std::uint64_t nBytes = 0;
+    bool bFull = false;
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        const JournalEntry& journal = journals[i];
+        nBytes += journal.size;
+        bFull = bFull || (i > 0 && (i >= limits.journals || nBytes > limits.bytes));
+        if (!bFull || journal.name == keepName) {
+            continue;
+        }
+        if (::unlink(journal.path.c_str()) != 0 && errno != ENOENT && !error) {
+            error = Errno(errno);
+        }
+    }
+    return error;
+}
+
+ReadResult ReadJournal(const std::string& path) {
+    return ReadChecked<ReadResult>(
+        path, [](std::uint64_t size, const ReadAt& readAt) { return Parse(size, readAt); });
+}
+
+SummaryResult ReadSummary(const std::string& path) {
+    return ReadChecked<SummaryResult>(
+        path, [](std::uint64_t size, const ReadAt& readAt) { return Summarize(size, readAt); });
+}
+
+std::error_code PutAside(const std::string& path, std::string* pNewPath) {
+    constexpr int kTries = 100;
+    for (int i = 1; i <= kTries; ++i) {
+        const std::string aside = path + kAside + (i == 1 ? "" : "-" + std::to_string(i));
+        if (MoveNoReplace(path, aside)) {
+            if (pNewPath) {
+                *pNewPath = aside;
+            }
+            return {};
+        }
+        if (errno != EEXIST) {
+            return Errno(errno);
+        }
+    }
+    return Errno(EEXIST);
+}
+
+RunLock::RunLock() {
+    m_error = MakeStateFolder(&m_why);
+    if (m_error) {
+        return;
+    }
+    const std::string path = StateFolder() + "/" + kLockName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_error = Errno(errno);
+        m_why = "the lock " + path + " cannot be opened: " + Reason(errno);
+        return;
+    }
+    const std::string problem = FileProblem(fd);
+    if (!problem.empty()) {
+        ::close(fd);
+        m_error = JournalError::Foreign;
+        m_why = "the lock " + path + " cannot be trusted: " + problem;
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        m_error = err == EWOULDBLOCK ? make_error_code(JournalError::Busy) : Errno(err);
+        m_why = err == EWOULDBLOCK ? "another window is renaming or undoing right now"
+                                   : "the lock " + path + " cannot be taken: " + Reason(err);
+        return;
+    }
+    m_fd = fd;
+}
+
+RunLock::~RunLock() {
+    Release();
+}
+
+RunLock::RunLock(RunLock&& other) noexcept {
+    *this = std::move(other);
+}
+
+RunLock& RunLock::operator=(RunLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        std::swap(m_fd, other.m_fd);
+        m_error = other.m_error;
+        m_why = std::move(other.m_why);
+    }
+    return *this;
+}
+
+void RunLock::Release() {
+    if (m_fd >= 0) {
+        ::close(m_fd); // the lock goes with the last descriptor of its open file
+        m_fd = -1;
+    }
+}
+
+bool IsLockTakenNow() {
+    const std::string path = StateFolder() + "/" + kLockName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false; // no lock file: nobody has ever held it here
+    }
+    const bool bTaken = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return bTaken;
+}
+
+Writer::~Writer() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
+    if (!m_path.empty()) {
+        m_why = "a writer journals one run";
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (!IsValidStart(start)) {
+        m_why = "the run's start cannot be journaled";
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (!lock.IsHeld()) {
+        m_why = "the run does not hold the lock of the runs";
+        return JournalError::NotLocked;
+    }
+    m_path = StateFolder() + "/" + RunFileName(start.startNs, start.token);
+    m_pending = EncodeHeader() + EncodeStart(start);
+    m_total = start.total;
+    return {};
+}
+
+std::error_code Writer::Fail(const std::string& what, int err) {
+    m_why = what + ": " + Reason(err);
+    m_bFailed = true;
+    m_pending.clear();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    RemoveOwn();
+    return Errno(err);
+}
+
+std::error_code Writer::Append(const std::string& record, bool bSync) {
+    // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
+    // as the first batch is, would only read the page cache again.
+    if (!WriteAllAt(m_fd, record, m_size) || (bSync && ::fdatasync(m_fd) != 0)) {
+        return Fail("the journal " + m_path + " could not be written", errno);
+    }
+    m_size += record.size();
+    return {};
+}
+
+std::error_code Writer::WriteBatch(Batch& batch) {
+    if (m_bFailed) {
+        return JournalError::Failed;
+    }
+    if (m_path.empty() || batch.empty() || batch.size() > m_total - m_nFiles) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    const std::error_code error =
+        m_fd >= 0 ? Append(batch.Record(), true) : WriteFirst(batch.Record());
+    if (!error) {
+        m_nFiles += batch.size();
+    }
+    return error;
+}
+
+std::error_code Writer::WriteFirst(const std::string& batchRecord) {
+    const std::string folder = FolderOf(m_path);
+    std::string why;
+    if (const std::error_code error = MakeStateFolder(&why)) {
+        m_why = why;
+        m_bFailed = true;
+        return error;
+    }
+    // Whatever a writer that died before its first batch left beside its journal: under the
+    // lock, no other writer is at work.
+    ForEachName(folder, [](int dirFd, const char* pszName) {
+        if (IsBeside(pszName)) {
+            ::unlinkat(dirFd, pszName, 0);
+        }
+    });
+    const std::string beside = m_path + kBeside;
+    const int fd = ::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return Fail("the journal cannot be made in " + folder, errno);
+    }
+    const std::string bytes = m_pending + batchRecord;
+    m_pending.clear();
+    if (!WriteAllAt(fd, bytes, 0) || ::fdatasync(fd) != 0 || !HoldsAt(fd, bytes, 0) ||
+        !MoveNoReplace(beside, m_path)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(beside.c_str());
+        return Fail("the journal cannot be written in " + folder, err);
+    }
+    // The new name is on disk too, before the first rename.
+    SyncFolder(folder);
+    m_bNamed = true;
+    m_fd = fd;
+    m_size = bytes.size();
+    return {};
+}
+
+std::error_code Writer::WriteResults(Results& results) {
+    if (m_bFailed) {
+        return JournalError::Failed;
+    }
+    if (m_fd < 0 || results.empty() || results.First() < m_nResultsFrom ||
+        results.size() > m_nFiles - std::min(m_nFiles, results.First())) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    const std::error_code error = Append(results.Record(), false);
+    if (!error) {
+        m_nResultsFrom = results.First() + results.size();
+    }
+    return error;
+}
+
+std::error_code Writer::WriteEnd(End how, std::uint32_t attempted) {
+    if (m_bFailed) {
+        return JournalError::Failed;
+    }
+    if (m_fd < 0 || how == End::None) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    const std::error_code error = Append(EncodeEnd(how, attempted), true);
+    if (error) {
+        return error;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    PruneJournals(NameOf(m_path));
+    return {};
+}
+
+std::error_code Writer::Discard() {
+    m_pending.clear();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    return RemoveOwn();
+}
+
+std::error_code Writer::RemoveOwn() {
+    // The file under the journal's name is this writer's only once the writer has given it.
+    if (!m_bNamed) {
+        return {};
+    }
+    m_bNamed = false;
+    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) {
+        return Errno(errno);
+    }
+    SyncFolder(FolderOf(m_path));
+    return {};
+}
+
+JournalFile::~JournalFile() {
+    Close();
+}
+
+void JournalFile::Close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+ReadResult JournalFile::Open(const std::string& path) {
+    Close();
+    m_path = path;
+    ReadResult result;
+    const int fd = OpenChecked(path, O_RDWR, &result.status, &result.why);
+    if (fd < 0) {
+        return result;
+    }
+    FileBytes bytes(fd);
+    result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
+    struct stat st;
+    if (result.status != Status::Ok || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return result;
+    }
+    m_fd = fd;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_start = result.run.start;
+    return result;
+}
+
+std::error_code JournalFile::Refuse(std::error_code error, const std::string& why) {
+    m_why = "nothing was recorded in the journal " + m_path + ": " + why;
+    return error;
+}
+
+std::error_code JournalFile::AppendEnd(End how, std::uint32_t attempted) {
+    if (how == End::None) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return Append(EncodeEnd(how, attempted), true);
+}
+
+std::error_code JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
+    const UndoneRecord undone{static_cast<std::int64_t>(std::time(nullptr)), back, failed};
+    return Append(EncodeUndone(undone), false);
+}
+
+std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
+    if (m_fd < 0) {
+        return Refuse(Errno(EBADF), "it is not open");
+    }
+    struct stat named;
+    if (::lstat(m_path.c_str(), &named) != 0 || named.st_dev != m_device ||
+        named.st_ino != m_inode) {
+        return Refuse(JournalError::Replaced, "another file has taken its name since it was read");
+    }
+    std::string problem = FolderProblem(FolderOf(m_path));
+    if (problem.empty()) {
+        problem = FileProblem(m_fd);
+    }
+    if (!problem.empty()) {
+        return Refuse(JournalError::Foreign, problem);
+    }
+    // Read again through the same open file: whatever was added since counts.
+    FileBytes bytes(m_fd);
+    ReadResult now = bytes.Checked(Parse(bytes.size(), bytes.reader()));
+    if (now.status == Status::Unreadable) {
+        return Refuse(Errno(EIO), now.why);
+    }
+    if (now.status != Status::Ok) {
+        return Refuse(JournalError::Damaged, now.why);
+    }
+    if (now.run.start != m_start) {
+        return Refuse(JournalError::Replaced, "it holds another run than the one read");
+    }
+    if (bEnd && now.run.end != End::None) {
+        return Refuse(JournalError::Ended, "the run has ended already");
+    }
+    if (now.run.undone) {
+        return Refuse(JournalError::Undone, "the run was taken back already");
+    }
+    // After the last whole record: a record cut short at the end was never trusted, and
+    // would make the new one look damaged.
+    const std::uint64_t at = now.wholeBytes;
+    if (!WriteAllAt(m_fd, record, at) ||
+        (bytes.size() > at + record.size() &&
+         ::ftruncate(m_fd, static_cast<off_t>(at + record.size())) != 0) ||
+        ::fdatasync(m_fd) != 0 || !HoldsAt(m_fd, record, at)) {
+        const int err = errno;
+        return Refuse(Errno(err), Reason(err));
+    }
+    m_why.clear();
+    return {};
+}
+
+} // namespace tolvane::journal2

@@ -1,0 +1,226 @@
+// Where the journals of the runs are kept, and how they are written, read, added to, kept and
+// let go: POSIX storage for the records of Format.h.
+//
+// The state folder is $XDG_STATE_HOME/tolvane (~/.local/state/tolvane when the variable is
+// unset or not an absolute path), the user's alone: 0700, every file in it 0600. Each run that
+// renamed something has a journal of its own there, run-<start ns, 20 digits>-<token>.journal;
+// the ten newest are kept, and fewer when together they pass 256 MiB. A last-run.journal of
+// the earlier format is no journal of this kind: it is neither listed nor removed here.
+//
+// A lock file, "lock" in the state folder, keeps one run, Undo or recovery at a time, across
+// processes and within one (each RunLock opens the file on its own, so two windows of one
+// process exclude each other too).
+//
+// Errors come as std::error_code: the generic category for what the system said, JournalError
+// for what the journal itself refused. Where the user has to be told, a Why() (or a why field)
+// says what went wrong in plain words, naming the file or folder; nothing here shows anything.
+#pragma once
+
+#include "platform/files/journal/Format.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tolvane::journal2 {
+
+enum class JournalError {
+    Busy = 1,  // another window (of this process or another) holds the lock
+    NotLocked, // a writer was begun without the lock held
+    Foreign,   // the journal or its folder is not the user's alone
+    Damaged,   // not a journal this program wrote, or broken: see the why
+    Replaced,  // the journal's name no longer holds the file read, or it holds another run
+    Ended,     // the run has its end record already
+    Undone,    // the run was taken back already
+    Failed,    // the writer failed before, and writes nothing more
+};
+
+const std::error_category& JournalCategory();
+std::error_code make_error_code(JournalError error);
+
+} // namespace tolvane::journal2
+
+template <> struct std::is_error_code_enum<tolvane::journal2::JournalError> : std::true_type {};
+
+namespace tolvane::journal2 {
+
+// The state folder, found afresh from the environment at every call.
+std::string StateFolder();
+
+// Makes the state folder where it is missing (each new folder on the way 0700), makes it
+// private again when it is the user's but open to others, and refuses one that is not a
+// folder, belongs to another user or may be changed by others (then pWhy, when given, says
+// which and why).
+std::error_code MakeStateFolder(std::string* pWhy = nullptr);
+
+// The file name of a run's journal: run-<startNs as 20 digits>-<token>.journal. startNs must
+// not be negative and token must be IsRunToken.
+std::string RunFileName(std::int64_t startNs, std::string_view token);
+
+// A journal found in the state folder.
+struct JournalEntry {
+    std::string name;
+    std::string path;
+    std::int64_t startNs = 0;
+    std::string token;
+    std::uint64_t size = 0; // bytes, as the folder says
+};
+
+// The journals in the state folder, newest first (by start time, then by token), read through
+// the one folder reader. Only names that RunFileName can make are listed, whatever they hold.
+// A state folder that is not there holds none; one that cannot be read sets *pError.
+std::vector<JournalEntry> ListJournals(std::error_code* pError = nullptr);
+
+struct KeepLimits {
+    std::size_t journals = 10;
+    std::uint64_t bytes = 256ull << 20;
+};
+
+// Removes the oldest journals beyond limits.journals, then the oldest for as long as those
+// left pass limits.bytes together; never the newest, and never the one named keepName (the
+// journal of the run in hand). Called by Writer::WriteEnd; the caller must hold the lock.
+std::error_code PruneJournals(std::string_view keepName = {}, const KeepLimits& limits = {});
+
+// Reads and checks the journal at path: its owner and mode and its folder's (Foreign when
+// others could have touched it, or it is a symbolic link), then the records, one at a time
+// (Damaged, with why, as Parse says; a journal larger than its start record allows is refused
+// before the rest is read). Missing when there is none; Unreadable when the system refuses.
+ReadResult ReadJournal(const std::string& path);
+
+// Summarize (Format.h) of the journal at path, after the same checks as ReadJournal: reads its
+// head and its records' frames, not its names.
+SummaryResult ReadSummary(const std::string& path);
+
+// Renames a journal that cannot be trusted out of the way, to <name>.damaged (or .damaged-2,
+// ... when that is taken; never over anything), so that it is listed no more but kept for the
+// user to look at. *pNewPath, when given, receives where it went.
+std::error_code PutAside(const std::string& path, std::string* pNewPath = nullptr);
+
+// The lock of the runs: taken at once or not at all, never waited for, and held until the
+// object goes (or Release). A run holds it from its counting pass to its end, an Undo from its
+// survey to its last record, the recovery likewise.
+class RunLock {
+public:
+    // Tries to take the lock, making the state folder and the lock file where they are missing.
+    RunLock();
+    ~RunLock();
+    RunLock(RunLock&& other) noexcept;
+    RunLock& operator=(RunLock&& other) noexcept;
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    bool IsHeld() const { return m_fd >= 0; }
+    // Why it is not held: JournalError::Busy when another holds it, else what the system said.
+    std::error_code Error() const { return m_error; }
+    const std::string& Why() const { return m_why; }
+    void Release();
+
+private:
+    int m_fd = -1;
+    std::error_code m_error;
+    std::string m_why;
+};
+
+// Whether someone holds the lock right now: a journal without an end record is of a run still
+// going only while its lock is held. A RunLock of this very process counts too, as another
+// window's would. Asking takes a shared lock for an instant, which a RunLock tried in that
+// instant would find busy.
+bool IsLockTakenNow();
+
+// Writes the journal of a new run. Nothing reaches the state folder until the first batch:
+// the start record and the first batch go into <journal>.new, which is synced, read back and
+// only then given the journal's name (and the name synced), so that a journal under its name
+// always holds a run whose renames may have begun. The journals of earlier runs stay as they
+// are. When a write fails the journal is removed, so that no part of the run is offered for
+// undoing as if it were the whole, and the writer stays failed (JournalError::Failed).
+class Writer {
+public:
+    Writer() = default;
+    // A writer still writing leaves its journal as a run cut short leaves it: without an end.
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Prepares the start record; writes nothing yet. std::errc::invalid_argument for a start
+    // that !IsValidStart (or a second Begin: a writer journals one run),
+    // JournalError::NotLocked unless lock is held: the writer relies on it when it clears away
+    // what writers that died before their first batch left beside.
+    std::error_code Begin(const Start& start, const RunLock& lock);
+    // Writes one batch (at least one file, no more than the start record's count allows:
+    // std::errc::invalid_argument otherwise) and waits until it is on disk.
+    std::error_code WriteBatch(Batch& batch);
+    // Writes the results of the renames of files that batches gave, each file's once
+    // (std::errc::invalid_argument otherwise); not waited for: the next batch or the end
+    // carries them to disk.
+    std::error_code WriteResults(Results& results);
+    // Writes the end record, waits until it is on disk, closes the journal and prunes the
+    // journals beyond the ten newest (PruneJournals; its failure is not the run's).
+    std::error_code WriteEnd(End how, std::uint32_t attempted);
+    // For a run that renamed nothing, in place of WriteEnd: removes its journal (the file this
+    // writer named, nothing else), so that it displaces no other.
+    std::error_code Discard();
+
+    bool IsWriting() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; } // set by Begin
+    const std::string& Why() const { return m_why; }
+    std::uint32_t FilesWritten() const { return m_nFiles; }
+
+private:
+    std::error_code Fail(const std::string& what, int err);
+    std::error_code WriteFirst(const std::string& batchRecord);
+    std::error_code Append(const std::string& record, bool bSync);
+    std::error_code RemoveOwn();
+
+    std::string m_path;
+    std::string m_pending; // the header and start record, until the first batch goes with them
+    std::string m_why;
+    int m_fd = -1;
+    bool m_bFailed = false;
+    bool m_bNamed = false; // the journal has its name, given by this writer
+    std::uint64_t m_size = 0;
+    std::uint32_t m_total = 0;
+    std::uint32_t m_nFiles = 0;
+    std::uint32_t m_nResultsFrom = 0; // results may be given from this file on
+};
+
+// One journal, opened once, read, and later added to: the end record of a run the recovery
+// settles, or the undone record of a run taken back. Before adding, it checks that the journal's
+// name still holds the very file opened, and that the file holds the same start record (and so
+// the same token) as when it was read.
+class JournalFile {
+public:
+    JournalFile() = default;
+    ~JournalFile();
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+
+    // Opens the journal at path and reads it as ReadJournal does; the file stays open for the
+    // records to add only when the status is Ok.
+    ReadResult Open(const std::string& path);
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Adds the end record (JournalError::Ended when it has one) or the undone record
+    // (JournalError::Undone when it has one; the time is now), after the checks above
+    // (JournalError::Replaced, Foreign, Damaged). The record goes after the last whole record
+    // (a record cut short at the end goes), waits until it is on disk and is read back.
+    std::error_code AppendEnd(End how, std::uint32_t attempted);
+    std::error_code AppendUndone(std::uint32_t back, std::uint32_t failed);
+
+    const std::string& Why() const { return m_why; }
+    void Close();
+
+private:
+    std::error_code Append(const std::string& record, bool bEnd);
+    std::error_code Refuse(std::error_code error, const std::string& why);
+
+    std::string m_path;
+    int m_fd = -1;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+    Start m_start;
+    std::string m_why;
+};
+
+} // namespace tolvane::journal2

@@ -1,0 +1,16 @@
+// The token of a run: made before anything else the run does, written in its journal's start
+// record and carried by every mark the run leaves in a folder (a temporary name, a
+// reservation), so that those marks can later be told from anything else by evidence, not by
+// how they look. Nobody else can make a name with a token that one of the user's journals
+// holds.
+#pragma once
+
+#include <string>
+
+namespace tolvane::journal2 {
+
+// 16 random bytes from the system (getrandom), as 32 lower-case hex digits (IsRunToken in
+// Format.h). Empty when the system gives no random bytes: a run must not start then.
+std::string NewRunToken();
+
+} // namespace tolvane::journal2
