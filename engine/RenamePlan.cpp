@@ -3,10 +3,10 @@
 #include "engine/RenameDlg.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/OneFileRename.h"
 #include "platform/window/WaitCursor.h"
 #include "ui/PlanDialog.h"
 
-#include <cerrno>
 #include <unordered_set>
 
 namespace tolvane {
@@ -30,11 +30,14 @@ const MarkText kMarkTexts[] = {
     {PlanMark::AllTaken, "Cannot be renamed: the name and its numbered names are taken"},
 };
 
-// The names of the folder as the run will find them, file after file: a rename is a move in
-// this picture, refused where the name is taken, as the file system would refuse it.
-class FolderPicture {
+// The names of the folder as the run will find them, file after file, as the one-file rename
+// asks after them: a rename is a move in this picture, refused where the name is taken, as the
+// file system would refuse it. Where case does not count, a name is known by its folded key only,
+// and the file's own name in another case is taken too, as a folder that ignores case answers.
+class FolderPicture final : public RenameFolder {
 public:
-    FolderPicture(const FolderListing& listing, bool bIgnoresCase) : m_bIgnoresCase(bIgnoresCase) {
+    FolderPicture(const FolderListing& listing, bool bIgnoresCase)
+        : m_bIgnoresCase(bIgnoresCase), m_nameMax(FolderNameMax(listing.GetDirFd())) {
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
             const FolderEntry& entry = listing.GetEntry(i);
@@ -43,61 +46,76 @@ public:
             }
         }
     }
-    int Rename(const std::string& from, const std::string& to) {
-        std::string foldedTo;
-        std::string foldedFrom;
-        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
-        const std::string& keyFrom = m_bIgnoresCase ? (foldedFrom = AsciiFolded(from)) : from;
-        // Where case does not count, the file's own name in another case is no obstacle.
-        if (keyTo != keyFrom && m_names.count(keyTo) != 0) {
-            return EEXIST;
+    std::error_code OpenError() const override { return {}; }
+    RoadOutcome RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (to.size() > m_nameMax) {
+            return {std::make_error_code(std::errc::filename_too_long), {}};
         }
-        m_names.erase(keyFrom);
+        std::string foldedTo;
+        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
+        if (m_names.count(keyTo) != 0) {
+            return {std::make_error_code(std::errc::file_exists), {}};
+        }
+        if (m_names.erase(Key(from)) == 0) {
+            return {std::make_error_code(std::errc::no_such_file_or_directory), {}};
+        }
         m_names.insert(keyTo);
-        return 0;
+        return {};
     }
+    std::error_code LookUp(const std::string& name) override {
+        return m_names.count(Key(name)) != 0
+                   ? std::error_code()
+                   : std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    bool SameEntry(const std::string& a, const std::string& b) override {
+        return Key(a) == Key(b) && m_names.count(Key(a)) != 0;
+    }
+    // The picture knows a name by its key: one it holds under any spelling counts, as a folder
+    // that cannot tell counts it.
+    bool SpeltExactlyLikeIt(const std::string& name) override { return !LookUp(name); }
+    size_t NameMax() override { return m_nameMax; }
 
 private:
     std::string Key(const std::string& name) const {
         return m_bIgnoresCase ? AsciiFolded(name) : name;
     }
     bool m_bIgnoresCase;
+    size_t m_nameMax;
     std::unordered_set<std::string> m_names;
 };
 
-// What the one-file rename will do with the file, in the order it decides it.
-PlanRow PlayRename(const std::string& from, const std::string& wanted, size_t nameMax,
-                   FolderPicture& picture, CollisionMemo& memo) {
-    const std::string to = StoredName(wanted);
-    auto row = [&](const std::string& name, PlanMark mark) {
-        return PlanRow{CString(from), CString(name), mark};
-    };
-    if (!IsPlainName(from) || !IsPlainName(to)) {
-        return row(from, PlanMark::Invalid);
+// The mark of a rename that will fail. The picture refuses only names that are taken, or too
+// long for the folder or for the step in between of a change of case.
+PlanMark FailureMark(const RenameOutcome& outcome) {
+    if (outcome.way == RenameWay::BadName) {
+        return PlanMark::Invalid;
     }
-    if (from == to) {
-        return row(from, PlanMark::Same);
+    if (outcome.way != RenameWay::Numbered) {
+        return PlanMark::TooLong;
     }
-    if (to.size() > nameMax) {
-        return row(from, PlanMark::TooLong);
+    const bool bNoRoom = outcome.error == std::errc::filename_too_long && outcome.tried.empty();
+    return bNoRoom ? PlanMark::NoRoom : PlanMark::AllTaken;
+}
+
+PlanMark SuccessMark(const std::string& from, const RenameOutcome& outcome) {
+    if (outcome.name == from) {
+        return PlanMark::Same; // also a file that already carries its numbered name
     }
-    if (picture.Rename(from, to) == 0) {
-        memo.Vacated(from);
-        bool bCaseOnly = CString(from).CompareNoCase(CString(to)) == 0;
-        return row(to, bCaseOnly ? PlanMark::CaseOnly : PlanMark::None);
+    if (outcome.way == RenameWay::Numbered) {
+        return PlanMark::Taken;
     }
-    CollisionResult found =
-        FindCollisionName(from, to, nameMax, &memo, [&](const std::string& candidate) {
-            return picture.Rename(from, candidate);
-        });
-    if (found.err == 0) {
-        if (found.name == from) {
-            return row(from, PlanMark::Same); // it already carries its numbered name
-        }
-        memo.Vacated(from);
-        return row(found.name, PlanMark::Taken);
+    return CString(from).CompareNoCase(CString(outcome.name)) == 0 ? PlanMark::CaseOnly
+                                                                   : PlanMark::None;
+}
+
+// What the one-file rename will do with the file: its own decisions, played on the picture.
+PlanRow PlayRename(const std::string& from, const std::string& wanted, FolderPicture& picture,
+                   CollisionMemo& memo) {
+    RenameOutcome outcome = RenameOneFile(picture, from, wanted, &memo);
+    if (outcome.error) {
+        return PlanRow{CString(from), CString(from), FailureMark(outcome)};
     }
-    return row(from, found.err == ENAMETOOLONG ? PlanMark::NoRoom : PlanMark::AllTaken);
+    return PlanRow{CString(from), CString(outcome.name), SuccessMark(from, outcome)};
 }
 
 // The fields the walk sets as the run would, kept and put back, so that asking for the plan
@@ -138,7 +156,7 @@ const char* PlanMarkText(PlanMark mark) {
 RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount) {
     RenamePlan plan;
     FolderListing listing;
-    if (!listing.Open(strFolder)) {
+    if (listing.Open(strFolder)) {
         return plan;
     }
     plan.bRead = true;
@@ -155,15 +173,13 @@ RenamePlan MakeRenamePlan(CRenameDlg& dlg, const CString& strFolder, int nCount)
     // the case of ASCII letters (new names differ in their current names, which have none).
     FolderPicture picture(listing, plan.folderCase == FolderCase::Insensitive);
     CollisionMemo memo;
-    const size_t nameMax = FolderNameMax(listing.GetDirFd());
     plan.rows.reserve(static_cast<size_t>(nCount));
 
     KeptFields kept(dlg);
     dlg.ForEachFileToRename(
         listing, nCount, [] {},
         [&](const FolderEntry& entry, const CString& strTo) {
-            plan.rows.push_back(
-                PlayRename(entry.cFileName.str(), strTo.str(), nameMax, picture, memo));
+            plan.rows.push_back(PlayRename(entry.cFileName.str(), strTo.str(), picture, memo));
             return true;
         });
     return plan;

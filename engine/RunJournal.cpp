@@ -34,8 +34,9 @@ std::string PathOfOpenFolder(int dirFd) {
 
 } // namespace
 
-JournaledPass::JournaledPass(CRenameDlg& dlg, int dirFd, int nCount) : m_dlg(dlg) {
-    m_op.dirFd = dirFd;
+JournaledPass::JournaledPass(CRenameDlg& dlg, int dirFd, int nCount)
+    : m_dlg(dlg), m_road(MakeRenameRoad(dirFd)) {
+    m_op.pRoad = &m_road;
     m_op.strFolder = dlg.m_strFolder;
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
