@@ -41,8 +41,9 @@ public:
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
             const FolderEntry& entry = listing.GetEntry(i);
+            std::string folded;
             if (!IsDotEntry(entry)) {
-                m_names.insert(Key(entry.cFileName.str()));
+                m_names.insert(Key(entry.cFileName.str(), folded));
             }
         }
     }
@@ -52,23 +53,28 @@ public:
             return {std::make_error_code(std::errc::filename_too_long), {}};
         }
         std::string foldedTo;
-        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
+        const std::string& keyTo = Key(to, foldedTo);
         if (m_names.count(keyTo) != 0) {
             return {std::make_error_code(std::errc::file_exists), {}};
         }
-        if (m_names.erase(Key(from)) == 0) {
+        std::string foldedFrom;
+        if (m_names.erase(Key(from, foldedFrom)) == 0) {
             return {std::make_error_code(std::errc::no_such_file_or_directory), {}};
         }
         m_names.insert(keyTo);
         return {};
     }
     std::error_code LookUp(const std::string& name) override {
-        return m_names.count(Key(name)) != 0
+        std::string folded;
+        return m_names.count(Key(name, folded)) != 0
                    ? std::error_code()
                    : std::make_error_code(std::errc::no_such_file_or_directory);
     }
     bool SameEntry(const std::string& a, const std::string& b) override {
-        return Key(a) == Key(b) && m_names.count(Key(a)) != 0;
+        std::string foldedA;
+        std::string foldedB;
+        const std::string& keyA = Key(a, foldedA);
+        return keyA == Key(b, foldedB) && m_names.count(keyA) != 0;
     }
     // The picture knows a name by its key: one it holds under any spelling counts, as a folder
     // that cannot tell counts it.
@@ -76,8 +82,9 @@ public:
     size_t NameMax() override { return m_nameMax; }
 
 private:
-    std::string Key(const std::string& name) const {
-        return m_bIgnoresCase ? AsciiFolded(name) : name;
+    // The name itself where case counts, else its folded form, made in folded.
+    const std::string& Key(const std::string& name, std::string& folded) const {
+        return m_bIgnoresCase ? (folded = AsciiFolded(name)) : name;
     }
     bool m_bIgnoresCase;
     size_t m_nameMax;
@@ -115,7 +122,8 @@ PlanRow PlayRename(const std::string& from, const std::string& wanted, FolderPic
     if (outcome.error) {
         return PlanRow{CString(from), CString(from), FailureMark(outcome)};
     }
-    return PlanRow{CString(from), CString(outcome.name), SuccessMark(from, outcome)};
+    const PlanMark mark = SuccessMark(from, outcome);
+    return PlanRow{CString(from), CString(std::move(outcome.name)), mark};
 }
 
 // The fields the walk sets as the run would, kept and put back, so that asking for the plan
