@@ -41,8 +41,8 @@ public:
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
             const FolderEntry& entry = listing.GetEntry(i);
-            std::string folded;
             if (!IsDotEntry(entry)) {
+                std::string folded;
                 m_names.insert(Key(entry.cFileName.str(), folded));
             }
         }
