@@ -8,7 +8,8 @@
 
 #include "platform/files/CollisionNames.h"
 #include "platform/files/JournalStore.h"
-#include "platform/files/ShellRename.h"
+#include "platform/files/RenameRoad.h"
+#include "platform/shell/ShellRename.h"
 #include "platform/text/String.h"
 
 #include <functional>
@@ -78,6 +79,7 @@ private:
     size_t m_nBatch = 1;
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
+    RenameRoad m_road; // the road of every rename of the pass
     ShellRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.
     CollisionMemo m_collisions;

@@ -17,7 +17,7 @@ std::error_code Take(int dirFd, const char* pszName, int flags, FileIdentity* pI
     struct statx stx;
     if (::statx(dirFd, pszName, flags | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
                 &stx) != 0) {
-        return {errno, std::system_category()};
+        return {errno, std::generic_category()};
     }
     // The device as stat() gives it, so that it compares with what others recorded.
     pIdentity->device = static_cast<std::uint64_t>(makedev(stx.stx_dev_major, stx.stx_dev_minor));
