@@ -108,8 +108,8 @@ std::string ExpectedNumber(int n, int limit);
 class ScratchFileSystem {
 public:
     enum class Kind {
-        Ext4,   // kernel mount of an ext4 image
-        Fat,    // FAT: the kernel's vfat, else the FUSE driver fusefat without its caches
+        Ext4,    // kernel mount of an ext4 image
+        Fat,     // FAT: the kernel's vfat, else the FUSE driver fusefat without its caches
         FuseFat, // FAT through fusefat alone, without the kernel's name and attribute caches
         FuseFatDefaultCaches, // FAT through fusefat alone, as a user mounts it: the kernel
                               // keeps each name it looked up for a second
