@@ -675,6 +675,73 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
         << "on " << fs.driver();
 }
 
+// Every mark a run leaves on the way carries the run's one token: the temporary names of its
+// case changes, counted within the run, and the reservations of the names it takes on FAT,
+// which offers neither the kernel's no-replace rename nor hard links. The next run has a token
+// of its own.
+TEST_F(FaultTest, EveryMarkOfARunCarriesItsOneToken) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    std::vector<std::string> tokens;
+    for (const char* sub : {"first", "second"}) {
+        SCOPED_TRACE(sub);
+        const std::string work = fs.path() + "/" + sub;
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        for (const char* name : {"a.JPG", "b.JPG", "c.JPG"}) {
+            ASSERT_TRUE(WriteFile(work + "/" + name, std::string("was ") + name));
+        }
+        Options o;
+        o.folder = work;
+        o.useCurrentName = true;
+        o.autoNumber = false;
+        o.extLower = true;
+        o.scope = 0;
+        // Each mark as the step that makes it or renames over it finds it.
+        std::vector<tolvane::TemporaryNameParts> temporaries;
+        std::vector<std::string> reservations;
+        auto look = [&](tolvane::RenameStep step, int fd, const std::string& name) {
+            if (step != tolvane::RenameStep::RenameOverReservation) {
+                return std::error_code();
+            }
+            if (auto parts = tolvane::ParseTemporaryName(name)) {
+                temporaries.push_back(*parts);
+            }
+            char buf[128] = {};
+            int held = openat(fd, name.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_GE(held, 0) << name;
+            EXPECT_GE(read(held, buf, sizeof buf - 1), 0);
+            close(held);
+            reservations.push_back(buf);
+            return std::error_code();
+        };
+        BoxAnswerer boxes;
+        tolvane::SetRenameRoadFactory([look](int dirFd) {
+            return tolvane::RenameRoad(dirFd, tolvane::RoadKind::Auto, look);
+        });
+        RunDialog(o, boxes);
+        tolvane::SetRenameRoadFactory({});
+        EXPECT_TRUE(boxes.errors().empty());
+        EXPECT_EQ(FilesIn(work),
+                  (std::map<std::string, std::string>{
+                      {"a.jpg", "was a.JPG"}, {"b.jpg", "was b.JPG"}, {"c.jpg", "was c.JPG"}}))
+            << "on " << fs.driver();
+        ASSERT_EQ(temporaries.size(), 3u) << "on " << fs.driver();
+        const std::string token = temporaries[0].token;
+        for (unsigned long i = 0; i < temporaries.size(); ++i) {
+            EXPECT_EQ(temporaries[i].token, token);
+            EXPECT_EQ(temporaries[i].n, i + 1);
+        }
+        // Each file: the reservation of its temporary name, then of its wanted name.
+        EXPECT_EQ(reservations,
+                  std::vector<std::string>(6, tolvane::MakeReservationContent(token)));
+        tokens.push_back(token);
+    }
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_NE(tokens[0], tokens[1]);
+}
+
 // A name so long that the temporary name of a case change would not fit: the change is refused
 // with its reason, before anything is touched.
 TEST_F(FaultTest, CaseChangeOfANameTooLongForItsTemporaryNameIsRefused) {
