@@ -55,7 +55,8 @@ public:
     // The longest name, in bytes, the folder takes.
     virtual size_t NameMax() = 0;
     // Whether the folder tells case apart, as the plan decided it once for the run: a change of
-    // case alone takes the road that answer calls for, with no look-up of its own.
+    // case alone takes the road that answer calls for, with no look-up per file of its own
+    // (only where it is Unknown is the folder asked, file by file).
     virtual FolderCase Case() const = 0;
     // The next temporary name for the file under from, for a change of case through a step in
     // between (TemporaryName.h): the run's token, and a count of the run's own. Empty when no
