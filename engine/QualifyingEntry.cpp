@@ -16,7 +16,7 @@ EntryRole RoleOfEntry(const FolderEntry& entry) {
     if (IsDotEntry(entry) || (entry.dwFileAttributes & kNeverRenamed) != 0) {
         return EntryRole::NotAFile;
     }
-    if (OwnerOfTemporaryName(entry.cFileName.str())) {
+    if (ParseTemporaryName(entry.cFileName.str())) {
         return EntryRole::LeftUnderTemporaryName;
     }
     return EntryRole::File;

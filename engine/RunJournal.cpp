@@ -15,7 +15,7 @@ namespace tolvane {
 
 JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
                              std::function<void(int nSteps)> advance)
-    : m_advance(std::move(advance)), m_road(MakeRenameRoad(dirFd)) {
+    : m_advance(std::move(advance)), m_road(MakeRoadForFolder(dirFd, std::string())) {
     m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;

@@ -3,7 +3,6 @@
 #include "platform/MessageBox.h"
 #include "platform/files/ErrorText.h"
 #include "platform/files/OpenedFolder.h"
-#include "platform/files/Process.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/shell/ShellRename.h"
@@ -21,12 +20,6 @@ constexpr size_t kNamesShown = 20;
 // A reservation is one short line; a file of this many bytes or more is not one.
 constexpr size_t kReservationLimit = 128;
 
-// Whether the process that made a temporary name may still be using it. Our own runs end before
-// the next one begins, so a name of this process is always a leftover.
-bool StillInUse(long pid) {
-    return pid != ThisProcessId() && IsProcessAlive(pid);
-}
-
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
@@ -35,10 +28,6 @@ std::string Quoted(const std::string& name) {
 std::string PutBack(RenameRoad& road, const std::string& name) {
     const int dirFd = road.DirFd();
     const std::string original = OriginalOfTemporaryName(name).value_or(std::string());
-    const long pid = OwnerOfTemporaryName(name).value_or(0);
-    if (StillInUse(pid)) {
-        return "a rename run (process " + std::to_string(pid) + ") may still be working on it";
-    }
     // The run was killed while it held the temporary name with a reservation: the file itself
     // never left its own name.
     if (IsLeftReservation(dirFd, name)) {
@@ -68,8 +57,7 @@ bool IsLeftReservation(int dirFd, const std::string& name) {
     if (ReadSmallFile(dirFd, name, kReservationLimit, &content)) {
         return false;
     }
-    auto owner = OwnerOfReservation(content);
-    return IsReservationContent(content) && !(owner && StillInUse(*owner));
+    return TokenOfReservation(content).has_value() || CouldBeCutReservation(content);
 }
 
 bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFolder,

@@ -13,13 +13,12 @@ namespace tolvane {
 
 // Whether the entry under name is a reservation (see TemporaryName.h) that a rename which did
 // not end left behind: it holds nothing of the user's. One that holds only the beginning of its
-// line, or nothing, was made by a process that has ended.
+// line, or nothing, was cut short by the end of its run.
 bool IsLeftReservation(int dirFd, const std::string& name);
 
 // Gives each of these files of the folder (names under a temporary name) its original name
-// back, never replacing a name, unless the run that made the name is still going on (its
-// process still runs). Those that keep their temporary name are named in one box (MB_OK) with
-// the reason, and stay out of the run. Returns whether any file got its name back.
+// back, never replacing a name. Those that keep their temporary name are named in one box
+// (MB_OK) with the reason, and stay out of the run. Returns whether any file got its name back.
 bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFolder,
                            const std::vector<std::string>& names);
 

@@ -1,111 +1,129 @@
 #include "platform/files/TemporaryName.h"
 
+#include "platform/files/journal/Token.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace tolvane {
 
 namespace {
 
 constexpr std::string_view kMark = ".tolvane-";
-constexpr std::string_view kReservation = "tolvane: name held for a rename by process ";
+constexpr std::string_view kReservation = "tolvane reservation ";
+constexpr size_t kTokenDigits = 2 * journal2::kTokenBytes;
 
-bool IsDigits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Whether s could be the beginning of a token: what follows it could make one.
+bool CouldBeTokenBeginning(std::string_view s) {
+    return s.size() <= kTokenDigits &&
+           journal2::IsRunToken(std::string(s) + std::string(kTokenDigits - s.size(), '0'));
 }
 
-// The value of a process id's digits; nothing for ten digits or more, which no process id of
-// this system has.
-std::optional<long> ProcessId(std::string_view digits) {
-    if (digits.size() > 9) {
+// The value of n's digits as MakeTemporaryName writes them (no leading zero); nothing for any
+// other text, or digits that do not fit.
+std::optional<unsigned long> Count(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits[0] == '0') ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    long value = 0;
+    constexpr unsigned long kMost = std::numeric_limits<unsigned long>::max();
+    unsigned long value = 0;
     for (char c : digits) {
-        value = value * 10 + (c - '0');
+        const auto digit = static_cast<unsigned long>(c - '0');
+        if (value > (kMost - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
     }
     return value;
 }
 
 } // namespace
 
-std::string MakeTemporaryName(std::string_view original, long pid, unsigned long n) {
+std::string MakeTemporaryName(std::string_view original, std::string_view token, unsigned long n) {
     std::string name(original);
     name += kMark;
-    name += std::to_string(pid);
+    name += token;
     name += '-';
     name += std::to_string(n);
     return name;
 }
 
-namespace {
-
-// Where the mark of a temporary name begins, with the digits of its process id after it; npos
-// for a name that is not one.
-size_t MarkOf(std::string_view name, std::string_view* pPid) {
+std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
     // Every name of a run passes here; almost none ends in a digit.
     if (name.empty() || name.back() < '0' || name.back() > '9') {
-        return std::string_view::npos;
+        return std::nullopt;
     }
-    const size_t mark = name.rfind(kMark);
-    if (mark == std::string_view::npos || mark == 0) {
-        return std::string_view::npos;
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash < kMark.size() + kTokenDigits + 1) {
+        return std::nullopt;
     }
-    const std::string_view numbers = name.substr(mark + kMark.size());
-    const size_t dash = numbers.find('-');
-    if (dash == std::string_view::npos || !IsDigits(numbers.substr(0, dash)) ||
-        !IsDigits(numbers.substr(dash + 1))) {
-        return std::string_view::npos;
+    const size_t tokenAt = dash - kTokenDigits;
+    if (name.substr(tokenAt - kMark.size(), kMark.size()) != kMark) {
+        return std::nullopt;
     }
-    *pPid = numbers.substr(0, dash);
-    return mark;
+    const std::string_view token = name.substr(tokenAt, kTokenDigits);
+    const std::optional<unsigned long> n = Count(name.substr(dash + 1));
+    if (!journal2::IsRunToken(token) || !n) {
+        return std::nullopt;
+    }
+    return TemporaryNameParts{std::string(name.substr(0, tokenAt - kMark.size())),
+                              std::string(token), *n};
 }
-
-} // namespace
 
 std::optional<std::string> OriginalOfTemporaryName(std::string_view name) {
-    std::string_view pid;
-    const size_t mark = MarkOf(name, &pid);
-    if (mark == std::string_view::npos) {
+    std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    if (!parts) {
         return std::nullopt;
     }
-    return std::string(name.substr(0, mark));
+    return std::move(parts->original);
 }
 
-std::optional<long> OwnerOfTemporaryName(std::string_view name) {
-    std::string_view pid;
-    if (MarkOf(name, &pid) == std::string_view::npos) {
+std::optional<std::string> OriginalOfTemporaryName(std::string_view name, std::string_view token) {
+    std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    if (!parts || parts->token != token) {
         return std::nullopt;
     }
-    return ProcessId(pid);
+    return std::move(parts->original);
 }
 
-std::string MakeReservationContent(long pid) {
-    return std::string(kReservation) + std::to_string(pid) + "\n";
-}
-
-std::optional<long> OwnerOfReservation(std::string_view content) {
-    if (content.substr(0, kReservation.size()) != kReservation || content.back() != '\n') {
+std::optional<std::string> TokenOfTemporaryName(std::string_view name) {
+    std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    if (!parts) {
         return std::nullopt;
     }
-    const std::string_view digits =
-        content.substr(kReservation.size(), content.size() - kReservation.size() - 1);
-    return IsDigits(digits) ? ProcessId(digits) : std::nullopt;
+    return std::move(parts->token);
 }
 
-bool IsReservationContent(std::string_view content) {
+std::string MakeReservationContent(std::string_view token) {
+    std::string content(kReservation);
+    content += token;
+    content += '\n';
+    return content;
+}
+
+bool IsReservationOf(std::string_view content, std::string_view token) {
+    return journal2::IsRunToken(token) && content == MakeReservationContent(token);
+}
+
+std::optional<std::string> TokenOfReservation(std::string_view content) {
+    if (content.size() != kReservation.size() + kTokenDigits + 1 || content.back() != '\n' ||
+        content.substr(0, kReservation.size()) != kReservation) {
+        return std::nullopt;
+    }
+    const std::string_view token = content.substr(kReservation.size(), kTokenDigits);
+    if (!journal2::IsRunToken(token)) {
+        return std::nullopt;
+    }
+    return std::string(token);
+}
+
+bool CouldBeCutReservation(std::string_view content) {
     if (content.size() <= kReservation.size()) {
         return kReservation.substr(0, content.size()) == content;
     }
-    if (content.substr(0, kReservation.size()) != kReservation) {
-        return false;
-    }
-    std::string_view rest = content.substr(kReservation.size());
-    if (rest.back() == '\n') {
-        rest.remove_suffix(1);
-    }
-    return rest.size() <= 9 &&
-           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return content.substr(0, kReservation.size()) == kReservation &&
+           CouldBeTokenBeginning(content.substr(kReservation.size()));
 }
 
 } // namespace tolvane

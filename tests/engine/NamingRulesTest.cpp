@@ -310,10 +310,12 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 1, false},
         // A file a run left under a temporary name is not the user's to rename by that name;
-        // a name that only looks a little like one is.
-        {"a.jpg.tolvane-4711-3", FILE_ATTRIBUTE_NORMAL, 0, false},
-        {"a.jpg.tolvane-4711", FILE_ATTRIBUTE_NORMAL, 0, true},
-        {"a.tolvane-4711-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
+        // a name that only looks a little like one is, and so is the mark of an earlier version,
+        // which carried no token.
+        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef-3", FILE_ATTRIBUTE_NORMAL, 0, false},
+        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.tolvane-0123456789abcdef0123456789abcdef-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
+        {"a.jpg.tolvane-4711-3", FILE_ATTRIBUTE_NORMAL, 0, true},
     };
     SetList({"jpg"});
     for (const Case& c : cases) {
@@ -468,8 +470,8 @@ TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
 
 TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
     TempFolder folder;
-    for (const char* name :
-         {"b.jpg", "a.JPG", ".hidden.jpg", "c.txt", "d.jpg", "e.jpg.tolvane-4711-3"}) {
+    for (const char* name : {"b.jpg", "a.JPG", ".hidden.jpg", "c.txt", "d.jpg",
+                             "e.jpg.tolvane-0123456789abcdef0123456789abcdef-3"}) {
         folder.write(name);
     }
     folder.mkdir("dir.jpg");

@@ -341,6 +341,8 @@ TEST_F(UndoTest, ARunThatCannotBeJournaledTakesTheLastRunsUndoAway) {
 // wanted name was reserved for a rename that never came.
 class RecoveryTest : public UndoTest {
 protected:
+    // The token of the run that was cut short, which its marks carry.
+    static constexpr const char* kRunToken = "0123456789abcdef0123456789abcdef";
     void MakeCutShortRun() {
         Files(8);
         before = work.contents();
@@ -371,11 +373,11 @@ protected:
                              work.file(entries[i - 1].wantedName).c_str()),
                       0);
         }
-        const std::string temp = tolvane::MakeTemporaryName("IMG_4.jpg", 999999999, 1);
+        const std::string temp = tolvane::MakeTemporaryName("IMG_4.jpg", kRunToken, 1);
         ASSERT_EQ(rename(work.file("IMG_4.jpg").c_str(), work.file(temp).c_str()), 0);
         ASSERT_EQ(link(work.file("IMG_5.jpg").c_str(), work.file("T_IMG_5.jpg").c_str()), 0);
         // And the wanted name of 6 reserved by a rename that stopped before its last step.
-        work.write("T_IMG_6.jpg", tolvane::MakeReservationContent(999999999));
+        work.write("T_IMG_6.jpg", tolvane::MakeReservationContent(kRunToken));
     }
     Contents before;
 };

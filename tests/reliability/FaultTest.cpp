@@ -528,24 +528,25 @@ TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     IdleProcess running;
     ASSERT_GT(running.pid(), 0);
-    // No process id of this system has nine digits: that run is over.
-    const std::string gone = std::to_string(999999999);
-    const std::string self = std::to_string(getpid());
+    // The tokens of two runs that are over.
+    const std::string gone = "0123456789abcdef0123456789abcdef";
+    const std::string earlier = "fedcba9876543210fedcba9876543210";
+    // An earlier version marked its temporary names with its process id; such a name, even of a
+    // process that still runs, carries no token and is the user's.
     const std::string busy = std::to_string(running.pid());
     const std::map<std::string, std::string> before = {
         {"IMG_1.JPG", "photo IMG_1.JPG"},
         {"IMG_2.JPG.tolvane-" + gone + "-1", "photo IMG_2.JPG"},
-        // An earlier run of this very process: over, since runs do not overlap.
-        {"IMG_3.JPG.tolvane-" + self + "-7", "photo IMG_3.JPG"},
+        {"IMG_3.JPG.tolvane-" + earlier + "-7", "photo IMG_3.JPG"},
         {"IMG_4.JPG.tolvane-" + busy + "-1", "photo IMG_4.JPG"},
         // Its own name has been given to another file since.
         {"IMG_1.JPG.tolvane-" + gone + "-2", "the first IMG_1.JPG"},
         // Killed while the temporary name was held by a reservation: the file kept its name.
         {"IMG_5.JPG", "photo IMG_5.JPG"},
-        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(999999999)},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(gone)},
         // Killed while its own name was held by a reservation, for the step back.
         {"IMG_6.JPG.tolvane-" + gone + "-4", "photo IMG_6.JPG"},
-        {"IMG_6.JPG", tolvane::MakeReservationContent(999999999)},
+        {"IMG_6.JPG", tolvane::MakeReservationContent(gone)},
     };
     for (const auto& [name, content] : before) {
         ASSERT_TRUE(WriteFile(work + "/" + name, content));
@@ -560,15 +561,13 @@ TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
               "These files in " + work +
                   " are still under the temporary name of a rename that did not end, and are "
                   "left out of this run:\n\"IMG_1.JPG.tolvane-" +
-                  gone +
-                  "-2\" (was \"IMG_1.JPG\"): another file has that name.\n\"IMG_4.JPG.tolvane-" +
-                  busy + "-1\" (was \"IMG_4.JPG\"): a rename run (process " + busy +
-                  ") may still be working on it.");
-    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 5    ", 0), 0u)
+                  gone + "-2\" (was \"IMG_1.JPG\"): another file has that name.");
+    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 6    ", 0), 0u)
         << boxes.boxes()[1].text;
-    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}}, {});
+    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 5}, {6, 6}}, {});
     expected["IMG_1.JPG.tolvane-" + gone + "-2"] = "the first IMG_1.JPG";
-    expected["IMG_4.JPG.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
+    // Renamed like any file of the user's: its extension is what follows its last dot.
+    expected["Trip4.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
     EXPECT_EQ(FilesIn(work), expected);
 }
 
@@ -674,6 +673,73 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 1    ", 0), 0u);
     EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{"a.jpg", "was a.JPG"}}))
         << "on " << fs.driver();
+}
+
+// Every mark a run leaves on the way carries the run's one token: the temporary names of its
+// case changes, counted within the run, and the reservations of the names it takes on FAT,
+// which offers neither the kernel's no-replace rename nor hard links. The next run has a token
+// of its own.
+TEST_F(FaultTest, EveryMarkOfARunCarriesItsOneToken) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    std::vector<std::string> tokens;
+    for (const char* sub : {"first", "second"}) {
+        SCOPED_TRACE(sub);
+        const std::string work = fs.path() + "/" + sub;
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        for (const char* name : {"a.JPG", "b.JPG", "c.JPG"}) {
+            ASSERT_TRUE(WriteFile(work + "/" + name, std::string("was ") + name));
+        }
+        Options o;
+        o.folder = work;
+        o.useCurrentName = true;
+        o.autoNumber = false;
+        o.extLower = true;
+        o.scope = 0;
+        // Each mark as the step that makes it or renames over it finds it.
+        std::vector<tolvane::TemporaryNameParts> temporaries;
+        std::vector<std::string> reservations;
+        auto look = [&](tolvane::RenameStep step, int fd, const std::string& name) {
+            if (step != tolvane::RenameStep::RenameOverReservation) {
+                return std::error_code();
+            }
+            if (auto parts = tolvane::ParseTemporaryName(name)) {
+                temporaries.push_back(*parts);
+            }
+            char buf[128] = {};
+            int held = openat(fd, name.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_GE(held, 0) << name;
+            EXPECT_GE(read(held, buf, sizeof buf - 1), 0);
+            close(held);
+            reservations.push_back(buf);
+            return std::error_code();
+        };
+        BoxAnswerer boxes;
+        tolvane::SetRenameRoadFactory([look](int dirFd) {
+            return tolvane::RenameRoad(dirFd, tolvane::RoadKind::Auto, look);
+        });
+        RunDialog(o, boxes);
+        tolvane::SetRenameRoadFactory({});
+        EXPECT_TRUE(boxes.errors().empty());
+        EXPECT_EQ(FilesIn(work),
+                  (std::map<std::string, std::string>{
+                      {"a.jpg", "was a.JPG"}, {"b.jpg", "was b.JPG"}, {"c.jpg", "was c.JPG"}}))
+            << "on " << fs.driver();
+        ASSERT_EQ(temporaries.size(), 3u) << "on " << fs.driver();
+        const std::string token = temporaries[0].token;
+        for (unsigned long i = 0; i < temporaries.size(); ++i) {
+            EXPECT_EQ(temporaries[i].token, token);
+            EXPECT_EQ(temporaries[i].n, i + 1);
+        }
+        // Each file: the reservation of its temporary name, then of its wanted name.
+        EXPECT_EQ(reservations,
+                  std::vector<std::string>(6, tolvane::MakeReservationContent(token)));
+        tokens.push_back(token);
+    }
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_NE(tokens[0], tokens[1]);
 }
 
 // A name so long that the temporary name of a case change would not fit: the change is refused

@@ -99,7 +99,7 @@ std::map<std::string, std::string> Identities(const std::string& folder, bool bB
 
 // A reservation, or what a kill left of one: it holds nothing of a photo's.
 bool IsReservation(const std::string& identity) {
-    return tolvane::IsReservationContent(identity);
+    return tolvane::TokenOfReservation(identity) || tolvane::CouldBeCutReservation(identity);
 }
 
 // The name a file has for what it is: its own name inside a temporary one.
