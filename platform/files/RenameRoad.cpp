@@ -66,7 +66,8 @@ bool LinksRefused(std::error_code error) {
 // The steps of one road in one folder, each run unless the test seam fails it first.
 class Steps {
 public:
-    Steps(int fd, const RenameStepHook& hook) : m_fd(fd), m_hook(hook) {}
+    Steps(int fd, const RenameStepHook& hook, const RenameStepDoneHook& done)
+        : m_fd(fd), m_hook(hook), m_done(done) {}
     int fd() const { return m_fd; }
 
     // call returns 0, or -1 with errno.
@@ -77,12 +78,17 @@ public:
                 return error;
             }
         }
-        return call() == 0 ? std::error_code() : LastError();
+        const std::error_code result = call() == 0 ? std::error_code() : LastError();
+        if (m_done) {
+            m_done(step, m_fd, name, result);
+        }
+        return result;
     }
 
 private:
     int m_fd;
     const RenameStepHook& m_hook;
+    const RenameStepDoneHook& m_done;
 };
 
 struct LinkRoad {
@@ -242,8 +248,8 @@ RenameRoad::~RenameRoad() {
 
 RenameRoad::RenameRoad(RenameRoad&& other) noexcept
     : m_fd(other.m_fd), m_bOwnsFolder(other.m_bOwnsFolder), m_openError(other.m_openError),
-      m_kind(other.m_kind), m_hook(std::move(other.m_hook)), m_token(std::move(other.m_token)),
-      m_case(other.m_case), m_nTemporary(other.m_nTemporary) {
+      m_kind(other.m_kind), m_hook(std::move(other.m_hook)), m_done(std::move(other.m_done)),
+      m_token(std::move(other.m_token)), m_case(other.m_case), m_nTemporary(other.m_nTemporary) {
     other.m_bOwnsFolder = false;
 }
 
@@ -255,7 +261,7 @@ std::error_code RenameRoad::OpenError() const {
 }
 
 RoadOutcome RenameRoad::RenameNoReplace(const std::string& from, const std::string& to) {
-    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook), m_token, from, to);
+    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook, m_done), m_token, from, to);
 }
 
 std::error_code RenameRoad::LookUp(const std::string& name) {

@@ -39,6 +39,12 @@ enum class RenameStep {
 using RenameStepHook =
     std::function<std::error_code(RenameStep step, int dirFd, const std::string& name)>;
 
+// Test seam: called after each of those steps that ran, with what it returned, before anything
+// else is done: the moment between one step and the next (a reservation made and its line not
+// yet written, say), which a test that stops the process there must be able to reach.
+using RenameStepDoneHook = std::function<void(RenameStep step, int dirFd, const std::string& name,
+                                              std::error_code result)>;
+
 // What a road serves: the run whose token every mark it leaves carries (a temporary name, a
 // reservation; see TemporaryName.h), in a folder whose way with case the plan decided.
 struct RoadRun {
@@ -62,6 +68,8 @@ public:
 
     int DirFd() const { return m_fd; }
     RoadKind Kind() const { return m_kind; }
+    // The hook called after each step (the seam above); empty: none.
+    void SetStepDoneHook(RenameStepDoneHook hook) { m_done = std::move(hook); }
     // The token of the run the road serves, which its marks carry (empty only when the system
     // gave no random bytes for a fresh one: then the road makes no mark at all).
     const std::string& token() const { return m_token; }
@@ -86,6 +94,7 @@ private:
     std::error_code m_openError;
     RoadKind m_kind;
     RenameStepHook m_hook;
+    RenameStepDoneHook m_done;
     std::string m_token;
     FolderCase m_case = FolderCase::Unknown;
     unsigned long m_nTemporary = 0; // temporary names made so far

@@ -99,22 +99,6 @@ private:
     bool m_bMounted = false;
 };
 
-struct Entry {
-    std::string content;
-    nlink_t links;
-};
-
-// Every regular file of a folder: name -> content and link count.
-std::map<std::string, Entry> Look(const std::string& folder) {
-    std::map<std::string, Entry> files;
-    for (const auto& [name, content] : FilesIn(folder)) {
-        struct stat st;
-        nlink_t links = lstat((folder + "/" + name).c_str(), &st) == 0 ? st.st_nlink : 0;
-        files[name] = Entry{content, links};
-    }
-    return files;
-}
-
 void Clear(const std::string& folder) {
     DIR* pDir = opendir(folder.c_str());
     if (!pDir) {
@@ -130,28 +114,6 @@ void Clear(const std::string& folder) {
     for (const std::string& name : names) {
         unlink((folder + "/" + name).c_str());
     }
-}
-
-// Runs the driver with the arguments to its end; its boxes, in order.
-std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home) {
-    DriverProcess driver;
-    std::vector<std::string> boxes;
-    if (!driver.Start(args, home)) {
-        ADD_FAILURE() << "the driver did not start";
-        return boxes;
-    }
-    std::string line;
-    bool bDone = false;
-    while (driver.ReadLine(&line, 300000)) {
-        if (line.rfind("BOX ", 0) == 0) {
-            boxes.push_back(line);
-        }
-        bDone = bDone || line == "DONE";
-    }
-    const int status = driver.Wait();
-    EXPECT_TRUE(bDone && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the driver did not end well; last line: " << line;
-    return boxes;
 }
 
 // One file system: folders killed in their renaming pass and started again, answered in turn.

@@ -220,6 +220,32 @@ std::map<std::string, std::string> FilesIn(const std::string& folder) {
     return files;
 }
 
+std::map<std::string, FolderEntryState> Look(const std::string& folder) {
+    std::map<std::string, FolderEntryState> entries;
+    DIR* pDir = opendir(folder.c_str());
+    if (!pDir) {
+        return entries;
+    }
+    while (dirent* pEntry = readdir(pDir)) {
+        if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0) {
+            continue;
+        }
+        const std::string full = folder + "/" + pEntry->d_name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) != 0) {
+            continue; // gone in between: nothing of the folder's any more
+        }
+        const char kind = S_ISREG(st.st_mode)   ? 'f'
+                          : S_ISLNK(st.st_mode) ? 'l'
+                          : S_ISDIR(st.st_mode) ? 'd'
+                                                : 'o';
+        entries[pEntry->d_name] =
+            FolderEntryState{kind, kind == 'f' ? ReadWhole(full) : std::string(), st.st_nlink};
+    }
+    closedir(pDir);
+    return entries;
+}
+
 bool IsCollisionNameOf(const std::string& name, const std::string& wanted) {
     if (name == wanted) {
         return true;
@@ -481,6 +507,27 @@ int DriverProcess::Wait() {
     return status;
 }
 
+std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home) {
+    DriverProcess driver;
+    std::vector<std::string> boxes;
+    if (!driver.Start(args, home)) {
+        ADD_FAILURE() << "the driver did not start";
+        return boxes;
+    }
+    std::string line;
+    bool bDone = false;
+    while (driver.ReadLine(&line, 300000)) {
+        if (line.rfind("BOX ", 0) == 0) {
+            boxes.push_back(line);
+        }
+        bDone = bDone || line == "DONE";
+    }
+    const int status = driver.Wait();
+    EXPECT_TRUE(bDone && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the driver did not end well; last line: " << line;
+    return boxes;
+}
+
 bool MakeEmptyPhotos(int dirFd, int nFiles) {
     for (int i = 1; i <= nFiles; ++i) {
         const std::string name = "IMG_" + std::to_string(i) + ".JPG";
@@ -562,8 +609,12 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_why = "could not make the image file";
         return;
     }
-    std::string format =
-        kind == Kind::Ext4 ? "mkfs.ext4 -q -F " + Quoted(m_image) : "mkfs.vfat " + Quoted(m_image);
+    // fusefat (1.x) loses track of a folder's entries when renames go on in a folder that spans
+    // more than one cluster: clusters of 32 KB keep a folder of a few hundred files within one.
+    const bool bFuseOnly = kind == Kind::FuseFat || kind == Kind::FuseFatDefaultCaches;
+    std::string format = kind == Kind::Ext4 ? "mkfs.ext4 -q -F " + Quoted(m_image)
+                         : bFuseOnly        ? "mkfs.vfat -s 64 " + Quoted(m_image)
+                                            : "mkfs.vfat " + Quoted(m_image);
     if (!Shell(format)) {
         m_why = std::string(mkfs) + " failed";
         return;
@@ -571,7 +622,7 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
     // Without the kernel's name cache: through FUSE it would keep, for a second, the
     // spelling a case change has just given up, where the kernel's vfat knows better.
     const std::string noCaches = "rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0";
-    if (kind == Kind::FuseFat || kind == Kind::FuseFatDefaultCaches) {
+    if (bFuseOnly) {
         mountFuseFat(kind == Kind::FuseFat ? noCaches : "rw+");
         return;
     }

@@ -92,6 +92,16 @@ std::map<std::string, Node> Photograph(const std::string& root);
 // Regular files directly in a folder: name -> content.
 std::map<std::string, std::string> FilesIn(const std::string& folder);
 
+// One entry directly in a folder, as the kill tests hold it against what may be there: what it
+// is (as a Node's kind), a file's content, and how many names its file has.
+struct FolderEntryState {
+    char kind; // 'f', 'l', 'd', 'o'
+    std::string content;
+    nlink_t links;
+};
+// Every entry directly in a folder (not "." and ".."), by name, links not followed.
+std::map<std::string, FolderEntryState> Look(const std::string& folder);
+
 // Whether a name is the wanted name or one that the rename gives on a collision: the wanted
 // name's base (before its last ".", unless that is the first byte), cut on a character
 // boundary or whole, then " (n)" with n of 2 or more, then the wanted name's extension.
@@ -197,6 +207,11 @@ private:
     std::string m_extCase;
     std::vector<std::string> m_environment;
 };
+
+// Runs the driver with the arguments to its end, the settings and journals under home; its
+// boxes ("BOX <type> <text>"), in order. A driver that does not start or does not end well (with
+// "DONE" and 0) fails the test.
+std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home);
 
 // Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a
 // hundred thousand. False, with a failure naming the file, when one cannot be made.

@@ -1,0 +1,549 @@
+// A power cut at each step of the roads that leave marks of their own in the folder, where a
+// kill at a random moment seldom falls: the run renames in the driver, a process of its own,
+// whose road's hook kills that process (SIGKILL, no chance to tidy up) right before or right
+// after one step of one file, the first, a middle one or the last of a batch. The roads:
+// - a change of case through a temporary name on FAT through fusefat (with its caches off, and
+//   with its defaults, as a user mounts it), which offers neither the kernel's no-replace rename
+//   nor hard links, so that each name, the temporary one and the wanted one, is reserved first;
+// - the reservation road (reserve the wanted name with a file of our own, then rename over it),
+//   forced on the temp folder and on bindfs.
+// Then the program starts afresh and its question about the run cut short is answered Yes or
+// No; every entry of the folder is held against what may be there. Yes: every file under its
+// old name, once, and nothing else. No: every file under one name, its old one or the one the
+// run meant, and nothing else; then Undo in the window menu takes the run back. The one thing
+// that may stay is what no evidence proves the run's own: an empty file under a reserved name
+// (the kill fell between making the reservation and writing its line), which is listed in the
+// box and left as it is, and no content is lost. And the case of a user on FAT whose runs were
+// cut short four times in a row, each time started again and answered No before the next run,
+// and at last answered Yes.
+//
+// TOLVANE_LONG=1 kills at more files of larger folders: on the temp folder and bindfs also the
+// first file of the second batch and the last of all.
+#include "ReliabilitySupport.h"
+
+#include "engine/RunJournal.h"
+#include "platform/files/TemporaryName.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tolvane::reliability;
+using tolvane::test::TempFolder;
+
+namespace {
+
+using Names = std::map<std::string, std::string>; // old name -> content, or -> the name meant
+
+// What a kill may leave that no evidence proves the run's own.
+enum class Unprovable {
+    Nothing,
+    // An empty file under the name the file was to get: made as the reservation, its line not
+    // yet written.
+    EmptyReservation,
+    // The same on a folder that ignores case, where the file's way went through its temporary
+    // name and the name reserved is its old one under another case: the empty file holds both
+    // names the file could go back to, so the file stays under its temporary name.
+    EmptyReservationOverItsNames,
+};
+
+// Where one file's run is stopped: a step of the road, counted over the run's files (the Nth
+// file's), as the driver names it.
+struct Point {
+    const char* title;
+    const char* when;   // the driver's --kill-before or --kill-after
+    const char* step;   // the step, with "@temporary" or "@plain" for the names it counts
+    const char* failed; // a step of that file made to fail (EIO) first, so that the kill falls
+                        // on the first step of the way back from it (counted once); or nullptr
+    Unprovable left;
+};
+
+const Point kReservationPoints[] = {
+    {"BeforeReserve", "--kill-before", "Reserve", nullptr, Unprovable::Nothing},
+    {"AfterReserve", "--kill-after", "Reserve", nullptr, Unprovable::EmptyReservation},
+    {"BeforeRenameOverReservation", "--kill-before", "RenameOverReservation", nullptr,
+     Unprovable::Nothing},
+    {"AfterRenameOverReservation", "--kill-after", "RenameOverReservation", nullptr,
+     Unprovable::Nothing},
+    {"BeforeRemoveReservation", "--kill-before", "RemoveReservation", "RenameOverReservation",
+     Unprovable::Nothing},
+    {"AfterRemoveReservation", "--kill-after", "RemoveReservation", "RenameOverReservation",
+     Unprovable::Nothing},
+};
+
+// A change of case: the file to its temporary name, then to the wanted name, each by the
+// reservation road on FAT.
+const Point kCaseChangePoints[] = {
+    {"BeforeReservingTheTemporaryName", "--kill-before", "Reserve@temporary", nullptr,
+     Unprovable::Nothing},
+    {"AfterReservingTheTemporaryName", "--kill-after", "Reserve@temporary", nullptr,
+     Unprovable::Nothing}, // an empty file under a temporary name of the run's is the run's
+    {"BeforeTheStepToTheTemporaryName", "--kill-before", "RenameOverReservation@temporary", nullptr,
+     Unprovable::Nothing},
+    {"AfterTheStepToTheTemporaryName", "--kill-after", "RenameOverReservation@temporary", nullptr,
+     Unprovable::Nothing},
+    {"BeforeReservingTheWantedName", "--kill-before", "Reserve@plain", nullptr,
+     Unprovable::Nothing},
+    {"AfterReservingTheWantedName", "--kill-after", "Reserve@plain", nullptr,
+     Unprovable::EmptyReservationOverItsNames},
+    {"BeforeTheStepToTheWantedName", "--kill-before", "RenameOverReservation@plain", nullptr,
+     Unprovable::Nothing},
+    {"AfterTheStepToTheWantedName", "--kill-after", "RenameOverReservation@plain", nullptr,
+     Unprovable::Nothing},
+    {"BeforeRemovingTheTemporaryReservation", "--kill-before", "RemoveReservation",
+     "RenameOverReservation@temporary", Unprovable::Nothing},
+    {"AfterRemovingTheTemporaryReservation", "--kill-after", "RemoveReservation",
+     "RenameOverReservation@temporary", Unprovable::Nothing},
+    {"BeforeRemovingTheWantedReservation", "--kill-before", "RemoveReservation",
+     "RenameOverReservation@plain", Unprovable::Nothing},
+    {"AfterRemovingTheWantedReservation", "--kill-after", "RemoveReservation",
+     "RenameOverReservation@plain", Unprovable::Nothing},
+};
+
+enum class Place { Temp, Bindfs, FatNoCaches, FatDefaultCaches };
+
+struct Road {
+    const char* title;
+    Place place;
+    const char* road;    // the driver's --road
+    const char* extCase; // a run of case changes of the extension ("lower"); nullptr: a prefix
+    const Point* points;
+    size_t nPoints;
+    int nFiles;     // in the folder, by default
+    int nLongFiles; // with TOLVANE_LONG=1
+};
+
+const Road kRoads[] = {
+    {"ReservationRoadOnTheTempFolder", Place::Temp, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 256, 600},
+    {"ReservationRoadOnBindfs", Place::Bindfs, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 256, 600},
+    // fusefat makes a file in a folder of a few hundred slowly (a tenth of a second each): a
+    // small folder, whose last file is its one batch's last.
+    {"CaseChangeOnFat", Place::FatNoCaches, "auto", "lower", kCaseChangePoints,
+     std::size(kCaseChangePoints), 6, 40},
+    {"CaseChangeOnFatWithItsDefaultCaches", Place::FatDefaultCaches, "auto", "lower",
+     kCaseChangePoints, std::size(kCaseChangePoints), 6, 40},
+};
+
+// A folder of the place, for the test's lifetime; why() says what the machine refused.
+class Scratch {
+public:
+    explicit Scratch(Place place) {
+        if (place == Place::Temp) {
+            m_root = m_temp.path();
+            return;
+        }
+        using Kind = ScratchFileSystem::Kind;
+        const Kind kind = place == Place::Bindfs        ? Kind::Bindfs
+                          : place == Place::FatNoCaches ? Kind::FuseFat
+                                                        : Kind::FuseFatDefaultCaches;
+        m_pFs = std::make_unique<ScratchFileSystem>(kind, 64);
+        if (!m_pFs->mounted()) {
+            m_why = m_pFs->why();
+            return;
+        }
+        m_root = m_pFs->path();
+    }
+    const std::string& root() const { return m_root; }
+    const std::string& why() const { return m_why; }
+    bool ok() const { return !m_root.empty(); }
+
+private:
+    TempFolder m_temp;
+    std::unique_ptr<ScratchFileSystem> m_pFs;
+    std::string m_root;
+    std::string m_why;
+};
+
+std::string ContentOf(const std::string& name) {
+    return "photo first named " + name;
+}
+
+// The files of a fresh folder, IMG_1.JPG on, each with a content of its own.
+Names Originals(int nFiles) {
+    Names files;
+    for (int i = 1; i <= nFiles; ++i) {
+        const std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        files[name] = ContentOf(name);
+    }
+    return files;
+}
+
+std::string WithExtensionCase(const std::string& name, bool bUpper) {
+    std::string result = name;
+    for (size_t i = result.rfind('.') + 1; i < result.size(); ++i) {
+        result[i] = static_cast<char>(bUpper ? toupper(result[i]) : tolower(result[i]));
+    }
+    return result;
+}
+
+// The i-th file the run takes (IMG_i.JPG, in the run's natural order) and the name it means to
+// give it: with the current name and a number after the prefix, or its extension's case changed.
+std::string OldName(int i) {
+    return "IMG_" + std::to_string(i) + ".JPG";
+}
+
+std::string MeantName(int i, int nFiles, const char* pszPrefix, const char* pszExtCase) {
+    if (pszExtCase) {
+        return WithExtensionCase(OldName(i), std::strcmp(pszExtCase, "upper") == 0);
+    }
+    return pszPrefix + ("IMG_" + std::to_string(i)) + ExpectedNumber(i, nFiles + 1) + ".JPG";
+}
+
+void WriteAll(const std::string& folder, const Names& files) {
+    for (const auto& [name, content] : files) {
+        ASSERT_TRUE(tolvane::test::WriteFile(folder + "/" + name, content)) << name;
+    }
+}
+
+void RemoveFolder(const std::string& folder) {
+    for (const auto& [name, entry] : Look(folder)) {
+        unlink((folder + "/" + name).c_str());
+    }
+    rmdir(folder.c_str());
+}
+
+bool AnyBoxHolds(const std::vector<std::string>& boxes, const std::string& text) {
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [&](const std::string& box) { return box.find(text) != std::string::npos; });
+}
+
+std::string Listed(const std::vector<std::string>& boxes) {
+    std::string all;
+    for (const std::string& box : boxes) {
+        all += "\n  " + box;
+    }
+    return all.empty() ? " (none)" : all;
+}
+
+// What may be in the folder after the way back, and where.
+struct Allowed {
+    const Names* pOriginals = nullptr; // old name -> content
+    const Names* pMeant = nullptr;     // old name -> the name the run meant; nullptr: not allowed
+    Unprovable left = Unprovable::Nothing;
+    std::string killedOld;  // the old name of the file the kill caught
+    std::string reserved;   // the name reserved for it, where an empty file may be left
+    bool bMustList = false; // the boxes must list what is left
+};
+
+// Holds every entry of the folder against what is allowed: each content once, under a name it
+// may have, as a file of one name; nothing else, but the empty file no evidence proves the
+// run's, which stays and is listed.
+void CheckFolder(const std::string& folder, const Allowed& allowed,
+                 const std::vector<std::string>& boxes) {
+    std::map<std::string, std::string> oldOfContent;
+    for (const auto& [name, content] : *allowed.pOriginals) {
+        oldOfContent[content] = name;
+    }
+    std::map<std::string, std::vector<std::string>> found; // old name -> names it has now
+    bool bEmptyLeft = false;
+    for (const auto& [name, entry] : Look(folder)) {
+        EXPECT_EQ(entry.kind, 'f') << Shown(name) << " is not a file";
+        EXPECT_EQ(entry.links, 1u) << Shown(name) << " has another name too";
+        auto it = oldOfContent.find(entry.content);
+        if (it == oldOfContent.end()) {
+            const bool bUnprovable = allowed.left != Unprovable::Nothing &&
+                                     name == allowed.reserved && entry.content.empty();
+            bEmptyLeft = bEmptyLeft || bUnprovable;
+            EXPECT_TRUE(bUnprovable)
+                << "left in the folder: " << Shown(name) << " holding "
+                << Shown(entry.content.substr(0, 80)) << "; the boxes:" << Listed(boxes);
+            continue;
+        }
+        const std::string& old = it->second;
+        found[old].push_back(name);
+        const bool bMeant = allowed.pMeant && allowed.pMeant->at(old) == name;
+        const auto temporary = tolvane::ParseTemporaryName(name);
+        const bool bStranded = allowed.left == Unprovable::EmptyReservationOverItsNames &&
+                               old == allowed.killedOld && temporary && temporary->original == old;
+        EXPECT_TRUE(name == old || bMeant || bStranded)
+            << "the file first named " << old << " is under " << Shown(name)
+            << "; the boxes:" << Listed(boxes);
+        EXPECT_TRUE(!bStranded || AnyBoxHolds(boxes, name))
+            << "the file left under " << name << " is not listed; the boxes:" << Listed(boxes);
+    }
+    for (const auto& [old, content] : *allowed.pOriginals) {
+        auto it = found.find(old);
+        EXPECT_TRUE(it != found.end()) << "lost: the file first named " << old;
+        EXPECT_TRUE(it == found.end() || it->second.size() == 1)
+            << "the file first named " << old << " is there more than once";
+    }
+    if (allowed.left != Unprovable::Nothing) {
+        // Never removed, being nobody's for sure; and the user is told of it.
+        EXPECT_TRUE(bEmptyLeft) << "the empty file under " << allowed.reserved << " is gone";
+        EXPECT_TRUE(!allowed.bMustList ||
+                    AnyBoxHolds(boxes, "an empty file under " + allowed.reserved))
+            << "the empty file under " << allowed.reserved
+            << " is not listed; the boxes:" << Listed(boxes);
+    }
+}
+
+// Whether a box is one of the rename's error boxes (OK or Cancel), which the way back never
+// needs: what it cannot do is listed in its closing box.
+bool AnyErrorBox(const std::vector<std::string>& boxes) {
+    return AnyBoxHolds(boxes, "BOX 1 ");
+}
+
+struct Stop {
+    const Point* pPoint;
+    int nFile; // the file of the run the step is counted for, from 1
+};
+
+// The driver's arguments that stop the run at the point, on the road.
+std::vector<std::string> StopArguments(const char* pszRoad, const Stop& stop) {
+    std::vector<std::string> args = {"--road", pszRoad};
+    const std::string n = std::to_string(stop.nFile);
+    if (stop.pPoint->failed) {
+        args.insert(args.end(),
+                    {"--fail", stop.pPoint->failed, n, stop.pPoint->when, stop.pPoint->step, "1"});
+    } else {
+        args.insert(args.end(), {stop.pPoint->when, stop.pPoint->step, n});
+    }
+    return args;
+}
+
+// Runs the driver on the folder, stopped where the arguments say; true when it was killed
+// there (it asked its question first, and never got to its end).
+bool RunUntilKilled(const std::vector<std::string>& args, const std::string& home) {
+    DriverProcess driver;
+    if (!driver.Start(args, home)) {
+        ADD_FAILURE() << "the driver did not start";
+        return false;
+    }
+    std::string line;
+    bool bAsked = false;
+    bool bDone = false;
+    while (driver.ReadLine(&line, 300000)) {
+        bAsked = bAsked || line.rfind("BOX 4 Total files to rename: ", 0) == 0;
+        bDone = bDone || line == "DONE";
+        EXPECT_TRUE(line.rfind("BOX ", 0) != 0 || line.rfind("BOX 4 Total files", 0) == 0)
+            << "unexpected box: " << line;
+    }
+    const int status = driver.Wait();
+    EXPECT_TRUE(bAsked) << "the driver did not ask; last line: " << line;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone;
+}
+
+struct Case {
+    const Road* pRoad;
+    bool bYes;
+};
+
+void PrintTo(const Case& c, std::ostream* pOut) {
+    *pOut << c.pRoad->title << (c.bYes ? " Yes" : " No");
+}
+
+class StepKillTest : public ::testing::TestWithParam<Case> {};
+
+// The files whose step the kill falls on: the first, a middle one, the last of the first batch,
+// and in a folder of more the first of the next batch and the last of all.
+std::vector<int> FilesToStopAt(int nFiles) {
+    const int nBatch = static_cast<int>(tolvane::JournaledPass::kFirstBatch);
+    std::vector<int> files = {1, std::max(1, std::min(nFiles, nBatch) / 2),
+                              std::min(nFiles, nBatch)};
+    if (nFiles > nBatch + 1) {
+        files.push_back(nBatch + 1);
+        files.push_back(nFiles);
+    }
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
+    const Road& road = *GetParam().pRoad;
+    const bool bYes = GetParam().bYes;
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    Scratch scratch(road.place);
+    if (!scratch.ok()) {
+        GTEST_SKIP() << "cannot mount for this road: " << scratch.why();
+    }
+    const int nFiles = EnvNumber("TOLVANE_LONG", 0) ? road.nLongFiles : road.nFiles;
+    const char* pszPrefix = road.extCase ? "" : "K_";
+    const Names originals = Originals(nFiles);
+    Names meant;
+    for (int i = 1; i <= nFiles; ++i) {
+        meant[OldName(i)] = MeantName(i, nFiles, pszPrefix, road.extCase);
+    }
+    int nCase = 0;
+    for (const Point* pPoint = road.points; pPoint != road.points + road.nPoints; ++pPoint) {
+        for (int nFile : FilesToStopAt(nFiles)) {
+            SCOPED_TRACE(std::string(pPoint->title) + " of file " + std::to_string(nFile) +
+                         ", answered " + (bYes ? "Yes" : "No"));
+            const std::string folder = scratch.root() + "/case" + std::to_string(++nCase);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+            WriteAll(folder, originals);
+            TempFolder home; // the settings and the journals of this case alone
+            const std::string roadArg = road.road;
+            std::vector<std::string> args = StopArguments(road.road, Stop{pPoint, nFile});
+            args.insert(args.end(), {folder, pszPrefix, "1"});
+            if (road.extCase) {
+                args.emplace_back(road.extCase);
+            }
+            ASSERT_TRUE(RunUntilKilled(args, home.path()))
+                << "the run was not stopped there: it never took that step";
+            const bool bTouched = FilesIn(folder) != originals;
+
+            const std::vector<std::string> boxes =
+                RunDriver({"--road", roadArg, "--start", bYes ? "yes" : "no"}, home.path());
+            EXPECT_TRUE(!bTouched ||
+                        (!boxes.empty() &&
+                         boxes[0].rfind("BOX 4 The last rename did not finish: ", 0) == 0))
+                << "no question after the kill; the boxes:" << Listed(boxes);
+            Allowed allowed;
+            allowed.pOriginals = &originals;
+            allowed.pMeant = bYes ? nullptr : &meant;
+            allowed.left = pPoint->left;
+            allowed.killedOld = OldName(nFile);
+            allowed.reserved = meant.at(OldName(nFile));
+            allowed.bMustList = true;
+            CheckFolder(folder, allowed, boxes);
+            EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
+                        !AnyErrorBox(boxes))
+                << "the boxes:" << Listed(boxes);
+            if (!bYes) {
+                // No settled the run; Undo takes it back all the same.
+                const std::vector<std::string> undone =
+                    RunDriver({"--road", roadArg, "--undo"}, home.path());
+                SCOPED_TRACE("then Undo");
+                allowed.pMeant = nullptr;
+                allowed.bMustList = false;
+                CheckFolder(folder, allowed, undone);
+                EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
+                            !AnyErrorBox(undone))
+                    << "the boxes:" << Listed(undone);
+            }
+            RemoveFolder(folder);
+            if (HasFailure()) {
+                return; // the first case that fails says enough
+            }
+        }
+    }
+}
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (const Road& road : kRoads) {
+        cases.push_back(Case{&road, true});
+        cases.push_back(Case{&road, false});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StepKillTest, ::testing::ValuesIn(AllCases()), [](const auto& row) {
+    return std::string(row.param.pRoad->title) + (row.param.bYes ? "_Yes" : "_No");
+});
+
+// The name of each file, by its content.
+std::map<std::string, std::string> NameOfContent(const std::string& folder) {
+    std::map<std::string, std::string> names;
+    for (const auto& [name, content] : FilesIn(folder)) {
+        names[content] = name;
+    }
+    return names;
+}
+
+// A user on FAT whose runs over a folder of 300 photos are cut short four times in a row, at
+// other steps each time; the program, started again after each, is answered No and a new run
+// is made; started again after the fourth, it is answered Yes. Every file is then back under
+// the name it had before the last run, with no reservation or temporary name left; and Undo,
+// chosen three times, takes the three runs before it back too, to the names the photos had.
+class FourKillsInARowTest : public ::testing::TestWithParam<Place> {};
+
+TEST_P(FourKillsInARowTest, EveryFileComesBackAndNoMarkIsLeft) {
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    Scratch scratch(GetParam());
+    if (!scratch.ok()) {
+        GTEST_SKIP() << "cannot mount FAT: " << scratch.why();
+    }
+    const std::string folder = scratch.root() + "/photos";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+    const Names originals = Originals(300);
+    WriteAll(folder, originals);
+    TempFolder home;
+    // Each run changes the case of the extensions, lower and upper by turns, and is stopped at
+    // a step of the Nth file it changes (in the runs after the first, the files the run before
+    // had changed come first).
+    struct Kill {
+        const char* extCase;
+        const char* when;
+        const char* step;
+        int nFile;
+    };
+    const Kill kKills[] = {
+        {"lower", "--kill-after", "RenameOverReservation@temporary", 9},
+        {"upper", "--kill-before", "RenameOverReservation@plain", 4},
+        {"lower", "--kill-after", "Reserve@temporary", 14},
+        {"upper", "--kill-before", "RenameOverReservation@temporary", 6},
+    };
+    std::vector<std::map<std::string, std::string>> before; // each run's: content -> name
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(std::string("the run ") + std::to_string(before.size() + 1) + " (" +
+                     kill.extCase + ")");
+        before.push_back(NameOfContent(folder));
+        Names pre;   // the name before the run -> the content
+        Names meant; // the name before the run -> the name the run meant
+        for (const auto& [content, name] : before.back()) {
+            pre[name] = content;
+            meant[name] = WithExtensionCase(name, std::strcmp(kill.extCase, "upper") == 0);
+        }
+        ASSERT_TRUE(RunUntilKilled(
+            {kill.when, kill.step, std::to_string(kill.nFile), folder, "", "1", kill.extCase},
+            home.path()))
+            << "the run was not stopped there: it never took that step";
+        if (&kill == &kKills[std::size(kKills) - 1]) {
+            break;
+        }
+        const std::vector<std::string> boxes = RunDriver({"--start", "no"}, home.path());
+        Allowed allowed;
+        allowed.pOriginals = &pre;
+        allowed.pMeant = &meant;
+        CheckFolder(folder, allowed, boxes);
+        EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    // The last run, answered Yes; then the three before it, by Undo, newest first.
+    std::vector<std::string> boxes = RunDriver({"--start", "yes"}, home.path());
+    for (size_t nRun = before.size(); nRun-- > 0;) {
+        SCOPED_TRACE("back before the run " + std::to_string(nRun + 1));
+        Names pre;
+        for (const auto& [content, name] : before[nRun]) {
+            pre[name] = content;
+        }
+        Allowed allowed;
+        allowed.pOriginals = &pre;
+        CheckFolder(folder, allowed, boxes);
+        EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
+        if (HasFailure()) {
+            return;
+        }
+        if (nRun > 0) {
+            boxes = RunDriver({"--undo"}, home.path());
+        }
+    }
+    EXPECT_EQ(FilesIn(folder), originals);
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat, FourKillsInARowTest,
+                         ::testing::Values(Place::FatDefaultCaches, Place::FatNoCaches),
+                         [](const auto& row) {
+                             return std::string(row.param == Place::FatDefaultCaches
+                                                    ? "WithItsDefaultCaches"
+                                                    : "WithCachesOff");
+                         });
+
+} // namespace
