@@ -270,6 +270,11 @@ void FolderPickerWindow::makeTree(QVBoxLayout* layout) {
     m_pTree->setObjectName(QStringLiteral("tree"));
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(1);
+    // Hidden, the heading is still read out as the tree's column: like the tree's name, it says
+    // what the tree holds.
+    const QString what = QStringLiteral("Folders");
+    m_pTree->setHeaderLabel(what);
+    m_pTree->setAccessibleName(what);
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTree->setUniformRowHeights(true);
     layout->addWidget(m_pTree, 1);

@@ -544,13 +544,11 @@ TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
         ASSERT_NE(widget(row.id), nullptr);
         EXPECT_EQ(AccessibleName(widget(row.id)).toStdString(), row.name);
     }
-    // The list's own edit field and list, which take the focus, carry its name too.
+    // The list's own edit field and list, which take the focus, say what each is for.
     auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(AccessibleName(combo->edit()).toStdString(),
-              "Rename only files with these extensions");
-    EXPECT_EQ(AccessibleName(combo->list()).toStdString(),
-              "Rename only files with these extensions");
+    EXPECT_EQ(AccessibleName(combo->edit()).toStdString(), "Extension to add");
+    EXPECT_EQ(AccessibleName(combo->list()).toStdString(), "Listed extensions");
     // And nothing of the form, labels and group boxes included, goes unnamed.
     for (int i = 0; i < dlg->GetControlCount(); ++i) {
         SCOPED_TRACE(i);
