@@ -6,6 +6,7 @@
 #include "platform/window/Log.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Resources.h"
+#include "platform/window/ScreenPlacement.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
 
@@ -95,6 +96,7 @@ BOOL CDialog::BuildWindow() {
     StyleFrame();
     MakeControls();
     tolvane::NameControlsForScreenReaders(*this);
+    tolvane::PlaceDialogWindow(m_pWindow, m_pWindow->parentWidget());
     return TRUE;
 }
 
