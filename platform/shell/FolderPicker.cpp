@@ -4,6 +4,7 @@
 #include "platform/files/FolderReader.h"
 #include "platform/files/PathSteps.h"
 #include "platform/shell/FolderPickerWindow.h"
+#include "platform/window/ScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -601,6 +602,8 @@ namespace {
 // without blocks no window at all: the call waits for it, but the other windows of the program
 // go on working meanwhile (QDialog::exec() would block every one of them).
 void RunPicker(tolvane::FolderPickerWindow& picker) {
+    // Over its owner, wholly on the screen with its title bar, as the dialogs open.
+    tolvane::PlaceDialogWindow(&picker, picker.parentWidget());
     if (picker.parentWidget()) {
         picker.setWindowModality(Qt::WindowModal);
         picker.exec();

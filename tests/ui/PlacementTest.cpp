@@ -1,10 +1,12 @@
-// Where the windows open: the dialog, its About box and the help viewer wholly on the screen,
+// Where the windows open: the dialog, its About box, the folder picker and the help viewer wholly
+// on the screen,
 // their frames and title bars included, and the help beside the dialog when there is room. CTest
 // runs this suite again at the scales 1, 1.5 and 2 on a screen of 1920 x 1080 pixels, once with
 // frames the window system tells of and once with none, as on a display without a window
 // manager.
 #include "ui/FormFixture.h"
 
+#include "browse/PickerDriver.h"
 #include "ui/AboutDlg.h"
 
 #include <QScreen>
@@ -72,6 +74,17 @@ TEST_F(PlacementTest, AboutBoxOpensOverTheDialogWhollyOnScreen) {
     const QPoint middle = about.GetSafeHwnd()->geometry().center();
     EXPECT_LE((middle - dlg->GetSafeHwnd()->geometry().center()).manhattanLength(), 2);
     about.DestroyWindow();
+}
+
+TEST_F(PlacementTest, FolderPickerOpensOverTheDialogWhollyOnScreen) {
+    tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+        expectOnScreen(&picker, "the folder picker");
+        const QPoint middle = picker.geometry().center();
+        EXPECT_LE((middle - dlg->GetSafeHwnd()->geometry().center()).manhattanLength(), 2);
+        tolvane::test::PressCancel(picker);
+    });
+    click(IDC_BROWSE);
+    EXPECT_EQ(steps.runs(), 1);
 }
 
 // The help viewer: on the screen, beside the dialog when the room beside it holds at least half
