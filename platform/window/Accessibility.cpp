@@ -112,10 +112,16 @@ public:
     }
 
 private:
-    static QList<QMenu*> openMenus() {
+    // The open menus whose parent is the application: a submenu has the menu it opens from.
+    QList<QMenu*> openMenus() const {
         QList<QMenu*> menus;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            if (!menu || !menu->isVisible()) {
+                continue;
+            }
+            const QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+            if (iface && iface->parent() == this) {
                 menus.push_back(menu);
             }
         }
