@@ -23,10 +23,10 @@ namespace {
 // file of a run that began then, whatever inode number the file system has given it again.
 bool BornAfter(int fd, const std::string& name, std::int64_t moment) {
     tolvane::FileIdentity identity;
-    if (tolvane::IdentityAt(fd, name, &identity) || !identity.bBirth) {
+    if (tolvane::IdentityAt(fd, name, &identity) || identity.birthNs == 0) {
         return false; // the file system keeps no birth time: the inode has to do
     }
-    return identity.birth > moment;
+    return identity.birthNs > moment;
 }
 
 } // namespace

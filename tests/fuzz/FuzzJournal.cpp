@@ -11,6 +11,7 @@
 #include <string_view>
 
 using namespace tolvane::journal2;
+using tolvane::FileIdentity;
 
 namespace {
 

@@ -37,7 +37,7 @@
 // tailCut. A bad record anywhere else makes the whole journal Damaged.
 #pragma once
 
-#include "platform/files/journal/Identity.h"
+#include "platform/files/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,6 +15,8 @@
 
 using namespace tolvane::journal2;
 using namespace tolvane::journal2::test;
+using tolvane::FileIdentity;
+using tolvane::IdentityRule;
 
 namespace {
 

@@ -23,6 +23,8 @@
 
 using namespace tolvane::journal2;
 using namespace tolvane::journal2::test;
+using tolvane::FileIdentity;
+using tolvane::IdentityRule;
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
