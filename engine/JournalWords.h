@@ -8,6 +8,15 @@
 
 namespace tolvane {
 
+// What a window says when another (of this process or another) holds the lock of the runs.
+inline constexpr const char* kBusyText =
+    "Another Tolvane window is renaming or undoing right now. Try again when it has finished.";
+
+// What a run says when the system gives it no token to mark its files with.
+inline constexpr const char* kNoTokenText =
+    "The rename cannot begin: the system gave no random number to mark its files with. Nothing "
+    "was renamed.";
+
 // What is wrong with the journal or its folder: "it belongs to another user", "FOLDER may be
 // changed by other users", "FOLDER: Permission denied".
 std::string JournalWhy(const journal::Fault& fault);

@@ -108,4 +108,82 @@ bool IsReservationContent(std::string_view content) {
            std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+constexpr std::string_view kReservationLine = "tolvane reservation ";
+constexpr size_t kTokenDigits = 32;
+
+bool IsLowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool IsToken(std::string_view s) {
+    return s.size() == kTokenDigits && std::all_of(s.begin(), s.end(), IsLowerHex);
+}
+
+} // namespace
+
+std::string MakeTemporaryName(std::string_view original, std::string_view token, unsigned long n) {
+    std::string name(original);
+    name += kMark;
+    name += token;
+    name += '-';
+    name += std::to_string(n);
+    return name;
+}
+
+std::optional<TemporaryName> ParseTemporaryName(std::string_view name) {
+    // Every name of a run passes here; almost none ends in a digit.
+    if (name.empty() || name.back() < '0' || name.back() > '9') {
+        return std::nullopt;
+    }
+    const size_t mark = name.rfind(kMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return std::nullopt;
+    }
+    const std::string_view rest = name.substr(mark + kMark.size());
+    if (rest.size() <= kTokenDigits + 1 || rest[kTokenDigits] != '-' ||
+        !IsToken(rest.substr(0, kTokenDigits))) {
+        return std::nullopt;
+    }
+    // At most 19 digits: every such counter fits.
+    const std::string_view counter = rest.substr(kTokenDigits + 1);
+    if (!IsDigits(counter) || counter.size() > 19) {
+        return std::nullopt;
+    }
+    TemporaryName parts;
+    parts.original.assign(name.substr(0, mark));
+    parts.token.assign(rest.substr(0, kTokenDigits));
+    for (char c : counter) {
+        parts.n = parts.n * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return parts;
+}
+
+std::string MakeReservationContent(std::string_view token) {
+    std::string content(kReservationLine);
+    content += token;
+    content += '\n';
+    return content;
+}
+
+bool IsReservationOf(std::string_view content, std::string_view token) {
+    return IsToken(token) && content.size() == kReservationLine.size() + kTokenDigits + 1 &&
+           content.substr(0, kReservationLine.size()) == kReservationLine &&
+           content.substr(kReservationLine.size(), kTokenDigits) == token && content.back() == '\n';
+}
+
+bool CouldBeCutReservation(std::string_view content) {
+    const size_t nWhole = kReservationLine.size() + kTokenDigits + 1;
+    if (content.size() >= nWhole) {
+        return false;
+    }
+    if (content.size() <= kReservationLine.size()) {
+        return kReservationLine.substr(0, content.size()) == content;
+    }
+    const std::string_view digits = content.substr(kReservationLine.size());
+    return content.substr(0, kReservationLine.size()) == kReservationLine &&
+           std::all_of(digits.begin(), digits.end(), IsLowerHex);
+}
+
 } // namespace tolvane

@@ -10,6 +10,34 @@
 
 namespace tolvane {
 
+// The marks of a run carry its token (32 lower-case hex digits, see journal/Token.h), so that
+// they can be told by evidence from anything that only looks like them: a name or a content
+// with a token that none of the user's journals holds is the user's.
+
+// "<original>.tolvane-<token>-<n>": unique within the folder for the run, n counting within it.
+std::string MakeTemporaryName(std::string_view original, std::string_view token, unsigned long n);
+
+// What a name made by MakeTemporaryName holds.
+struct TemporaryName {
+    std::string original;
+    std::string token;
+    unsigned long n = 0;
+};
+
+// The parts of a name made by MakeTemporaryName with a token, or nothing for any other name.
+std::optional<TemporaryName> ParseTemporaryName(std::string_view name);
+
+// What the file that holds a wanted name for a rename holds: exactly one line,
+// "tolvane reservation <token>\n".
+std::string MakeReservationContent(std::string_view token);
+
+// Whether content is exactly the reservation of the run with this token.
+bool IsReservationOf(std::string_view content, std::string_view token);
+
+// Whether content could be a reservation whose line was cut short (a kill between making the
+// file and writing its line): empty, or the beginning of such a line but not all of it.
+bool CouldBeCutReservation(std::string_view content);
+
 // "<original>.tolvane-<pid>-<n>": unique within the folder for this process.
 std::string MakeTemporaryName(std::string_view original, long pid, unsigned long n);
 

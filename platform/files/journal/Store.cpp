@@ -341,6 +341,20 @@ std::error_code make_error_code(JournalError error) {
     return std::error_code(static_cast<int>(error), JournalCategory());
 }
 
+namespace {
+
+bool g_bEnabled = true;
+
+} // namespace
+
+void SetEnabled(bool bEnabled) {
+    g_bEnabled = bEnabled;
+}
+
+bool IsEnabled() {
+    return g_bEnabled;
+}
+
 std::string StateFolder() {
     std::string base;
     const char* pszState = std::getenv("XDG_STATE_HOME");

@@ -46,6 +46,10 @@ template <> struct std::is_error_code_enum<tolvane::journal2::JournalError> : st
 
 namespace tolvane::journal2 {
 
+// Tests and the benchmark: with false, runs keep no journal and say nothing of it.
+void SetEnabled(bool bEnabled);
+bool IsEnabled();
+
 // The state folder, found afresh from the environment at every call.
 std::string StateFolder();
 

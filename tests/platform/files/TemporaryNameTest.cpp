@@ -71,4 +71,67 @@ TEST(TemporaryNameTest, ReservationNamesItsProcess) {
     }
 }
 
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+TEST(TemporaryNameTest, CarriesTheOriginalNameAndTheRunsToken) {
+    const std::string made = tolvane::MakeTemporaryName("IMG_0030.JPG", kToken, 3);
+    EXPECT_EQ(made, std::string("IMG_0030.JPG.tolvane-") + kToken + "-3");
+    struct Case {
+        std::string name;
+        const char* original; // null: not a temporary name of a run
+        unsigned long n;
+    };
+    const std::string token = kToken;
+    const Case cases[] = {
+        {made, "IMG_0030.JPG", 3},
+        {"a.tolvane-1-2.tolvane-" + token + "-9", "a.tolvane-1-2", 9}, // the last mark counts
+        {"noext.tolvane-" + token + "-0", "noext", 0},
+        {".tolvane-" + token + "-3", nullptr, 0},                     // no original
+        {"a.tolvane-" + token, nullptr, 0},                           // no counter
+        {"a.tolvane-" + token + "-", nullptr, 0},                     // an empty counter
+        {"a.tolvane-" + token.substr(1) + "-3", nullptr, 0},          // a digit short
+        {"a.tolvane-" + token + "0-3", nullptr, 0},                   // a digit over
+        {"a.tolvane-0123456789ABCDEF0123456789abcdef-3", nullptr, 0}, // upper case
+        {"a.tolvane-" + token + "-3.jpg", nullptr, 0},                // something after it
+        {"budget.xls.tolvane-99999-7", nullptr, 0},                   // a process, not a token
+        {"a.tolvane-" + token + "-12345678901234567890", nullptr, 0}, // a counter too long
+        {"IMG_0030.JPG", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<tolvane::TemporaryName> parts = tolvane::ParseTemporaryName(c.name);
+        if (!c.original) {
+            EXPECT_FALSE(parts.has_value());
+            continue;
+        }
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->original, c.original);
+        EXPECT_EQ(parts->token, token);
+        EXPECT_EQ(parts->n, c.n);
+    }
+}
+
+TEST(TemporaryNameTest, AReservationIsOneLineWithItsToken) {
+    const std::string content = tolvane::MakeReservationContent(kToken);
+    EXPECT_EQ(content, std::string("tolvane reservation ") + kToken + "\n");
+    EXPECT_TRUE(tolvane::IsReservationOf(content, kToken));
+    EXPECT_FALSE(tolvane::CouldBeCutReservation(content));
+    const std::string otherToken = "ffffffffffffffffffffffffffffffff";
+    EXPECT_FALSE(tolvane::IsReservationOf(content, otherToken));
+    EXPECT_FALSE(tolvane::IsReservationOf(content, "")); // not a token at all
+    // Every beginning of the line could be one cut short, and is never the reservation itself.
+    for (size_t n = 0; n < content.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(tolvane::CouldBeCutReservation(content.substr(0, n)));
+        EXPECT_FALSE(tolvane::IsReservationOf(content.substr(0, n), kToken));
+    }
+    for (const std::string& other :
+         {std::string("photo"), content + "x", content.substr(0, content.size() - 1) + "x",
+          std::string("tolvane reservation 0123X"), std::string("Tolvane")}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(tolvane::CouldBeCutReservation(other));
+        EXPECT_FALSE(tolvane::IsReservationOf(other, kToken));
+    }
+}
+
 } // namespace
