@@ -3,9 +3,9 @@
 #include "engine/RenamePass.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/OneFileRename.h"
 #include "platform/window/WaitCursor.h"
 
-#include <cerrno>
 #include <unordered_set>
 #include <utility>
 
@@ -30,74 +30,100 @@ const MarkText kMarkTexts[] = {
     {PlanMark::AllTaken, "Cannot be renamed: the name and its numbered names are taken"},
 };
 
-// The names of the folder as the run will find them, file after file: a rename is a move in
-// this picture, refused where the name is taken, as the file system would refuse it.
-class FolderPicture {
+// The names of the folder as the run will find them, file after file, as the one-file rename
+// asks after them: a rename is a move in this picture, refused where the name is taken, as the
+// file system would refuse it. Where case does not count, a name is known by its folded key only,
+// and the file's own name in another case is taken too, as a folder that ignores case answers.
+class FolderPicture final : public RenameFolder {
 public:
-    FolderPicture(const FolderListing& listing, bool bIgnoresCase) : m_bIgnoresCase(bIgnoresCase) {
+    FolderPicture(const FolderListing& listing, bool bIgnoresCase)
+        : m_bIgnoresCase(bIgnoresCase), m_nameMax(FolderNameMax(listing.GetDirFd())) {
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
             const FolderEntry& entry = listing.GetEntry(i);
             if (!IsDotEntry(entry)) {
-                m_names.insert(Key(entry.cFileName.str()));
+                std::string folded;
+                m_names.insert(Key(entry.cFileName.str(), folded));
             }
         }
     }
-    int Rename(const std::string& from, const std::string& to) {
-        std::string foldedTo;
-        std::string foldedFrom;
-        const std::string& keyTo = m_bIgnoresCase ? (foldedTo = AsciiFolded(to)) : to;
-        const std::string& keyFrom = m_bIgnoresCase ? (foldedFrom = AsciiFolded(from)) : from;
-        // Where case does not count, the file's own name in another case is no obstacle.
-        if (keyTo != keyFrom && m_names.count(keyTo) != 0) {
-            return EEXIST;
+    std::error_code OpenError() const override { return {}; }
+    RoadOutcome RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (to.size() > m_nameMax) {
+            return {std::make_error_code(std::errc::filename_too_long), {}};
         }
-        m_names.erase(keyFrom);
+        std::string foldedTo;
+        const std::string& keyTo = Key(to, foldedTo);
+        if (m_names.count(keyTo) != 0) {
+            return {std::make_error_code(std::errc::file_exists), {}};
+        }
+        std::string foldedFrom;
+        if (m_names.erase(Key(from, foldedFrom)) == 0) {
+            return {std::make_error_code(std::errc::no_such_file_or_directory), {}};
+        }
         m_names.insert(keyTo);
-        return 0;
+        return {};
     }
+    std::error_code LookUp(const std::string& name) override {
+        std::string folded;
+        return m_names.count(Key(name, folded)) != 0
+                   ? std::error_code()
+                   : std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    bool SameEntry(const std::string& a, const std::string& b) override {
+        std::string foldedA;
+        std::string foldedB;
+        const std::string& keyA = Key(a, foldedA);
+        return keyA == Key(b, foldedB) && m_names.count(keyA) != 0;
+    }
+    // The picture knows a name by its key: one it holds under any spelling counts, as a folder
+    // that cannot tell counts it.
+    bool SpeltExactlyLikeIt(const std::string& name) override { return !LookUp(name); }
+    size_t NameMax() override { return m_nameMax; }
 
 private:
-    std::string Key(const std::string& name) const {
-        return m_bIgnoresCase ? AsciiFolded(name) : name;
+    // The name itself where case counts, else its folded form, made in folded.
+    const std::string& Key(const std::string& name, std::string& folded) const {
+        return m_bIgnoresCase ? (folded = AsciiFolded(name)) : name;
     }
     bool m_bIgnoresCase;
+    size_t m_nameMax;
     std::unordered_set<std::string> m_names;
 };
 
-// What the one-file rename will do with the file, in the order it decides it.
-PlanRow PlayRename(const std::string& from, const std::string& wanted, size_t nameMax,
-                   FolderPicture& picture, CollisionMemo& memo) {
-    const std::string to = StoredName(wanted);
-    auto row = [&](const std::string& name, PlanMark mark) {
-        return PlanRow{CString(from), CString(name), mark};
-    };
-    if (!IsPlainName(from) || !IsPlainName(to)) {
-        return row(from, PlanMark::Invalid);
+// The mark of a rename that will fail. The picture refuses only names that are taken, or too
+// long for the folder or for the step in between of a change of case.
+PlanMark FailureMark(const RenameOutcome& outcome) {
+    if (outcome.way == RenameWay::BadName) {
+        return PlanMark::Invalid;
     }
-    if (from == to) {
-        return row(from, PlanMark::Same);
+    if (outcome.way != RenameWay::Numbered) {
+        return PlanMark::TooLong;
     }
-    if (to.size() > nameMax) {
-        return row(from, PlanMark::TooLong);
+    const bool bNoRoom = outcome.error == std::errc::filename_too_long && outcome.tried.empty();
+    return bNoRoom ? PlanMark::NoRoom : PlanMark::AllTaken;
+}
+
+PlanMark SuccessMark(const std::string& from, const RenameOutcome& outcome) {
+    if (outcome.name == from) {
+        return PlanMark::Same; // also a file that already carries its numbered name
     }
-    if (picture.Rename(from, to) == 0) {
-        memo.Vacated(from);
-        bool bCaseOnly = CString(from).CompareNoCase(CString(to)) == 0;
-        return row(to, bCaseOnly ? PlanMark::CaseOnly : PlanMark::None);
+    if (outcome.way == RenameWay::Numbered) {
+        return PlanMark::Taken;
     }
-    CollisionResult found =
-        FindCollisionName(from, to, nameMax, &memo, [&](const std::string& candidate) {
-            return picture.Rename(from, candidate);
-        });
-    if (found.err == 0) {
-        if (found.name == from) {
-            return row(from, PlanMark::Same); // it already carries its numbered name
-        }
-        memo.Vacated(from);
-        return row(found.name, PlanMark::Taken);
+    return CString(from).CompareNoCase(CString(outcome.name)) == 0 ? PlanMark::CaseOnly
+                                                                   : PlanMark::None;
+}
+
+// What the one-file rename will do with the file: its own decisions, played on the picture.
+PlanRow PlayRename(const std::string& from, const std::string& wanted, FolderPicture& picture,
+                   CollisionMemo& memo) {
+    RenameOutcome outcome = RenameOneFile(picture, from, wanted, &memo);
+    if (outcome.error) {
+        return PlanRow{CString(from), CString(from), FailureMark(outcome)};
     }
-    return row(from, found.err == ENAMETOOLONG ? PlanMark::NoRoom : PlanMark::AllTaken);
+    const PlanMark mark = SuccessMark(from, outcome);
+    return PlanRow{CString(from), CString(std::move(outcome.name)), mark};
 }
 
 // How the details are shown; the application's windows set it.
@@ -124,7 +150,7 @@ void SetPlanViewer(PlanViewer viewer) {
 RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, int nCount) {
     RenamePlan plan;
     FolderListing listing;
-    if (!listing.Open(strFolder)) {
+    if (listing.Open(strFolder)) {
         return plan;
     }
     plan.bRead = true;
@@ -135,14 +161,13 @@ RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, i
     // the case of ASCII letters (new names differ in their current names, which have none).
     FolderPicture picture(listing, plan.folderCase == FolderCase::Insensitive);
     CollisionMemo memo;
-    const size_t nameMax = FolderNameMax(listing.GetDirFd());
     plan.rows.reserve(static_cast<size_t>(nCount));
 
     ForEachFileToRename(
         listing, options, nCount, [] {},
         [&](const FileToRename& file) {
             plan.rows.push_back(
-                PlayRename(file.entry.cFileName.str(), file.strTo.str(), nameMax, picture, memo));
+                PlayRename(file.entry.cFileName.str(), file.strTo.str(), picture, memo));
             return true;
         });
     return plan;

@@ -12,7 +12,6 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/MountPoint.h"
-#include "platform/files/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>
@@ -115,14 +114,14 @@ int CRenameDlg::CountQualifyingFiles(const CString& strFolder,
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
-    bool bRead =
+    std::error_code error =
         tolvane::FolderListing::ForEachEntry(strFolder, [&](const tolvane::FolderEntry& entry) {
             if (tolvane::RoleOfEntry(options, entry) == tolvane::EntryRole::File) {
                 SplitExtension(entry.cFileName, strExtension, nBaseLength);
                 nCount += tolvane::IsInScope(options, strExtension) ? 1 : 0;
             }
         });
-    return bRead ? nCount : -1;
+    return error ? -1 : nCount;
 }
 
 bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
@@ -133,7 +132,7 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     tolvane::FolderListing listing;
     // A folder of many thousand files takes a while to read and sort; the bar is kept painted
     // meanwhile (a step of 0 only gives it its turn to be drawn).
-    if (!listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
+    if (listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
         HideProgressBar(*this);
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;

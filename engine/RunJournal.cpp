@@ -101,8 +101,8 @@ journal::FolderCaseRecord RecordOf(FolderCase folderCase) {
 JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
                              const RunStart& run, FolderCase folderCase,
                              std::function<void(int nSteps)> advance)
-    : m_advance(std::move(advance)), m_identities(dirFd) {
-    m_op.dirFd = dirFd;
+    : m_advance(std::move(advance)), m_identities(dirFd), m_road(MakeRenameRoad(dirFd)) {
+    m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
@@ -203,7 +203,7 @@ void JournaledPass::RecordResult(const Held& held) {
     std::string stored;
     std::string_view name;
     const journal::Outcome outcome =
-        OutcomeOf(m_op, m_op.dirFd, StoredWanted(held.strTo.str(), &stored), &name);
+        OutcomeOf(m_op, m_road.DirFd(), StoredWanted(held.strTo.str(), &stored), &name);
     m_nChanged += ChangesName(outcome) ? 1 : 0;
     // Every journaled file gets its place in the record, so that the results stay in step
     // with the batch; a name that cannot be recorded leaves the file's result to be looked for.

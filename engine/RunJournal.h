@@ -10,8 +10,9 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FolderCase.h"
-#include "platform/files/ShellRename.h"
+#include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
+#include "platform/shell/ShellRename.h"
 #include "platform/text/String.h"
 
 #include <functional>
@@ -123,6 +124,7 @@ private:
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
     unsigned m_nChanged = 0; // files whose name the run changed, journaled or not
+    RenameRoad m_road;       // the road of every rename of the pass
     ShellRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.
     CollisionMemo m_collisions;

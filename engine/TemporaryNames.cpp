@@ -4,8 +4,9 @@
 #include "platform/files/ErrorText.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/Process.h"
-#include "platform/files/ShellRename.h"
+#include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
+#include "platform/shell/ShellRename.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +32,8 @@ std::string Quoted(const std::string& name) {
 }
 
 // Why a file keeps its temporary name, or empty when it got its own name back.
-std::string PutBack(int dirFd, const std::string& name) {
+std::string PutBack(RenameRoad& road, const std::string& name) {
+    const int dirFd = road.DirFd();
     const std::string original = OriginalOfTemporaryName(name).value_or(std::string());
     const long pid = OwnerOfTemporaryName(name).value_or(0);
     if (StillInUse(pid)) {
@@ -43,18 +45,19 @@ std::string PutBack(int dirFd, const std::string& name) {
         const std::error_code removed = RemoveEntry(dirFd, name);
         return removed ? ReasonText(removed) : std::string();
     }
-    std::string left;
-    int err = RenameNoReplaceAt(dirFd, name, original, &left);
+    RoadOutcome back = road.RenameNoReplace(name, original);
     // Killed while it held the file's own name (in its new case) with a reservation: that
     // reservation is in the way.
-    if (err == EEXIST && left.empty() && IsLeftReservation(dirFd, original) &&
+    if (back.error == std::errc::file_exists && !back.left && IsLeftReservation(dirFd, original) &&
         !RemoveEntry(dirFd, original)) {
-        err = RenameNoReplaceAt(dirFd, name, original, &left);
+        back = road.RenameNoReplace(name, original);
     }
-    if (err == 0) {
+    if (!back.error) {
         return {};
     }
-    std::string why = err == EEXIST ? "another file has that name" : ReasonText(err);
+    std::string why = back.error == std::errc::file_exists ? "another file has that name"
+                                                           : ReasonText(back.error);
+    const std::string left = LeftBehindText(back.left);
     return left.empty() ? why : why + ". " + left;
 }
 
@@ -76,12 +79,13 @@ bool PutBackTemporaryNames(const CString& strFolder, const CString& strShownFold
     if (dirFd < 0) {
         return false; // the count that follows says what is wrong with the folder
     }
+    RenameRoad road = MakeRenameRoad(dirFd);
     bool bAnyBack = false;
     std::vector<std::string> sorted = names; // the box lists them in a steady order
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> kept;
     for (const std::string& name : sorted) {
-        std::string why = PutBack(dirFd, name);
+        std::string why = PutBack(road, name);
         if (why.empty()) {
             bAnyBack = true;
         } else {

@@ -8,8 +8,9 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/Process.h"
-#include "platform/files/ShellRename.h"
+#include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
+#include "platform/shell/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
@@ -131,8 +132,8 @@ void Locate(const journal::Run& run, Survey* pSurvey) {
     Survey& survey = *pSurvey;
     survey.files.clear();
     survey.nElsewhere = 0;
-    if (!survey.listing.Open(CString(run.folder))) {
-        survey.why = "the folder " + run.folder + " cannot be read: " + ReasonText(errno);
+    if (std::error_code error = survey.listing.Open(CString(run.folder))) {
+        survey.why = "the folder " + run.folder + " cannot be read: " + ReasonText(error);
         return;
     }
     const int fd = survey.listing.GetDirFd();
@@ -222,6 +223,7 @@ void DropSecondName(int fd, const std::string& keep, const std::string& drop) {
 // the run back: what the run meant for it.
 void SettleInBetween(Survey& survey, const std::string& folder) {
     const int fd = survey.listing.GetDirFd();
+    tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd);
     for (Located& located : survey.files) {
         const journal::Entry& entry = *located.pEntry;
         if (!located.secondName.empty()) {
@@ -232,7 +234,7 @@ void SettleInBetween(Survey& survey, const std::string& folder) {
             ++survey.nElsewhere;
         } else if (located.bTemporary) {
             ShellRename op;
-            op.dirFd = fd;
+            op.pRoad = &road;
             op.strFolder = CString(folder);
             op.strFrom = CString(located.current);
             op.strTo = CString(entry.wantedName);
@@ -261,8 +263,9 @@ Outcome TakeBack(CRenameDlg& dlg, Survey& survey, const std::string& folder) {
         pBar->ShowWindow(SW_SHOW);
         pBar->UpdateWindow();
     }
+    tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd);
     ShellRename op;
-    op.dirFd = fd;
+    op.pRoad = &road;
     op.strFolder = CString(folder);
     for (Located& located : survey.files) {
         const journal::Entry& entry = *located.pEntry;

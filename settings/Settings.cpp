@@ -11,11 +11,11 @@ constexpr int kValueCapacity = 256;
 
 BOOL CRenameDlg::LoadSettings() {
     tolvane::SettingsKey key;
-    if (!key.Create(kOrganization, kApplication)) {
+    if (key.Create(kOrganization, kApplication)) {
         return FALSE;
     }
     CString strText;
-    if (!key.QueryValue("FileExts", strText, kValueCapacity)) {
+    if (key.QueryValue("FileExts", strText, kValueCapacity)) {
         key.Close();
         return FALSE;
     }
@@ -34,7 +34,7 @@ BOOL CRenameDlg::LoadSettings() {
         m_strExtList.SetAt(nSeparator, '-');
     }
     CString strFolder;
-    if (key.QueryValue("FolderPath", strFolder, kValueCapacity)) {
+    if (!key.QueryValue("FolderPath", strFolder, kValueCapacity)) {
         m_strFolder = strFolder;
     }
     key.Close();
@@ -51,7 +51,7 @@ void CRenameDlg::SetDefaultExtensions() {
 
 void CRenameDlg::SaveSettings() {
     tolvane::SettingsKey key;
-    if (!key.Create(kOrganization, kApplication)) {
+    if (key.Create(kOrganization, kApplication)) {
         return;
     }
     m_strExtList = "";

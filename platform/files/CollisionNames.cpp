@@ -2,7 +2,6 @@
 
 #include "platform/text/String.h"
 
-#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -103,22 +102,22 @@ CollisionResult FindCollisionName(const std::string& from, const std::string& wa
         *pTaken = false;
         std::string candidate = CollisionName(wanted, n, nameMax);
         if (candidate.empty()) {
-            result = {ENAMETOOLONG, {}};
+            result = {std::make_error_code(std::errc::filename_too_long), {}};
             return true;
         }
         if (candidate == from) {
-            result = {0, from}; // it already carries the name it would get
+            result = {{}, from}; // it already carries the name it would get
             return true;
         }
-        int err = tryName(candidate);
-        if (err == EEXIST) {
+        std::error_code error = tryName(candidate);
+        if (error == std::errc::file_exists) {
             *pTaken = true;
             if (pMemo) {
                 pMemo->RecordTaken(family, n, candidate);
             }
             return false;
         }
-        result = {err, candidate};
+        result = {error, candidate};
         return true;
     };
 
@@ -135,7 +134,7 @@ CollisionResult FindCollisionName(const std::string& from, const std::string& wa
     for (int n : below) {
         family.freed.erase(n);
         if (attempt(n, &bTaken)) {
-            if (result.err != 0) {
+            if (result.error) {
                 family.freed.insert(n); // not found taken: the next search tries it again
             }
             return result;
@@ -146,14 +145,15 @@ CollisionResult FindCollisionName(const std::string& from, const std::string& wa
         nFirst <= INT_MAX - kCollisionSearchLength ? nFirst + kCollisionSearchLength - 1 : INT_MAX;
     for (int n = nFirst;; ++n) {
         bool bDone = attempt(n, &bTaken);
-        if (bTaken || (bDone && result.err == 0)) {
+        if (bTaken || (bDone && !result.error)) {
             family.next = n < INT_MAX ? n + 1 : n; // taken, or now this file's (or its own)
         }
         if (bDone) {
             return result;
         }
         if (n == nLast) {
-            return {EEXIST, CollisionName(wanted, n, nameMax)};
+            return {std::make_error_code(std::errc::file_exists),
+                    CollisionName(wanted, n, nameMax)};
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -42,16 +43,16 @@ size_t FolderNameMax(int dirFd);
 // bytes; empty when even a one-byte base does not fit.
 std::string CollisionName(const std::string& wanted, int n, size_t nameMax);
 
-// The outcome of a search: err 0 and the name the file gets (which is the file's own name when
-// it already carries the number it would get), or an errno with the name that failed.
+// The outcome of a search: no error and the name the file gets (which is the file's own name
+// when it already carries the number it would get), or the error with the name that failed.
 struct CollisionResult {
-    int err = 0;
+    std::error_code error;
     std::string name;
 };
 
-// Tries a numbered name for the file: 0 when the file now has it, EEXIST when it is taken,
-// another errno when it cannot be used.
-using TryName = std::function<int(const std::string& candidate)>;
+// Tries a numbered name for the file: empty when the file now has it, file_exists when it is
+// taken, another error when it cannot be used.
+using TryName = std::function<std::error_code(const std::string& candidate)>;
 
 // What one run has learnt about numbered names, so that a search never tries again a number
 // it has already found taken in that run: without it every file that wants a crowded name
@@ -105,9 +106,9 @@ private:
 
 // Searches the first free numbered name of wanted for the file now named from, trying each
 // with tryName, in the order of their numbers. With a memo, numbers found taken earlier in the
-// run are not tried again. err is ENAMETOOLONG when the extension leaves no room for a
-// numbered name, EEXIST (with the last name tried) when kCollisionSearchLength numbers in a row are
-// taken.
+// run are not tried again. The error is filename_too_long (with no name) when the extension
+// leaves no room for a numbered name, file_exists (with the last name tried) when
+// kCollisionSearchLength numbers in a row are taken.
 CollisionResult FindCollisionName(const std::string& from, const std::string& wanted,
                                   size_t nameMax, CollisionMemo* pMemo, const TryName& tryName);
 

@@ -27,7 +27,7 @@ bool HasBirth(const struct statx& st) {
 }
 
 std::error_code Errno(int err) {
-    return {err, std::system_category()};
+    return {err, std::generic_category()};
 }
 
 // The one statx of the program: the identity of pszName in the folder dirFd (with

@@ -51,7 +51,7 @@ public:
     explicit IdentityReader(int dirFd);
 
     // The identity of the entry pszName in the folder, by one statx call. An error (errno values
-    // of the system category) when the entry cannot be looked at, when the file system tells
+    // of the generic category) when the entry cannot be looked at, when the file system tells
     // neither size nor time of change, or when the folder's file system could not be asked at
     // all (then every call gives that error).
     std::error_code Take(const char* pszName, FileIdentity* pIdentity) const;

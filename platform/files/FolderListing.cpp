@@ -201,13 +201,13 @@ template <class Visit> void ForEachName(const PageArray<char>& block, size_t nHe
 }
 
 // Gives every entry of the open folder fd, with its attributes and inode, to take, as the file
-// system hands them out; false when the folder cannot be read to its end.
-template <class Take> bool ReadEntries(int fd, Take take) {
+// system hands them out; why not, when the folder cannot be read to its end.
+template <class Take> std::error_code ReadEntries(int fd, Take take) {
     FolderReader reader(fd);
     while (const char* pszName = reader.Next()) {
         take(pszName, reader.Attributes(), reader.Inode());
     }
-    return !reader.Failed();
+    return reader.Error();
 }
 
 } // namespace
@@ -226,40 +226,44 @@ void FolderListing::Close() {
     m_order.Release();
 }
 
-bool FolderListing::Open(const CString& strFolder, const std::function<void()>& whileReading) {
+std::error_code FolderListing::Open(const CString& strFolder,
+                                    const std::function<void()>& whileReading) {
     Close();
     // The descriptor is kept: the run renames relative to it, so that a folder renamed or
     // replaced during the run cannot send files elsewhere.
-    int fd = OpenFolder(strFolder.GetString());
+    std::error_code error;
+    int fd = OpenFolder(strFolder.GetString(), error);
     if (fd < 0) {
-        return false;
+        return error;
     }
     PageArray<char> names;
     size_t nCount = 0;
     bool bTooLarge = false;
-    bool bRead =
-        ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
-            const size_t nLength = std::strlen(pszName);
-            // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
-            if (names.size() + kEntryHead + nLength + 1 > UINT32_MAX) {
-                bTooLarge = true;
-                return;
-            }
-            static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                           FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL) <= 0xFF,
-                          "the attributes of an entry fit in the byte before its name");
-            char head[kEntryHead];
-            std::memcpy(head, &nInode, sizeof nInode);
-            head[sizeof nInode] = static_cast<char>(attributes);
-            names.Append(head, kEntryHead);
-            names.Append(pszName, nLength + 1);
-            if (++nCount % kEntriesPerCall == 0 && whileReading) {
-                whileReading();
-            }
-        });
-    if (!bRead || bTooLarge) {
+    error = ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+        const size_t nLength = std::strlen(pszName);
+        // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
+        if (names.size() + kEntryHead + nLength + 1 > UINT32_MAX) {
+            bTooLarge = true;
+            return;
+        }
+        static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                       FILE_ATTRIBUTE_NORMAL) <= 0xFF,
+                      "the attributes of an entry fit in the byte before its name");
+        char head[kEntryHead];
+        std::memcpy(head, &nInode, sizeof nInode);
+        head[sizeof nInode] = static_cast<char>(attributes);
+        names.Append(head, kEntryHead);
+        names.Append(pszName, nLength + 1);
+        if (++nCount % kEntriesPerCall == 0 && whileReading) {
+            whileReading();
+        }
+    });
+    if (bTooLarge && !error) {
+        error = std::make_error_code(std::errc::value_too_large);
+    }
+    if (error) {
         ::close(fd);
-        return false;
+        return error;
     }
     if (whileReading) {
         whileReading();
@@ -267,26 +271,26 @@ bool FolderListing::Open(const CString& strFolder, const std::function<void()>& 
     m_order = SortNaturally(names, kEntryHead, nCount, whileReading);
     m_names = std::move(names);
     m_fd = fd;
-    return true;
+    return {};
 }
 
-bool FolderListing::ForEachEntry(const CString& strFolder,
-                                 const std::function<void(const FolderEntry&)>& visit) {
-    int fd = OpenFolder(strFolder.GetString());
+std::error_code FolderListing::ForEachEntry(const CString& strFolder,
+                                            const std::function<void(const FolderEntry&)>& visit) {
+    std::error_code error;
+    int fd = OpenFolder(strFolder.GetString(), error);
     if (fd < 0) {
-        return false;
+        return error;
     }
     // One entry, its name's buffer reused from entry to entry.
     FolderEntry entry{CString(), 0};
-    bool bRead =
-        ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
-            entry.cFileName.str().assign(pszName);
-            entry.dwFileAttributes = attributes;
-            entry.nInode = nInode;
-            visit(entry);
-        });
+    error = ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+        entry.cFileName.str().assign(pszName);
+        entry.dwFileAttributes = attributes;
+        entry.nInode = nInode;
+        visit(entry);
+    });
     ::close(fd);
-    return bRead;
+    return error;
 }
 
 } // namespace tolvane

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tolvane {
 
@@ -48,21 +49,21 @@ public:
     FolderListing& operator=(const FolderListing&) = delete;
 
     // Opens the folder (a path with or without its trailing "/"; the empty text is the current
-    // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns
-    // false, with nothing listed, when the folder cannot be opened or read. The folder stays
+    // folder) and reads all of its entries, "." and ".." included, then sorts them. Returns why,
+    // with nothing listed, when the folder cannot be opened or read. The folder stays
     // open until Close() or destruction, so that renames can be made relative to it.
     // whileReading, when given, is called every thousand or so entries read and again in
     // between the steps of the sort, so that a caller on the interface thread can keep its
     // window painted while a large folder is read.
-    bool Open(const CString& strFolder, const std::function<void()>& whileReading = {});
+    std::error_code Open(const CString& strFolder, const std::function<void()>& whileReading = {});
     void Close();
 
     // Reads the same entries one at a time, in the order the file system hands them out, and
     // gives each to visit without keeping any: for a caller that only counts or tests entries,
-    // and needs neither their order nor the memory of a whole listing. False when the folder
-    // cannot be opened, or cannot be read to its end (visit has then seen some entries).
-    static bool ForEachEntry(const CString& strFolder,
-                             const std::function<void(const FolderEntry&)>& visit);
+    // and needs neither their order nor the memory of a whole listing. Says why when the
+    // folder cannot be opened, or cannot be read to its end (visit has then seen some entries).
+    static std::error_code ForEachEntry(const CString& strFolder,
+                                        const std::function<void(const FolderEntry&)>& visit);
 
     bool IsOpen() const { return m_fd >= 0; }
     int GetDirFd() const { return m_fd; }

@@ -38,8 +38,10 @@ DWORD TypeAttributes(int dirFd, const dirent* pEntry) {
 
 } // namespace
 
-int OpenFolder(const char* pszPath) {
-    return ::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int OpenFolder(const char* pszPath, std::error_code& error) {
+    const int fd = ::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = fd >= 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+    return fd;
 }
 
 FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
@@ -47,10 +49,12 @@ FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
     // the position of dirFd, which an earlier read may have left at the end, hence the rewind.
     int readFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     if (readFd < 0) {
+        m_error = {errno, std::generic_category()};
         return;
     }
     m_pDir = ::fdopendir(readFd);
     if (!m_pDir) {
+        m_error = {errno, std::generic_category()};
         ::close(readFd);
         return;
     }
@@ -65,13 +69,14 @@ FolderReader::~FolderReader() {
 
 const char* FolderReader::Next() {
     if (!m_pDir) {
-        m_bFailed = true;
-        return nullptr;
+        return nullptr; // Error() has said why since the start
     }
     errno = 0;
     m_pEntry = ::readdir(m_pDir);
     if (!m_pEntry) {
-        m_bFailed = errno != 0;
+        if (errno != 0) {
+            m_error = {errno, std::generic_category()};
+        }
         return nullptr;
     }
     return m_pEntry->d_name;

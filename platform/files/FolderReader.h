@@ -7,28 +7,29 @@
 #include "platform/Types.h"
 
 #include <dirent.h>
+#include <system_error>
 
 namespace tolvane {
 
 // Opens a folder (a path with or without its trailing "/"; the empty text is the current
-// folder) for reading its entries and for calls relative to it; -1 when it cannot be opened.
-int OpenFolder(const char* pszPath);
+// folder) for reading its entries and for calls relative to it; -1, with the reason in error,
+// when it cannot be opened.
+int OpenFolder(const char* pszPath, std::error_code& error);
 
 class FolderReader {
 public:
     // Reads the folder open at dirFd from its first entry, through a descriptor of its own:
-    // dirFd stays the caller's, open. IsOpen() is false when that fails.
+    // dirFd stays the caller's, open. When that fails, Error() says why from the start.
     explicit FolderReader(int dirFd);
     ~FolderReader();
     FolderReader(const FolderReader&) = delete;
     FolderReader& operator=(const FolderReader&) = delete;
 
-    bool IsOpen() const { return m_pDir != nullptr; }
-
     // The name of the next entry, "." and ".." included, in the order the file system hands
-    // them out; null at the end, or when reading fails (Failed() then tells).
+    // them out; null at the end, or when reading fails (Error() then tells).
     const char* Next();
-    bool Failed() const { return m_bFailed; }
+    // Why the folder could not be read to its end; empty while it can.
+    std::error_code Error() const { return m_error; }
 
     // FILE_ATTRIBUTE_* of the entry Next gave last (see FolderEntry). Costs a stat only for a
     // link, or where the file system does not say the type. Call it only when needed.
@@ -40,7 +41,7 @@ private:
     int m_dirFd;
     DIR* m_pDir = nullptr;
     const dirent* m_pEntry = nullptr;
-    bool m_bFailed = false;
+    std::error_code m_error;
 };
 
 } // namespace tolvane

@@ -26,11 +26,11 @@ constexpr std::uint64_t kLargestJournal = 1ull << 30;
 bool g_bEnabled = true;
 
 std::error_code LastError() {
-    return {errno, std::system_category()};
+    return {errno, std::generic_category()};
 }
 
 std::error_code SystemError(int err) {
-    return {err, std::system_category()};
+    return {err, std::generic_category()};
 }
 
 std::string FolderOf(const std::string& path) {

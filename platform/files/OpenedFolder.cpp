@@ -13,7 +13,7 @@ namespace tolvane {
 namespace {
 
 std::error_code LastError() {
-    return {errno, std::system_category()};
+    return {errno, std::generic_category()};
 }
 
 // Closes a descriptor when the scope ends.
@@ -30,10 +30,8 @@ private:
 
 } // namespace
 
-OpenedFolder::OpenedFolder(const std::string& path) : m_fd(OpenFolder(path.c_str())) {
-    if (m_fd < 0) {
-        m_err = LastError();
-    }
+OpenedFolder::OpenedFolder(const std::string& path) {
+    m_fd = OpenFolder(path.c_str(), m_err);
 }
 
 OpenedFolder::~OpenedFolder() {

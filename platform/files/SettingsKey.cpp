@@ -223,32 +223,39 @@ CString SettingsKey::StorePath(const char* pszOrganization, const char* pszAppli
     return CString(ConfigHome()) + "/" + pszOrganization + "/" + pszApplication + ".conf";
 }
 
-BOOL SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
+std::error_code SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
     Close();
     m_strPath = StorePath(pszOrganization, pszApplication);
     QFileInfo file(m_strPath.ToQString());
     // The key is created with the folders above it; a file where a folder should be, or
     // anything but a file in the key's place, makes the key unusable.
+    errno = 0;
     if (!QDir().mkpath(file.absolutePath())) {
-        return FALSE;
+        // Qt says only that it failed; the system's call it made says why, if it got that far.
+        return errno != 0 ? std::error_code(errno, std::generic_category())
+                          : std::make_error_code(std::errc::not_a_directory);
     }
     if (file.exists() && !file.isFile()) {
-        return FALSE;
+        return std::make_error_code(file.isDir() ? std::errc::is_a_directory
+                                                 : std::errc::invalid_argument);
     }
     m_pReadName = std::make_unique<store::FreshName>(m_strPath.ToQString());
     m_pSettings = OpenStore(m_pReadName->path());
     if (m_pSettings->status() == QSettings::AccessError) {
         m_pSettings.reset();
         m_pReadName.reset();
-        return FALSE;
+        return std::make_error_code(std::errc::permission_denied);
     }
-    return TRUE;
+    return {};
 }
 
-BOOL SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
+std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
+    if (!m_pSettings) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
     // A file that cannot be parsed holds no value we could trust.
-    if (!m_pSettings || m_pSettings->status() != QSettings::NoError) {
-        return FALSE;
+    if (m_pSettings->status() != QSettings::NoError) {
+        return std::make_error_code(std::errc::io_error);
     }
     QVariant value = m_pSettings->value(KeyName(pszName));
     CString strText;
@@ -257,49 +264,51 @@ BOOL SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity
     } else if (value.typeId() == QMetaType::QByteArray) {
         QByteArray bytes = value.toByteArray();
         strText = CString(bytes.constData(), static_cast<int>(bytes.size()));
+    } else if (!value.isValid()) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     } else {
         // Numbers, lists and whatever else another tool may have put here are not text.
-        return FALSE;
+        return std::make_error_code(std::errc::invalid_argument);
     }
     // The whole value has to fit, its terminating zero included, as in a read into a fixed
     // area; only then does the text end at its first zero byte.
     if (strText.GetLength() + 1 > nCapacity) {
-        return FALSE;
+        return std::make_error_code(std::errc::value_too_large);
     }
     int nZero = strText.Find('\0');
     if (nZero >= 0) {
         strText = strText.Left(nZero);
     }
     rValue = strText;
-    return TRUE;
+    return {};
 }
 
-BOOL SettingsKey::SetValue(const char* pszName, const CString& value) {
+std::error_code SettingsKey::SetValue(const char* pszName, const CString& value) {
     if (!m_pSettings) {
-        return FALSE;
+        return std::make_error_code(std::errc::bad_file_descriptor);
     }
     for (auto& entry : m_pending) {
         if (entry.first == pszName) {
             entry.second = value;
-            return TRUE;
+            return {};
         }
     }
     m_pending.emplace_back(CString(pszName), value);
-    return TRUE;
+    return {};
 }
 
-BOOL SettingsKey::Close() {
-    BOOL bWritten = TRUE;
+std::error_code SettingsKey::Close() {
+    std::error_code error;
     if (m_pSettings && !m_pending.empty()) {
-        bWritten = WritePending();
+        error = WritePending();
     }
     m_pending.clear();
     m_pSettings.reset();
     m_pReadName.reset();
-    return bWritten;
+    return error;
 }
 
-BOOL SettingsKey::WritePending() {
+std::error_code SettingsKey::WritePending() {
     // Never through the settings object of the real file: after a failed write Qt keeps the
     // unwritten values in its per-process cache of that file and serves them to the next
     // reader as if they were stored. The values go to a fresh file beside it instead, which
@@ -316,7 +325,11 @@ BOOL SettingsKey::WritePending() {
         values.insert(KeyName(entry.first), StoredForm(entry.second));
     }
     const QString strTarget = FileToReplace(m_strPath.ToQString());
-    return !strTarget.isEmpty() && ReplaceVerified(strTarget, values) ? TRUE : FALSE;
+    if (strTarget.isEmpty()) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    }
+    return ReplaceVerified(strTarget, values) ? std::error_code()
+                                              : std::make_error_code(std::errc::io_error);
 }
 
 } // namespace tolvane

@@ -7,10 +7,10 @@
 // is always either the old one or the new one in full, and the last writer decides.
 #pragma once
 
-#include "platform/Types.h"
 #include "platform/text/String.h"
 
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,23 +29,28 @@ public:
     SettingsKey(const SettingsKey&) = delete;
     SettingsKey& operator=(const SettingsKey&) = delete;
 
-    // Opens the key, creating it when it does not exist. FALSE when it cannot be used.
-    BOOL Create(const char* pszOrganization, const char* pszApplication);
-    // Reads a text value into an area of nCapacity bytes, terminating zero included. FALSE when
-    // the value is absent, is not text, needs more room than that, or the file holding the key
-    // cannot be read or parsed.
-    BOOL QueryValue(const char* pszName, CString& rValue, int nCapacity);
-    // Stores a text value (written when the key is closed). FALSE when the key is not open.
-    BOOL SetValue(const char* pszName, const CString& value);
-    // Writes what was set and lets go of the key. FALSE when something was set and could not
-    // be written; the stored values are then those from before.
-    BOOL Close();
+    // Opens the key, creating it when it does not exist. Says why when it cannot be used: its
+    // folder cannot be made (the error of that), something other than a file is in its place
+    // (is_a_directory, invalid_argument), or the file may not be read (permission_denied).
+    std::error_code Create(const char* pszOrganization, const char* pszApplication);
+    // Reads a text value into an area of nCapacity bytes, terminating zero included. Says why
+    // not: the key is not open (bad_file_descriptor), the file holding it cannot be read or
+    // parsed (io_error), the value is absent (no_such_file_or_directory), is not text
+    // (invalid_argument), or needs more room than that (value_too_large).
+    std::error_code QueryValue(const char* pszName, CString& rValue, int nCapacity);
+    // Stores a text value (written when the key is closed); bad_file_descriptor when the key is
+    // not open.
+    std::error_code SetValue(const char* pszName, const CString& value);
+    // Writes what was set and lets go of the key. Says why when something was set and could
+    // not be written (io_error; too_many_symbolic_link_levels for a loop of links); the stored
+    // values are then those from before.
+    std::error_code Close();
 
     // Where the key of that organisation and application is kept.
     static CString StorePath(const char* pszOrganization, const char* pszApplication);
 
 private:
-    BOOL WritePending();
+    std::error_code WritePending();
 
     CString m_strPath;
     // The name the file is read by (see the source), kept while the reader lives.

@@ -156,7 +156,8 @@ CString PathOfParts(const std::vector<std::string>& parts, size_t nCount) {
 // shows them. A link to a folder counts as a folder. Empty when the folder cannot be read.
 std::vector<CString> ReadSubfolders(const CString& strFolder, bool bHidden) {
     std::vector<CString> names;
-    const int fd = tolvane::OpenFolder(strFolder.GetString());
+    std::error_code error;
+    const int fd = tolvane::OpenFolder(strFolder.GetString(), error);
     if (fd < 0) {
         return names;
     }

@@ -18,7 +18,7 @@ using tolvane::test::ScopedEnv;
 using tolvane::test::TempFolder;
 
 std::error_code Errno(int err) {
-    return {err, std::system_category()};
+    return {err, std::generic_category()};
 }
 
 TEST(JournalWordsTest, AFaultOfTheFileOrOfItsFolder) {

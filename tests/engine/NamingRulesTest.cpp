@@ -510,7 +510,7 @@ TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
     }
     folder.mkdir("dir.jpg");
     tolvane::FolderListing listing;
-    ASSERT_TRUE(listing.Open(CString(folder.path() + "/")));
+    ASSERT_EQ(listing.Open(CString(folder.path() + "/")), std::error_code());
 
     tolvane::RunOptions options;
     options.strPrefix = "P";

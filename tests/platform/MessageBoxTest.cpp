@@ -1,7 +1,7 @@
 // The real message boxes, offscreen: each shows its text exactly as given, as plain text, and
 // belongs to the main window, blocking that window alone.
 #include "platform/MessageBox.h"
-#include "platform/files/ShellRename.h"
+#include "platform/shell/ShellRename.h"
 #include "platform/window/WinApp.h"
 #include "support/Fixtures.h"
 #include "support/RealWindows.h"

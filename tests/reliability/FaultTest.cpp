@@ -5,7 +5,7 @@
 #include "ReliabilitySupport.h"
 
 #include "platform/MessageBox.h"
-#include "platform/files/ShellRename.h"
+#include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
 
 #include <gtest/gtest.h>
@@ -645,13 +645,16 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     BoxAnswerer boxes;
     {
         // Every step that would reserve a name other than the temporary one fails.
-        tolvane::SetRenameStepHook([](tolvane::RenameStep step, int, const std::string& name) {
+        auto failReservations = [](tolvane::RenameStep step, int, const std::string& name) {
             return step == tolvane::RenameStep::Reserve && !tolvane::OriginalOfTemporaryName(name)
-                       ? EIO
-                       : 0;
+                       ? std::make_error_code(std::errc::io_error)
+                       : std::error_code();
+        };
+        tolvane::SetRenameRoadFactory([failReservations](int dirFd) {
+            return tolvane::RenameRoad(dirFd, tolvane::RoadKind::Auto, failReservations);
         });
         RunDialog(o, boxes);
-        tolvane::SetRenameStepHook({});
+        tolvane::SetRenameRoadFactory({});
     }
     auto files = FilesIn(work);
     ASSERT_EQ(files.size(), 1u);

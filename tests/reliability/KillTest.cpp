@@ -125,7 +125,7 @@ std::map<std::string, std::string> Plan(const std::string& folder, const std::st
                                         const std::map<std::string, std::string>& identities) {
     std::vector<std::string> names;
     tolvane::FolderListing listing; // the order the run takes them in
-    EXPECT_TRUE(listing.Open(CString(folder)));
+    EXPECT_EQ(listing.Open(CString(folder)), std::error_code());
     for (int i = 0; i < listing.GetCount(); ++i) {
         std::string name(listing.GetName(i));
         auto it = identities.find(name);

@@ -119,7 +119,7 @@ Expectation Expect(const Options& o, const std::vector<std::string>& items,
         return e;
     }
     tolvane::FolderListing listing; // only for the order, which has tests of its own
-    if (!listing.Open(CString(folder))) {
+    if (listing.Open(CString(folder))) {
         ADD_FAILURE() << "cannot list " << folder;
         return e;
     }

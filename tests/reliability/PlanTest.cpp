@@ -11,7 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderCase.h"
-#include "platform/files/ShellRename.h"
+#include "platform/shell/ShellRename.h"
 
 #include <gtest/gtest.h>
 

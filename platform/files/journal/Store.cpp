@@ -237,9 +237,10 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
 // Calls visit with every name in the state folder, through the one folder reader, and the
 // folder open for calls relative to it. An error when the folder is there but cannot be read.
 template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
-    const int fd = OpenFolder(folder.c_str());
+    std::error_code opened;
+    const int fd = OpenFolder(folder.c_str(), opened);
     if (fd < 0) {
-        return errno == ENOENT ? std::error_code() : Errno(errno);
+        return opened == std::errc::no_such_file_or_directory ? std::error_code() : opened;
     }
     std::error_code error;
     {
@@ -247,9 +248,7 @@ template <class Visit> std::error_code ForEachName(const std::string& folder, Vi
         while (const char* pszName = reader.Next()) {
             visit(fd, pszName);
         }
-        if (!reader.IsOpen() || reader.Failed()) {
-            error = Errno(errno != 0 ? errno : EIO);
-        }
+        error = reader.Error();
     }
     ::close(fd);
     return error;

@@ -4,7 +4,7 @@
 #include "platform/files/CollisionNames.h"
 
 #include "platform/MessageBox.h"
-#include "platform/files/ShellRename.h"
+#include "platform/shell/ShellRename.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -134,12 +134,12 @@ TEST_F(CollisionMemoTest, NeverTriesAgainANumberFoundTaken) {
             from, "x.txt", 255, &memo, [&](const std::string& candidate) {
                 ++nTries;
                 if (!folder.insert(candidate).second) {
-                    return EEXIST;
+                    return std::make_error_code(std::errc::file_exists);
                 }
                 folder.erase(from);
-                return 0;
+                return std::error_code();
             });
-        ASSERT_EQ(result.err, 0);
+        ASSERT_EQ(result.error, std::error_code());
         EXPECT_EQ(result.name, "x (" + std::to_string(i + 2) + ").txt");
     }
     EXPECT_EQ(nTries, 500);
@@ -148,9 +148,11 @@ TEST_F(CollisionMemoTest, NeverTriesAgainANumberFoundTaken) {
 TEST_F(CollisionMemoTest, ReportsAnExtensionThatLeavesNoRoom) {
     tolvane::CollisionMemo memo;
     std::string wanted = "x." + std::string(250, 'e');
-    tolvane::CollisionResult result = tolvane::FindCollisionName(
-        "a", wanted, 255, &memo, [](const std::string&) { return EEXIST; });
-    EXPECT_EQ(result.err, ENAMETOOLONG);
+    tolvane::CollisionResult result =
+        tolvane::FindCollisionName("a", wanted, 255, &memo, [](const std::string&) {
+            return std::make_error_code(std::errc::file_exists);
+        });
+    EXPECT_EQ(result.error, std::errc::filename_too_long);
 }
 
 // ---- Random folders: the same steps with and without a memo give the same names. ----

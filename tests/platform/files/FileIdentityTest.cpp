@@ -76,7 +76,7 @@ TEST_F(FileIdentityTest, OneFileUnderTwoNamesIsTheSameFile) {
 TEST_F(FileIdentityTest, AMissingNameHasNone) {
     FileIdentity identity;
     EXPECT_EQ(tolvane::IdentityAt(m_fd, "missing", &identity),
-              std::error_code(ENOENT, std::system_category()));
+              std::error_code(ENOENT, std::generic_category()));
 }
 
 TEST_F(FileIdentityTest, AFileReplacedUnderItsNameIsAnother) {

@@ -102,7 +102,7 @@ TEST(FolderListingStorageTest, NamesOfAFolderInOneBlock) {
         long nAllocations = 0;
         {
             AllocationCount count;
-            ASSERT_TRUE(listing.Open(folder.cpath()));
+            ASSERT_EQ(listing.Open(folder.cpath()), std::error_code());
             nAllocations = count.count();
         }
         EXPECT_EQ(listing.GetCount(), c.files + 2);

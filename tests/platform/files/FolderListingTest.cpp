@@ -94,7 +94,7 @@ TEST_F(FolderListingTest, ListsInNaturalOrderIgnoringCase) {
         for (auto it = c.expected.rbegin(); it != c.expected.rend(); ++it) {
             folder.write(*it);
         }
-        ASSERT_TRUE(m_listing.Open(folder.cpath()));
+        ASSERT_EQ(m_listing.Open(folder.cpath()), std::error_code());
         EXPECT_EQ(Names(m_listing), c.expected);
     };
     for (const OrderCase& c : OrderCases()) {
@@ -129,7 +129,7 @@ TEST_F(FolderListingTest, OrderAgreesWithNaturalCompareNoCase) {
         m_folder.write(name, "");
     }
 
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath()), std::error_code());
     std::vector<std::string> listed = Names(m_listing, true);
     ASSERT_EQ(listed.size(), all.size() + 2);
     for (size_t i = 1; i < listed.size(); ++i) {
@@ -152,10 +152,10 @@ TEST_F(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
             folder.path(), 0, c.files - 1, [](int i) { return "f" + std::to_string(i); },
             [](int) { return std::string(); });
         int calls = 0;
-        ASSERT_TRUE(m_listing.Open(folder.cpath(), [&] { ++calls; }));
+        ASSERT_EQ(m_listing.Open(folder.cpath(), [&] { ++calls; }), std::error_code());
         std::vector<std::string> withCalls = Names(m_listing, true);
         EXPECT_GE(calls, c.minCalls);
-        ASSERT_TRUE(m_listing.Open(folder.cpath()));
+        ASSERT_EQ(m_listing.Open(folder.cpath()), std::error_code());
         EXPECT_EQ(withCalls, Names(m_listing, true));
         EXPECT_EQ(withCalls.size(), static_cast<size_t>(c.files) + 2);
         for (size_t i = 1; i < withCalls.size(); ++i) {
@@ -276,7 +276,7 @@ TEST_F(FolderListingTest, AttributesOfEachKindOfEntry) {
     for (const Case& c : cases) {
         c.make(m_folder);
     }
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath()), std::error_code());
     ASSERT_EQ(m_listing.GetCount(), static_cast<int>(std::size(cases)) + 2);
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const Case& c) {
@@ -312,20 +312,21 @@ TEST_F(FolderListingTest, OpenFailsOnWhatIsNoReadableFolder) {
     struct Case {
         const char* title;
         std::string path;
+        std::errc why;
     };
     const Case cases[] = {
-        {"missing folder", m_folder.file("missing")},
-        {"a file", m_folder.file("file.txt")},
-        {"a path through a file", m_folder.file("file.txt/sub")},
-        {"a link loop", m_folder.file("loop")},
-        {"a dangling link", m_folder.file("dangling")},
+        {"missing folder", m_folder.file("missing"), std::errc::no_such_file_or_directory},
+        {"a file", m_folder.file("file.txt"), std::errc::not_a_directory},
+        {"a path through a file", m_folder.file("file.txt/sub"), std::errc::not_a_directory},
+        {"a link loop", m_folder.file("loop"), std::errc::too_many_symbolic_link_levels},
+        {"a dangling link", m_folder.file("dangling"), std::errc::no_such_file_or_directory},
     };
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const Case& c) {
         // A listing that was open before must not linger after a failed open.
-        ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+        ASSERT_EQ(m_listing.Open(m_folder.cpath()), std::error_code());
         EXPECT_GT(m_listing.GetCount(), 0);
-        EXPECT_FALSE(m_listing.Open(CString(c.path)));
+        EXPECT_EQ(m_listing.Open(CString(c.path)), c.why);
         EXPECT_FALSE(m_listing.IsOpen());
         EXPECT_EQ(m_listing.GetCount(), 0);
         EXPECT_LT(m_listing.GetDirFd(), 0);
@@ -342,7 +343,7 @@ TEST_F(FolderListingTest, OpenFailsOnFolderWithoutReadPermission) {
     }
     m_folder.mkdir("locked");
     ASSERT_EQ(chmod(m_folder.file("locked").c_str(), 0), 0);
-    EXPECT_FALSE(m_listing.Open(CString(m_folder.file("locked"))));
+    EXPECT_EQ(m_listing.Open(CString(m_folder.file("locked"))), std::errc::permission_denied);
     EXPECT_FALSE(m_listing.IsOpen());
 }
 
@@ -351,16 +352,16 @@ TEST_F(FolderListingTest, PathForms) {
     m_folder.write("a.txt");
     const std::vector<std::string> expected = {"a.txt", "b.txt"};
 
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath() + "/"));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath() + "/"), std::error_code());
     EXPECT_EQ(Names(m_listing), expected);
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath() + "//"));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath() + "//"), std::error_code());
     EXPECT_EQ(Names(m_listing), expected);
 
     ScopedWorkingFolder inside(m_folder.path());
     ASSERT_TRUE(inside.ok());
-    ASSERT_TRUE(m_listing.Open(CString("")));
+    ASSERT_EQ(m_listing.Open(CString("")), std::error_code());
     EXPECT_EQ(Names(m_listing), expected);
-    ASSERT_TRUE(m_listing.Open(CString("./")));
+    ASSERT_EQ(m_listing.Open(CString("./")), std::error_code());
     EXPECT_EQ(Names(m_listing), expected);
 }
 
@@ -373,7 +374,7 @@ TEST_F(FolderListingTest, TakenWholeAndKeepsTheFolderOpen) {
         EXPECT_GE(fd, 0) << name;
         close(fd);
     }
-    ASSERT_TRUE(m_listing.Open(CString(inner)));
+    ASSERT_EQ(m_listing.Open(CString(inner)), std::error_code());
     ASSERT_TRUE(m_listing.IsOpen());
     const std::vector<std::string> expected = {"IMG_1.jpg", "IMG_2.jpg"};
 
@@ -403,16 +404,18 @@ TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
     m_folder.mkdir("dir");
     m_folder.symlink("nowhere", "dangling");
     std::vector<std::pair<std::string, DWORD>> listed;
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath()), std::error_code());
     for (int i = 0; i < m_listing.GetCount(); ++i) {
         listed.emplace_back(m_listing.GetEntry(i).cFileName.str(),
                             m_listing.GetEntry(i).dwFileAttributes);
     }
     std::vector<std::pair<std::string, DWORD>> visited;
-    ASSERT_TRUE(tolvane::FolderListing::ForEachEntry(
-        m_folder.cpath(), [&](const tolvane::FolderEntry& entry) {
-            visited.emplace_back(entry.cFileName.str(), entry.dwFileAttributes);
-        }));
+    ASSERT_EQ(tolvane::FolderListing::ForEachEntry(m_folder.cpath(),
+                                                   [&](const tolvane::FolderEntry& entry) {
+                                                       visited.emplace_back(entry.cFileName.str(),
+                                                                            entry.dwFileAttributes);
+                                                   }),
+              std::error_code());
     std::sort(listed.begin(), listed.end());
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, listed);
@@ -433,10 +436,12 @@ TEST_F(FolderListingTest, ForEachEntryVisitsTheEntriesOfTheListing) {
     }
 
     int nVisits = 0;
-    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
-        CString(m_folder.file("no such folder")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
-    EXPECT_FALSE(tolvane::FolderListing::ForEachEntry(
-        CString(m_folder.file("b")), [&](const tolvane::FolderEntry&) { ++nVisits; }));
+    EXPECT_EQ(tolvane::FolderListing::ForEachEntry(CString(m_folder.file("no such folder")),
+                                                   [&](const tolvane::FolderEntry&) { ++nVisits; }),
+              std::errc::no_such_file_or_directory);
+    EXPECT_EQ(tolvane::FolderListing::ForEachEntry(CString(m_folder.file("b")),
+                                                   [&](const tolvane::FolderEntry&) { ++nVisits; }),
+              std::errc::not_a_directory);
     EXPECT_EQ(nVisits, 0);
 }
 
@@ -453,7 +458,7 @@ TEST_F(FolderListingTest, DotEntries) {
 }
 
 TEST_F(FolderListingTest, EmptyFolderHoldsOnlyTheDots) {
-    ASSERT_TRUE(m_listing.Open(m_folder.cpath()));
+    ASSERT_EQ(m_listing.Open(m_folder.cpath()), std::error_code());
     EXPECT_EQ(Names(m_listing, true), (std::vector<std::string>{".", ".."}));
 }
 

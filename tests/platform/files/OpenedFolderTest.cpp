@@ -14,7 +14,7 @@ using tolvane::OpenedFolder;
 using tolvane::test::TempFolder;
 
 std::error_code Errno(int err) {
-    return {err, std::system_category()};
+    return {err, std::generic_category()};
 }
 
 class OpenedFolderTest : public ::testing::Test {

@@ -59,7 +59,8 @@ public:
     std::string file(const std::string& name) const { return m_folder + "/" + name; }
     int fd() {
         if (m_fd < 0) {
-            m_fd = tolvane::OpenFolder(m_folder.c_str());
+            std::error_code error;
+            m_fd = tolvane::OpenFolder(m_folder.c_str(), error);
         }
         return m_fd;
     }
@@ -219,8 +220,9 @@ TEST(JournalIdentityOfALink, IsTheLinkItself) {
     TempFolder folder;
     folder.write("target", "a long content of the target");
     folder.symlink("target", "link");
-    const int fd = tolvane::OpenFolder(folder.path().c_str());
-    ASSERT_GE(fd, 0);
+    std::error_code error;
+    const int fd = tolvane::OpenFolder(folder.path().c_str(), error);
+    ASSERT_GE(fd, 0) << error.message();
     IdentityReader reader(fd);
     FileIdentity link;
     FileIdentity target;

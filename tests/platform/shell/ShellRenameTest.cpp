@@ -1,6 +1,7 @@
-#include "platform/files/ShellRename.h"
+#include "platform/shell/ShellRename.h"
 
 #include "platform/MessageBox.h"
+#include "platform/files/RenameRoad.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
@@ -24,15 +25,15 @@ namespace {
 
 struct MethodCase {
     const char* title;
-    tolvane::ShellRenameMethod method;
+    tolvane::RoadKind method;
 };
 
 // Every way of not replacing a name runs on the same real folder, so that the fallbacks for
 // file systems without the kernel's no-replace rename are covered here too.
 const MethodCase kMethods[] = {
-    {"no-replace rename", tolvane::ShellRenameMethod::Auto},
-    {"link, then unlink", tolvane::ShellRenameMethod::LinkThenUnlink},
-    {"look, then rename", tolvane::ShellRenameMethod::CheckThenRename},
+    {"no-replace rename", tolvane::RoadKind::Auto},
+    {"link, then unlink", tolvane::RoadKind::LinkThenUnlink},
+    {"look, then rename", tolvane::RoadKind::CheckThenRename},
 };
 
 // An open descriptor of a folder, closed with the object.
@@ -66,23 +67,26 @@ bool IsValidUtf8(const std::string& s) {
 
 class ShellRenameTest : public ::testing::Test {
 protected:
-    void TearDown() override { tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::Auto); }
-
-    // Renames inside folder through an open descriptor, as the rename run does.
+    // Renames inside folder through an open descriptor, by the road of m_method with m_hook, as
+    // the rename run does.
     tolvane::ShellRename Rename(const TempFolder& folder, const std::string& from,
                                 const std::string& to, int* pResult) {
         FolderFd fd(folder.path());
         EXPECT_GE(fd.get(), 0);
+        tolvane::RenameRoad road(fd.get(), m_method, m_hook);
         tolvane::ShellRename op;
-        op.dirFd = fd.get();
+        op.pRoad = &road;
         op.strFolder = folder.cpath() + "/";
         op.strFrom = CString(from);
         op.strTo = CString(to);
         op.bAnyOperationsAborted = true; // must be cleared by the call
         *pResult = tolvane::ShellRenameFile(&op);
+        op.pRoad = nullptr;
         return op;
     }
 
+    tolvane::RoadKind m_method = tolvane::RoadKind::Auto;
+    tolvane::RenameStepHook m_hook;
     TempFolder m_folder;
     int m_nAnswer = IDOK;
     ScopedMessageBoxes m_boxes{[this](const std::string&, unsigned) { return m_nAnswer; }};
@@ -146,7 +150,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
         {"hidden name", {"a"}, {}, "a", ".a", ".a"},
     };
     for (const MethodCase& m : kMethods) {
-        tolvane::SetShellRenameMethod(m.method);
+        m_method = m.method;
         for (const RenameCase& c : cases) {
             SCOPED_TRACE(std::string(m.title) + ": " + c.title);
             TempFolder folder(m_folder.path());
@@ -184,7 +188,7 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
     // change; the taken name must still get a number and keep its own entry.
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const MethodCase& m) {
-        tolvane::SetShellRenameMethod(m.method);
+        m_method = m.method;
         TempFolder folder(m_folder.path());
         folder.write("a", "shared");
         ASSERT_EQ(link(folder.file("a").c_str(), folder.file("b").c_str()), 0);
@@ -205,7 +209,7 @@ TEST_F(ShellRenameTest, SecondHardLinkIsAnotherName) {
 TEST_F(ShellRenameTest, RenamesLinksThemselves) {
     for (const MethodCase& m : kMethods) {
         SCOPED_TRACE(m.title);
-        tolvane::SetShellRenameMethod(m.method);
+        m_method = m.method;
         TempFolder folder(m_folder.path());
         folder.write("target.txt", "the target");
         folder.symlink("target.txt", "link");
@@ -240,7 +244,7 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
     for (const Case& c : {Case{IDOK, false}, Case{IDCANCEL, true}}) {
         // One row: a failed ASSERT_ ends this row only, and the next row still runs.
         const auto checkRow = [&](const MethodCase& m) {
-            tolvane::SetShellRenameMethod(m.method);
+            m_method = m.method;
             m_boxes.clear();
             m_nAnswer = c.answer;
             TempFolder folder(m_folder.path());
@@ -376,7 +380,7 @@ TEST_F(ShellRenameTest, FileThatCannotBeRenamedShowsReason) {
     }
     // One row: a failed ASSERT_ ends this row only, and the next row still runs.
     const auto checkRow = [&](const MethodCase& m) {
-        tolvane::SetShellRenameMethod(m.method);
+        m_method = m.method;
         m_boxes.clear();
         int err = -1;
         tolvane::ShellRename op = Rename(m_folder, "IMG_1.JPG", "Trip1.JPG", &err);
@@ -411,8 +415,9 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
     ASSERT_EQ(rename(outer.file("photos").c_str(), outer.file("moved").c_str()), 0);
     ASSERT_EQ(mkdir(outer.file("photos").c_str(), 0755), 0);
 
+    tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd.get());
     tolvane::ShellRename op;
-    op.dirFd = fd.get();
+    op.pRoad = &road;
     op.strFolder = CString(outer.file("photos"));
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
@@ -515,28 +520,33 @@ TEST_F(ShellRenameTest, CaseChangeOnCaseInsensitiveFileSystem) {
 
 // ---- Every step of the roads other than the kernel's, failed on purpose. ----
 
-// Fails the listed steps with their errno, every time they come, for the life of the object.
+// Fails the listed steps with their errno, every time they come, for the life of the object:
+// the hook of the roads the test makes meanwhile.
 class StepFaults {
 public:
-    explicit StepFaults(std::vector<std::pair<tolvane::RenameStep, int>> faults) {
-        tolvane::SetRenameStepHook(
-            [faults = std::move(faults)](tolvane::RenameStep step, int, const std::string&) {
-                for (const auto& [failing, err] : faults) {
-                    if (failing == step) {
-                        return err;
-                    }
+    StepFaults(tolvane::RenameStepHook* pHook,
+               std::vector<std::pair<tolvane::RenameStep, int>> faults)
+        : m_pHook(pHook) {
+        *m_pHook = [faults = std::move(faults)](tolvane::RenameStep step, int, const std::string&) {
+            for (const auto& [failing, err] : faults) {
+                if (failing == step) {
+                    return std::error_code(err, std::generic_category());
                 }
-                return 0;
-            });
+            }
+            return std::error_code();
+        };
     }
-    ~StepFaults() { tolvane::SetRenameStepHook({}); }
+    ~StepFaults() { *m_pHook = {}; }
     StepFaults(const StepFaults&) = delete;
     StepFaults& operator=(const StepFaults&) = delete;
+
+private:
+    tolvane::RenameStepHook* m_pHook;
 };
 
 struct StepFaultCase {
     const char* title;
-    tolvane::ShellRenameMethod method;
+    tolvane::RoadKind method;
     std::vector<std::pair<tolvane::RenameStep, int>> faults;
     int err;                        // what the rename returns
     std::vector<std::string> names; // the folder afterwards (it held a.txt and other.txt)
@@ -553,43 +563,43 @@ TEST_F(ShellRenameTest, FailedStepStopsThereAndSaysWhatItLeft) {
         "again.";
     const StepFaultCase cases[] = {
         {"link fails: nothing else is tried",
-         tolvane::ShellRenameMethod::LinkThenUnlink,
+         tolvane::RoadKind::LinkThenUnlink,
          {{Step::Link, EIO}},
          EIO,
          {"a.txt", "other.txt"},
          ""},
         {"links refused: the reservation road renames",
-         tolvane::ShellRenameMethod::LinkThenUnlink,
+         tolvane::RoadKind::LinkThenUnlink,
          {{Step::Link, EPERM}},
          0,
          {"b.txt", "other.txt"},
          ""},
         {"old name stays: the new one is taken away again",
-         tolvane::ShellRenameMethod::LinkThenUnlink,
+         tolvane::RoadKind::LinkThenUnlink,
          {{Step::UnlinkOld, EPERM}},
          EPERM,
          {"a.txt", "other.txt"},
          ""},
         {"neither name goes: two names, and no third",
-         tolvane::ShellRenameMethod::LinkThenUnlink,
+         tolvane::RoadKind::LinkThenUnlink,
          {{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}},
          EPERM,
          {"a.txt", "b.txt", "other.txt"},
          twoNames},
         {"reservation refused",
-         tolvane::ShellRenameMethod::CheckThenRename,
+         tolvane::RoadKind::CheckThenRename,
          {{Step::Reserve, EACCES}},
          EACCES,
          {"a.txt", "other.txt"},
          ""},
         {"rename over the reservation fails: the reservation goes",
-         tolvane::ShellRenameMethod::CheckThenRename,
+         tolvane::RoadKind::CheckThenRename,
          {{Step::RenameOverReservation, EIO}},
          EIO,
          {"a.txt", "other.txt"},
          ""},
         {"and the reservation cannot go: it is named",
-         tolvane::ShellRenameMethod::CheckThenRename,
+         tolvane::RoadKind::CheckThenRename,
          {{Step::RenameOverReservation, EIO}, {Step::RemoveReservation, EIO}},
          EIO,
          {"a.txt", "b.txt", "other.txt"},
@@ -600,12 +610,12 @@ TEST_F(ShellRenameTest, FailedStepStopsThereAndSaysWhatItLeft) {
         TempFolder folder;
         folder.write("a.txt");
         folder.write("other.txt");
-        tolvane::SetShellRenameMethod(c.method);
+        m_method = c.method;
         m_boxes.clear();
         int err = -1;
         tolvane::ShellRename op;
         {
-            StepFaults faults(c.faults);
+            StepFaults faults(&m_hook, c.faults);
             op = Rename(folder, "a.txt", "b.txt", &err);
         }
         EXPECT_EQ(err, c.err) << strerror(err);
@@ -635,14 +645,14 @@ TEST_F(ShellRenameTest, FailedRollbackMakesNoFurtherNames) {
         TempFolder folder;
         folder.write("a.txt");
         folder.write("b.txt");
-        tolvane::SetShellRenameMethod(m.method);
+        m_method = m.method;
         m_boxes.clear();
         int err = -1;
         {
-            StepFaults faults({{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
+            StepFaults faults(&m_hook, {{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
             Rename(folder, "a.txt", "c.txt", &err);
         }
-        if (m.method == tolvane::ShellRenameMethod::LinkThenUnlink) {
+        if (m.method == tolvane::RoadKind::LinkThenUnlink) {
             EXPECT_EQ(err, EPERM);
             EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
             ASSERT_EQ(m_boxes.size(), 1u);
@@ -662,11 +672,11 @@ TEST_F(ShellRenameTest, FailedRollbackEndsTheNumberedNameSearch) {
     TempFolder folder;
     folder.write("a.txt");
     folder.write("b.txt");
-    tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::LinkThenUnlink);
+    m_method = tolvane::RoadKind::LinkThenUnlink;
     m_boxes.clear();
     int err = -1;
     {
-        StepFaults faults({{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
+        StepFaults faults(&m_hook, {{Step::UnlinkOld, EPERM}, {Step::UnlinkNew, EPERM}});
         Rename(folder, "a.txt", "b.txt", &err);
     }
     EXPECT_EQ(err, EPERM);
@@ -697,16 +707,16 @@ TEST_F(ShellRenameTest, ReservationNeverReplacesARacersFile) {
         {"reservation replaced before the rename", Step::RenameOverReservation, 'r', "b (2).txt"},
         {"reservation written to before the rename", Step::RenameOverReservation, 'w', "b (2).txt"},
     };
-    tolvane::SetShellRenameMethod(tolvane::ShellRenameMethod::CheckThenRename);
+    m_method = tolvane::RoadKind::CheckThenRename;
     for (const RaceCase& c : cases) {
         SCOPED_TRACE(c.title);
         TempFolder folder;
         folder.write("a.txt");
         m_boxes.clear();
         int nRaces = 0;
-        tolvane::SetRenameStepHook([&](Step step, int fd, const std::string& name) {
+        m_hook = [&](Step step, int fd, const std::string& name) {
             if (step != c.when || name != "b.txt" || nRaces++ > 0) {
-                return 0;
+                return std::error_code();
             }
             if (c.how == 'r') {
                 EXPECT_EQ(unlinkat(fd, name.c_str(), 0), 0);
@@ -715,11 +725,11 @@ TEST_F(ShellRenameTest, ReservationNeverReplacesARacersFile) {
             EXPECT_GE(racer, 0);
             EXPECT_EQ(write(racer, "racer", 5), 5);
             close(racer);
-            return 0;
-        });
+            return std::error_code();
+        };
         int err = -1;
         tolvane::ShellRename op = Rename(folder, "a.txt", "b.txt", &err);
-        tolvane::SetRenameStepHook({});
+        m_hook = {};
         EXPECT_EQ(nRaces, 1);
         EXPECT_EQ(err, 0) << strerror(err);
         EXPECT_EQ(op.strResultName.str(), c.expected);

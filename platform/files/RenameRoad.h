@@ -1,0 +1,85 @@
+// The road by which a rename in one open folder avoids replacing an existing name, and the real
+// folder that the one-file rename (OneFileRename.h) works on.
+#pragma once
+
+#include "platform/files/RenameFolder.h"
+#include "platform/text/String.h"
+
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace tolvane {
+
+// Auto asks the kernel for a rename that refuses to replace (renameat2 with RENAME_NOREPLACE)
+// and, on a file system that does not offer it, falls back to LinkThenUnlink, and where hard
+// links are refused too, to CheckThenRename. The others are that fallback taken at once, so that
+// tests can run each road on a real folder.
+enum class RoadKind {
+    Auto,
+    LinkThenUnlink, // hard link under the new name, then remove the old one: never replaces; a
+                    // kill between the two leaves the file under both names
+    CheckThenRename // reserve the new name with a file of our own (O_EXCL), then rename over it
+                    // while it is still ours; a kill in between leaves that file
+};
+
+// The steps of the roads other than the kernel's no-replace rename.
+enum class RenameStep {
+    Link,                  // linkat: the file under its new name as well
+    UnlinkOld,             // unlinkat of the old name, once the link is there
+    UnlinkNew,             // unlinkat of the new name again, when the old one would not go
+    Reserve,               // openat(O_CREAT | O_EXCL) of a file of our own under the new name
+    RenameOverReservation, // renameat over that reservation, once it is seen to be still ours
+    RemoveReservation,     // unlinkat of the reservation, when the rename failed
+};
+
+// Test seam: called before each of those steps with the folder and the name the step makes or
+// removes. It may act on the folder itself (a racing program) and returns an empty code to let
+// the step run, or the error that the step then fails with.
+using RenameStepHook =
+    std::function<std::error_code(RenameStep step, int dirFd, const std::string& name)>;
+
+class RenameRoad final : public RenameFolder {
+public:
+    // The road of that kind in the folder open as dirFd, which stays the caller's.
+    RenameRoad(int dirFd, RoadKind kind, RenameStepHook hook = {});
+    // The program's own road (MakeRenameRoad) on a folder opened by its path as typed ("" is
+    // the current folder), closed with the road. A folder that cannot be opened makes a road
+    // that renames nothing and says why (OpenError).
+    static RenameRoad OnFolder(const CString& strFolder);
+    ~RenameRoad() override;
+    RenameRoad(RenameRoad&& other) noexcept;
+    RenameRoad& operator=(RenameRoad&&) = delete;
+    RenameRoad(const RenameRoad&) = delete;
+    RenameRoad& operator=(const RenameRoad&) = delete;
+
+    int DirFd() const { return m_fd; }
+    RoadKind Kind() const { return m_kind; }
+
+    std::error_code OpenError() const override;
+    // Renames from to to inside the folder by this road, never replacing a name, with no box and
+    // no numbered name.
+    RoadOutcome RenameNoReplace(const std::string& from, const std::string& to) override;
+    std::error_code LookUp(const std::string& name) override;
+    bool SameEntry(const std::string& a, const std::string& b) override;
+    bool SpeltExactlyLikeIt(const std::string& name) override;
+    size_t NameMax() override;
+
+private:
+    int m_fd;
+    bool m_bOwnsFolder = false;
+    std::error_code m_openError;
+    RoadKind m_kind;
+    RenameStepHook m_hook;
+};
+
+// How the program chooses the road in a folder: RoadKind::Auto, without a hook.
+RenameRoad MakeRenameRoad(int dirFd);
+
+// Test seam for suites that drive the whole dialog and so cannot hand a road to the run: while a
+// factory is set, MakeRenameRoad (and with it every rename of the program) takes the road it
+// makes. An empty function restores the program's own choice.
+using RenameRoadFactory = std::function<RenameRoad(int dirFd)>;
+void SetRenameRoadFactory(RenameRoadFactory factory);
+
+} // namespace tolvane
