@@ -14,10 +14,9 @@ namespace tolvane {
 
 namespace {
 
-namespace journal = journal2;
-
-// Set by the end of every run that renamed something: see LastRunWentUnjournaled.
-bool g_bLastRunUnjournaled = false;
+// Set by the end of every run that renamed something: the state folder in which the last such
+// run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
+std::string g_unjournaledIn;
 
 // The name the file system stores for a wanted name (a trailing dot is dropped), copied only
 // where it differs.
@@ -83,7 +82,7 @@ RunStart::RunStart() : m_token(journal::NewRunToken()) {
 }
 
 bool LastRunWentUnjournaled() {
-    return g_bLastRunUnjournaled;
+    return !g_unjournaledIn.empty() && g_unjournaledIn == journal::StateFolder();
 }
 
 journal::FolderCaseRecord RecordOf(FolderCase folderCase) {
@@ -280,7 +279,7 @@ void JournaledPass::End(journal::End how) {
         }
     }
     if (m_nChanged != 0) {
-        g_bLastRunUnjournaled = !(m_bJournal && m_bWrote);
+        g_unjournaledIn = m_bJournal && m_bWrote ? std::string() : journal::StateFolder();
     }
 }
 

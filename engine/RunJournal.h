@@ -36,14 +36,14 @@ public:
 
     // Empty when the system gave no random bytes: no run may start then.
     const std::string& Token() const { return m_token; }
-    const journal2::RunLock& Lock() const { return m_lock; }
+    const journal::RunLock& Lock() const { return m_lock; }
     // Another window of this process or another holds the lock: the run must not start.
-    bool IsBusy() const { return m_lock.Error() == journal2::JournalError::Busy; }
+    bool IsBusy() const { return m_lock.Error() == journal::JournalError::Busy; }
     const std::vector<std::string>& JournaledTokens() const { return m_journaledTokens; }
 
 private:
     std::string m_token;
-    journal2::RunLock m_lock;
+    journal::RunLock m_lock;
     std::vector<std::string> m_journaledTokens;
 };
 
@@ -51,13 +51,13 @@ private:
 // cannot be trusted give none.
 std::vector<std::string> JournaledTokens();
 
-// Whether the last run of this process that renamed anything could not be journaled: its files
-// may have been renamed again, so no older run may be offered for undoing until a later run is
-// journaled.
+// Whether the last run of this process that renamed anything could not be journaled (in the
+// state folder as it is now): its files may have been renamed again, so no older run may be
+// offered for undoing until a later run is journaled.
 bool LastRunWentUnjournaled();
 
 // How the record of a journal names a folder's way with case.
-journal2::FolderCaseRecord RecordOf(FolderCase folderCase);
+journal::FolderCaseRecord RecordOf(FolderCase folderCase);
 
 class JournaledPass {
 public:
@@ -108,13 +108,13 @@ private:
     bool CarryOut();
     void RecordResult(const Held& held);
     void WriteResults();
-    void End(journal2::End how);
+    void End(journal::End how);
 
     std::function<void(int nSteps)> m_advance;
     IdentityReader m_identities;
-    journal2::Writer m_writer;
-    journal2::Batch m_batch;
-    journal2::Results m_results;
+    journal::Writer m_writer;
+    journal::Batch m_batch;
+    journal::Results m_results;
     bool m_bJournal = false;
     bool m_bWrote = false;  // the journal of this run took its name
     bool m_bGaveUp = false; // and then could not be kept, or never could be started

@@ -13,8 +13,8 @@ namespace {
 // statfs's type number of an overlay file system.
 constexpr unsigned long kOverlay = 0x794c7630;
 
-// What one statx call must tell of a file for either rule.
-constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME;
+// What one statx call asks of a file, and what it must tell for either rule.
+constexpr unsigned kAsked = STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_NLINK;
 constexpr unsigned kNeeded = STATX_SIZE | STATX_MTIME;
 
 std::int64_t Nanoseconds(const struct statx_timestamp& t) {
@@ -51,6 +51,7 @@ std::error_code Take(int dirFd, const char* pszName, int flags, bool bOverlay,
     identity.mtimeNs = Nanoseconds(st.stx_mtime);
     // The device as stat() gives it, so that it compares with what others recorded.
     identity.device = static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor));
+    identity.links = (st.stx_mask & STATX_NLINK) != 0 ? st.stx_nlink : 0;
     *pIdentity = identity;
     return {};
 }

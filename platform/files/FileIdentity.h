@@ -31,9 +31,11 @@ struct FileIdentity {
     std::int64_t birthNs = 0; // nanoseconds since 1970; 0 where the file system keeps none
     std::uint64_t size = 0;
     std::int64_t mtimeNs = 0; // nanoseconds since 1970
-    // The device the file lies on, as stat() gives it. A journal does not record it per file
-    // (every file of a run lies in the run's folder); it tells an open folder from another.
+    // Neither is recorded in a journal. The device the file lies on, as stat() gives it (every
+    // file of a run lies in the run's folder; it tells an open folder from another), and the
+    // names the file has now (0 where the file system does not say).
     std::uint64_t device = 0;
+    std::uint32_t links = 0;
 };
 
 // Whether the file now (taken afresh) is the file recorded, by the rule recorded with it: inode

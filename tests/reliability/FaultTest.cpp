@@ -523,52 +523,41 @@ private:
     pid_t m_pid;
 };
 
-TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
+// Names that look like the temporary names of a run (the form of an earlier version, with a
+// process number) carry no token of the user's journals: they are the user's, and a run renames
+// them like any other file, putting nothing back and leaving nothing out.
+TEST_F(FaultTest, NamesThatLookLikeTemporaryNamesAreRenamedAsOrdinaryFiles) {
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     IdleProcess running;
     ASSERT_GT(running.pid(), 0);
-    // No process id of this system has nine digits: that run is over.
     const std::string gone = std::to_string(999999999);
     const std::string self = std::to_string(getpid());
     const std::string busy = std::to_string(running.pid());
-    const std::map<std::string, std::string> before = {
-        {"IMG_1.JPG", "photo IMG_1.JPG"},
-        {"IMG_2.JPG.tolvane-" + gone + "-1", "photo IMG_2.JPG"},
-        // An earlier run of this very process: over, since runs do not overlap.
-        {"IMG_3.JPG.tolvane-" + self + "-7", "photo IMG_3.JPG"},
-        {"IMG_4.JPG.tolvane-" + busy + "-1", "photo IMG_4.JPG"},
-        // Its own name has been given to another file since.
-        {"IMG_1.JPG.tolvane-" + gone + "-2", "the first IMG_1.JPG"},
-        // Killed while the temporary name was held by a reservation: the file kept its name.
-        {"IMG_5.JPG", "photo IMG_5.JPG"},
-        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(999999999)},
-        // Killed while its own name was held by a reservation, for the step back.
-        {"IMG_6.JPG.tolvane-" + gone + "-4", "photo IMG_6.JPG"},
-        {"IMG_6.JPG", tolvane::MakeReservationContent(999999999)},
+    // In the order the run takes them, with the names they get.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"IMG_1.JPG", "Trip01.JPG"},
+        {"IMG_1.JPG.tolvane-" + gone + "-2", "Trip02.tolvane-" + gone + "-2"},
+        {"IMG_2.JPG.tolvane-" + gone + "-1", "Trip03.tolvane-" + gone + "-1"},
+        {"IMG_3.JPG.tolvane-" + self + "-7", "Trip04.tolvane-" + self + "-7"},
+        {"IMG_4.JPG.tolvane-" + busy + "-1", "Trip05.tolvane-" + busy + "-1"},
+        {"IMG_5.JPG", "Trip06.JPG"},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", "Trip07.tolvane-" + gone + "-3"},
+        {"IMG_6.JPG", "Trip08.JPG"},
+        {"IMG_6.JPG.tolvane-" + gone + "-4", "Trip09.tolvane-" + gone + "-4"},
     };
-    for (const auto& [name, content] : before) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, content));
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, renamed] : names) {
+        ASSERT_TRUE(WriteFile(work + "/" + name, "was " + name));
+        expected[renamed] = "was " + name;
     }
     g_nFaults += 4;
     BoxAnswerer boxes;
     RunDialog(TripOptions(work), boxes);
 
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].type, static_cast<unsigned>(MB_OK));
-    EXPECT_EQ(boxes.boxes()[0].text,
-              "These files in " + work +
-                  " are still under the temporary name of a rename that did not end, and are "
-                  "left out of this run:\n\"IMG_1.JPG.tolvane-" +
-                  gone +
-                  "-2\" (was \"IMG_1.JPG\"): another file has that name.\n\"IMG_4.JPG.tolvane-" +
-                  busy + "-1\" (was \"IMG_4.JPG\"): a rename run (process " + busy +
-                  ") may still be working on it.");
-    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 5    ", 0), 0u)
-        << boxes.boxes()[1].text;
-    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 4}, {6, 5}}, {});
-    expected["IMG_1.JPG.tolvane-" + gone + "-2"] = "the first IMG_1.JPG";
-    expected["IMG_4.JPG.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.boxes().back().text;
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 9    ", 0), 0u)
+        << boxes.boxes()[0].text;
     EXPECT_EQ(FilesIn(work), expected);
 }
 
@@ -625,9 +614,10 @@ TEST_F(FaultTest, AppendOnlyFolderThroughBindfsLeavesTwoNamesAndSaysSo) {
 }
 
 // A case change on FAT whose second step fails, and whose step back fails too: the file stays
-// under its temporary name, which carries its own, and the box says so. The next run gives it its
-// name back and makes the change.
-TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun) {
+// under its temporary name, which carries its own and the run's token, and the box says so. The
+// next run leaves that mark of a journaled run alone; Undo gives the file its name back, and
+// then the change can be made.
+TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsLeftByTheNextRunAndPutRightByUndo) {
     ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
     if (!fs.mounted()) {
         GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
@@ -646,7 +636,7 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     {
         // Every step that would reserve a name other than the temporary one fails.
         auto failReservations = [](tolvane::RenameStep step, int, const std::string& name) {
-            return step == tolvane::RenameStep::Reserve && !tolvane::OriginalOfTemporaryName(name)
+            return step == tolvane::RenameStep::Reserve && !tolvane::ParseTemporaryName(name)
                        ? std::make_error_code(std::errc::io_error)
                        : std::error_code();
         };
@@ -659,7 +649,8 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     auto files = FilesIn(work);
     ASSERT_EQ(files.size(), 1u);
     const std::string stranded = files.begin()->first;
-    EXPECT_EQ(tolvane::OriginalOfTemporaryName(stranded).value_or("?"), "a.JPG") << stranded;
+    const std::optional<tolvane::TemporaryName> parts = tolvane::ParseTemporaryName(stranded);
+    EXPECT_EQ(parts ? parts->original : "?", "a.JPG") << stranded;
     EXPECT_EQ(files.begin()->second, "was a.JPG");
     std::vector<std::string> errors = boxes.errors();
     ASSERT_EQ(errors.size(), 1u);
@@ -667,6 +658,20 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
                              ":\nInput/output error. The file could not be given its name back "
                              "and is now named \"" +
                              stranded + "\".");
+
+    RunDialog(o, boxes);
+    EXPECT_EQ(boxes.texts(MB_OK), std::vector<std::string>{"There are no files to rename?"});
+    EXPECT_EQ(FilesIn(work), files);
+
+    {
+        CRenameDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        boxes.clear();
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+    }
+    EXPECT_EQ(boxes.texts(MB_OK),
+              std::vector<std::string>{"1 file got its old name back in " + work + "."});
+    EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{"a.JPG", "was a.JPG"}}));
 
     RunDialog(o, boxes);
     EXPECT_TRUE(boxes.errors().empty());

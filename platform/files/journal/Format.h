@@ -46,7 +46,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::uint32_t kMostFiles = 16777216;
@@ -259,4 +259,4 @@ private:
     bool m_bFramed = false;
 };
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

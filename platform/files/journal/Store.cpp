@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 namespace {
 
@@ -787,4 +787,4 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     return {};
 }
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

@@ -7,10 +7,10 @@
 
 #include <string>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 // 16 random bytes from the system (getrandom), as 32 lower-case hex digits (IsRunToken in
 // Format.h). Empty when the system gives no random bytes: a run must not start then.
 std::string NewRunToken();
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal
