@@ -17,7 +17,7 @@ bool IsRunsTemporaryName(const std::vector<std::string>& tokens, const std::stri
     if (tokens.empty()) {
         return false;
     }
-    const std::optional<TemporaryName> parts = ParseTemporaryName(name);
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
     return parts && std::find(tokens.begin(), tokens.end(), parts->token) != tokens.end();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/OneFileRename.h"
+#include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Token.h"
 #include "platform/window/WaitCursor.h"
 
 #include <unordered_set>
@@ -36,8 +38,9 @@ const MarkText kMarkTexts[] = {
 // and the file's own name in another case is taken too, as a folder that ignores case answers.
 class FolderPicture final : public RenameFolder {
 public:
-    FolderPicture(const FolderListing& listing, bool bIgnoresCase)
-        : m_bIgnoresCase(bIgnoresCase), m_nameMax(FolderNameMax(listing.GetDirFd())) {
+    FolderPicture(const FolderListing& listing, FolderCase folderCase)
+        : m_case(folderCase), m_bIgnoresCase(folderCase == FolderCase::Insensitive),
+          m_nameMax(FolderNameMax(listing.GetDirFd())) {
         m_names.reserve(static_cast<size_t>(listing.GetCount()));
         for (int i = 0; i < listing.GetCount(); ++i) {
             const FolderEntry& entry = listing.GetEntry(i);
@@ -80,15 +83,24 @@ public:
     // that cannot tell counts it.
     bool SpeltExactlyLikeIt(const std::string& name) override { return !LookUp(name); }
     size_t NameMax() override { return m_nameMax; }
+    FolderCase Case() const override { return m_case; }
+    // The run's temporary names, counted as the run counts them, with a token of a token's
+    // length: the picture makes none, but a name too long for the folder must be too long here.
+    std::string NextTemporaryName(const std::string& from) override {
+        return MakeTemporaryName(from, m_token, ++m_nTemporary);
+    }
 
 private:
     // The name itself where case counts, else its folded form, made in folded.
     const std::string& Key(const std::string& name, std::string& folded) const {
         return m_bIgnoresCase ? (folded = AsciiFolded(name)) : name;
     }
+    FolderCase m_case;
     bool m_bIgnoresCase;
     size_t m_nameMax;
     std::unordered_set<std::string> m_names;
+    const std::string m_token = std::string(2 * journal::kTokenBytes, '0');
+    unsigned long m_nTemporary = 0;
 };
 
 // The mark of a rename that will fail. The picture refuses only names that are taken, or too
@@ -159,7 +171,7 @@ RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, i
     // whose names cannot be looked up (its renames fail as well), or one without an ASCII letter
     // in any name: there no entry and no other file's new name can take a wanted name through
     // the case of ASCII letters (new names differ in their current names, which have none).
-    FolderPicture picture(listing, plan.folderCase == FolderCase::Insensitive);
+    FolderPicture picture(listing, plan.folderCase);
     CollisionMemo memo;
     plan.rows.reserve(static_cast<size_t>(nCount));
 

@@ -64,7 +64,7 @@ bool ChangesName(journal::Outcome outcome) {
 
 } // namespace
 
-std::vector<std::string> JournaledTokens() {
+std::vector<std::string> TokensOfJournals() {
     std::vector<std::string> tokens;
     for (const journal::JournalEntry& entry : journal::ListJournals()) {
         const journal::SummaryResult summary = journal::ReadSummary(entry.path);
@@ -77,7 +77,7 @@ std::vector<std::string> JournaledTokens() {
 
 RunStart::RunStart() : m_token(journal::NewRunToken()) {
     if (m_lock.IsHeld()) {
-        m_journaledTokens = JournaledTokens();
+        m_journaledTokens = TokensOfJournals();
     }
 }
 
@@ -97,10 +97,23 @@ journal::FolderCaseRecord RecordOf(FolderCase folderCase) {
     return journal::FolderCaseRecord::Unknown;
 }
 
+FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
+    switch (record) {
+    case journal::FolderCaseRecord::Sensitive:
+        return FolderCase::Sensitive;
+    case journal::FolderCaseRecord::Insensitive:
+        return FolderCase::Insensitive;
+    case journal::FolderCaseRecord::Unknown:
+        break;
+    }
+    return FolderCase::Unknown;
+}
+
 JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
                              const RunStart& run, FolderCase folderCase,
                              std::function<void(int nSteps)> advance)
-    : m_advance(std::move(advance)), m_identities(dirFd), m_road(MakeRenameRoad(dirFd)) {
+    : m_advance(std::move(advance)), m_identities(dirFd),
+      m_road(MakeRenameRoad(dirFd, RoadRun{run.Token(), folderCase})) {
     m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;

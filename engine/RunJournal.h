@@ -49,15 +49,16 @@ private:
 
 // The tokens that the journals in the state folder hold, as their summaries say; journals that
 // cannot be trusted give none.
-std::vector<std::string> JournaledTokens();
+std::vector<std::string> TokensOfJournals();
 
 // Whether the last run of this process that renamed anything could not be journaled (in the
 // state folder as it is now): its files may have been renamed again, so no older run may be
 // offered for undoing until a later run is journaled.
 bool LastRunWentUnjournaled();
 
-// How the record of a journal names a folder's way with case.
+// How the record of a journal names a folder's way with case, and what it names.
 journal::FolderCaseRecord RecordOf(FolderCase folderCase);
+FolderCase CaseOfRecord(journal::FolderCaseRecord record);
 
 class JournaledPass {
 public:

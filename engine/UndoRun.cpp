@@ -43,6 +43,13 @@ void RemoveMarks(const Survey& survey) {
     }
 }
 
+// The road of the way back: the run's own token on every mark it makes, so that a way back cut
+// short leaves marks the next one knows, in the folder as the run found its case.
+RenameRoad RoadOfRun(const Survey& survey) {
+    const journal::Start& start = survey.run().start;
+    return MakeRenameRoad(survey.Fd(), RoadRun{start.token, CaseOfRecord(start.folderCase)});
+}
+
 // Whether the file i is under both names right now, one file with its identity.
 bool UnderBoth(const Survey& survey, std::size_t i, const std::string& a, const std::string& b) {
     return survey.IsFileAt(i, a) && survey.IsFileAt(i, b) && SameFile(survey.Fd(), a, b);
@@ -53,7 +60,7 @@ bool UnderBoth(const Survey& survey, std::size_t i, const std::string& a, const 
 class WayBack {
 public:
     WayBack(CRenameDlg& dlg, const Survey& survey)
-        : m_dlg(dlg), m_survey(survey), m_run(survey.run()), m_road(MakeRenameRoad(survey.Fd())) {
+        : m_dlg(dlg), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)) {
         m_op.pRoad = &m_road;
         m_op.strFolder = CString(m_run.start.folder);
     }
@@ -218,13 +225,10 @@ Outcome TakeBack(CRenameDlg& dlg, const Survey& survey) {
     return WayBack(dlg, survey).Go();
 }
 
-std::size_t Settle(const Survey& survey, const CString& strShownFolder) {
+std::size_t Settle(const Survey& survey) {
     RemoveMarks(survey);
     const journal::Run& run = survey.run();
-    RenameRoad road = MakeRenameRoad(survey.Fd());
-    ShellRename op;
-    op.pRoad = &road;
-    op.strFolder = strShownFolder;
+    RenameRoad road = RoadOfRun(survey);
     std::size_t nRenamed = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
         const FileState& state = survey.Files()[i];
@@ -232,11 +236,10 @@ std::size_t Settle(const Survey& survey, const CString& strShownFolder) {
         const std::string current(state.current);
         switch (state.place) {
         case Place::Temporary:
-            // The case change the run meant, made as the run makes it.
+            // To the name the run meant, where it is free: a name the run did not mean is no
+            // settling, and the file stays under the run's mark for Undo to take back.
             if (survey.IsFileAt(i, current)) {
-                op.strFrom = CString(current);
-                op.strTo = CString(std::string(file.wantedName));
-                ShellRenameFile(&op);
+                road.RenameNoReplace(current, std::string(file.wantedName));
             }
             ++nRenamed;
             break;
@@ -477,6 +480,6 @@ void CRenameDlg::RecoverInterruptedRun() {
         return;
     }
     // Kept for the Undo entry: what the evidence proves is settled, the rest stays.
-    const std::size_t nRenamed = tolvane::undo::Settle(survey, CString(run.start.folder));
+    const std::size_t nRenamed = tolvane::undo::Settle(survey);
     journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(nRenamed));
 }

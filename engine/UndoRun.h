@@ -32,9 +32,10 @@ struct Outcome {
 Outcome TakeBack(CRenameDlg& dlg, const Survey& survey);
 
 // What the recovery does when the user keeps the run: the run's marks go, a file under the
-// run's temporary name goes to the name the run meant, and of a file under two names the old
-// name goes; nothing else is touched. The files not under their old names.
-std::size_t Settle(const Survey& survey, const CString& strShownFolder);
+// run's temporary name goes to the name the run meant where that is free, and of a file under
+// two names the old name goes; nothing else is touched, and nothing is said. The files not
+// under their old names.
+std::size_t Settle(const Survey& survey);
 
 // The closing box's text of a way back in the folder.
 CString OutcomeText(const Outcome& outcome, const std::string& folder);

@@ -96,7 +96,7 @@ MarkKind KindOfMark(std::string_view name, std::string_view content, std::string
     }
     // Nobody but the run makes a name with its token: what is under one and holds no more than
     // a reservation is the run's own.
-    const std::optional<TemporaryName> parts = ParseTemporaryName(name);
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
     return parts && parts->token == token ? MarkKind::Ours : MarkKind::PerhapsCut;
 }
 
@@ -184,7 +184,7 @@ bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
     if (file.identity.rule != IdentityRule::BySizeAndTime || now.size != file.identity.size) {
         return false;
     }
-    const std::optional<TemporaryName> parts = ParseTemporaryName(name);
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
     if (!parts || parts->token != m_run.start.token || parts->original != file.oldName) {
         return false;
     }
@@ -288,7 +288,7 @@ bool Survey::ReadFolder(FolderNames* pNames) const {
         if (std::string wanted = WantedOfNumbered(name); !wanted.empty()) {
             pNames->numbered.emplace(std::move(wanted), std::string(name));
         }
-        if (std::optional<TemporaryName> parts = ParseTemporaryName(name)) {
+        if (std::optional<TemporaryNameParts> parts = ParseTemporaryName(name)) {
             if (parts->token == m_run.start.token) {
                 pNames->temporary.emplace(std::move(parts->original), std::string(name));
             }

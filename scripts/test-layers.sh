@@ -21,12 +21,13 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # platform/ holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's
 # fallback) and libcanberra, and none of the layers that fill its seams (the boxes are drawn in
 # window/, the help call answered in shell/). res/ fills the window framework's description of
-# its resources and sees no more of the framework than that.
+# its resources and sees no more of the framework than that. The marks a rename leaves in a
+# folder (platform/files) carry the run's token, whose one home is the journal's Token.h.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
 platform          platform/text                                           core,QApplication  canberra.h
-platform/files    platform/text,platform/Types.h                          core               posix
+platform/files    platform/text,platform/Types.h,platform/files/journal/Token.h  core        posix
 platform/files/journal  platform/text,platform/Types.h,platform/files         core               posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
 platform/window   platform/text,platform                                  widgets            -

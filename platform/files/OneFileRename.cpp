@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unistd.h>
 
 namespace tolvane {
 
@@ -14,6 +13,10 @@ namespace {
 
 bool IsTaken(std::error_code error) {
     return error == std::errc::file_exists;
+}
+
+bool IsCaseOnlyChange(const std::string& from, const std::string& to) {
+    return CString(from).CompareNoCase(CString(to)) == 0;
 }
 
 RenameOutcome Outcome(RenameWay way, std::error_code error, const std::string& name,
@@ -70,9 +73,6 @@ std::string ThirdSpelling(const std::string& from, const std::string& to) {
 // (every case-insensitive file system folds ASCII letters). A wrong guess costs nothing: the
 // case change looks again once the file is out of the way.
 bool TakenOnlyThroughCase(RenameFolder& folder, const std::string& from, const std::string& to) {
-    if (CString(from).CompareNoCase(CString(to)) != 0) {
-        return false;
-    }
     std::string third = ThirdSpelling(from, to);
     if (third.empty()) {
         return !folder.SpeltExactlyLikeIt(to);
@@ -96,15 +96,21 @@ RenameOutcome Stranded(const std::string& from, const std::string& temp, std::er
 // with no-replace steps only. The temporary name begins with the file's own name and is
 // visible, so that a file a kill leaves there can be known, by the user and by the next run.
 // Nothing when the wanted name turns out to be an entry of its own, which then gets a numbered
-// name like any other taken name.
+// name like any other taken name. bLookFirst: whether the wanted name is looked up before the
+// step to it (see below).
 std::optional<RenameOutcome> ChangeCaseOnly(RenameFolder& folder, const std::string& from,
-                                            const std::string& to, CollisionMemo* pMemo) {
-    static unsigned long s_counter = 0;
+                                            const std::string& to, CollisionMemo* pMemo,
+                                            bool bLookFirst) {
     const size_t nameMax = folder.NameMax();
     std::string temp;
     RoadOutcome road;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = MakeTemporaryName(from, ::getpid(), ++s_counter);
+        temp = folder.NextTemporaryName(from);
+        if (temp.empty()) {
+            // A name no run could later tell for ours would strand the file for good.
+            return Outcome(RenameWay::CaseOnly,
+                           std::make_error_code(std::errc::resource_unavailable_try_again), from);
+        }
         if (temp.size() > nameMax) {
             RenameOutcome refused =
                 Outcome(RenameWay::NoRoomForTemporary,
@@ -123,8 +129,11 @@ std::optional<RenameOutcome> ChangeCaseOnly(RenameFolder& folder, const std::str
     }
     // With our file out of the way, a name that is still there is an entry of its own (a
     // second hard link of the same file), not our file seen through the file system's case
-    // folding: as taken as any.
-    const bool bDistinct = !folder.LookUp(to);
+    // folding: as taken as any. Where the plan found that the folder ignores case, the step to
+    // the wanted name says so itself by refusing it: a look-up could be answered from what the
+    // kernel keeps of an earlier one (FUSE keeps a looked-up name for a while, the plan's probe
+    // of the folder's case among them), where the step asks the file system afresh.
+    const bool bDistinct = bLookFirst && !folder.LookUp(to);
     RoadOutcome forward = bDistinct ? RoadOutcome{std::make_error_code(std::errc::file_exists), {}}
                                     : folder.RenameNoReplace(temp, to);
     if (!forward.error) {
@@ -138,7 +147,7 @@ std::optional<RenameOutcome> ChangeCaseOnly(RenameFolder& folder, const std::str
     if (back.error) {
         return Stranded(from, temp, forward.error, std::move(back.left), pMemo);
     }
-    if (bDistinct) {
+    if (bDistinct || (!bLookFirst && IsTaken(forward.error))) {
         return std::nullopt;
     }
     return Outcome(RenameWay::CaseOnly, forward.error, from);
@@ -150,11 +159,11 @@ std::optional<RenameOutcome> TryCaseOnlyChange(RenameFolder& folder, const std::
                                                const std::string& to, CollisionMemo* pMemo) {
     // Only names that differ in case alone can be the file itself under another spelling (or
     // a second link of it, which then gets a numbered name like any other taken name).
-    if (CString(from).CompareNoCase(CString(to)) != 0 ||
+    if (!IsCaseOnlyChange(from, to) ||
         (!folder.SameEntry(from, to) && !TakenOnlyThroughCase(folder, from, to))) {
         return std::nullopt;
     }
-    return ChangeCaseOnly(folder, from, to, pMemo);
+    return ChangeCaseOnly(folder, from, to, pMemo, true);
 }
 
 // The wanted name is another entry's: the first free numbered name, "name (2).ext" on, found
@@ -189,6 +198,52 @@ RenameOutcome RenameToNumberedName(RenameFolder& folder, const std::string& from
     return outcome;
 }
 
+// A change of case alone through the temporary name, or, where the wanted name turns out to be
+// an entry of its own, a numbered name.
+RenameOutcome ThroughTemporaryName(RenameFolder& folder, const std::string& from,
+                                   const std::string& to, CollisionMemo* pMemo) {
+    if (std::optional<RenameOutcome> changed = ChangeCaseOnly(folder, from, to, pMemo, false)) {
+        return std::move(*changed);
+    }
+    return RenameToNumberedName(folder, from, to, pMemo);
+}
+
+// The no-replace rename to the wanted name, and a numbered name where it is taken; bAskCase:
+// where the folder's way with case is not known, it is asked whether the wanted name is taken
+// only by the file itself under another case.
+RenameOutcome DirectThenNumbered(RenameFolder& folder, const std::string& from,
+                                 const std::string& to, CollisionMemo* pMemo, bool bAskCase) {
+    RoadOutcome road = folder.RenameNoReplace(from, to);
+    if (!road.error) {
+        return Done(RenameWay::Direct, from, to, pMemo);
+    }
+    if (!IsTaken(road.error) || road.left) {
+        return Outcome(RenameWay::Direct, road.error, from, std::move(road.left));
+    }
+    if (bAskCase) {
+        if (std::optional<RenameOutcome> changed = TryCaseOnlyChange(folder, from, to, pMemo)) {
+            return std::move(*changed);
+        }
+    }
+    return RenameToNumberedName(folder, from, to, pMemo);
+}
+
+// The road of a rename to a name other than its own, by what the plan decided of the folder's
+// case. Where case does not count, a change of case alone goes straight through the temporary
+// name: the direct rename would only be refused (the folder finds the file itself under the
+// wanted name), and its look-up of the wanted name could stay in a cache of the kernel (FUSE
+// keeps each entry for a while) and make the wanted name look taken after the file has left it.
+// Where case counts, a change of case is a rename like any other. Where nobody could tell, the
+// folder is asked per file.
+RenameOutcome RenameByFolderCase(RenameFolder& folder, const std::string& from,
+                                 const std::string& to, CollisionMemo* pMemo) {
+    const FolderCase folderCase = folder.Case();
+    if (folderCase == FolderCase::Insensitive && IsCaseOnlyChange(from, to)) {
+        return ThroughTemporaryName(folder, from, to, pMemo);
+    }
+    return DirectThenNumbered(folder, from, to, pMemo, folderCase == FolderCase::Unknown);
+}
+
 } // namespace
 
 RenameOutcome RenameOneFile(RenameFolder& folder, const std::string& from,
@@ -208,17 +263,7 @@ RenameOutcome RenameOneFile(RenameFolder& folder, const std::string& from,
         return error ? Outcome(RenameWay::SameName, error, from)
                      : Done(RenameWay::SameName, from, from, pMemo);
     }
-    RoadOutcome road = folder.RenameNoReplace(from, to);
-    if (!road.error) {
-        return Done(RenameWay::Direct, from, to, pMemo);
-    }
-    if (!IsTaken(road.error) || road.left) {
-        return Outcome(RenameWay::Direct, road.error, from, std::move(road.left));
-    }
-    if (std::optional<RenameOutcome> changed = TryCaseOnlyChange(folder, from, to, pMemo)) {
-        return std::move(*changed);
-    }
-    return RenameToNumberedName(folder, from, to, pMemo);
+    return RenameByFolderCase(folder, from, to, pMemo);
 }
 
 } // namespace tolvane

@@ -50,7 +50,10 @@ struct RenameOutcome {
 // - a name taken by another entry gives "name (2).ext", "name (3).ext", ... instead, where ext
 //   follows the last "." (".jpg" and "x" have none), the first one free (see CollisionNames.h);
 //   a numbered name that would be too long for the file system gets a shorter base;
-// - a change of case only works on a case-insensitive file system too.
+// - a change of case only works on a case-insensitive file system too: where the folder's case
+//   (RenameFolder::Case) says it ignores case, it goes straight through a temporary name of the
+//   run's token; where it tells case apart, it is a rename like any other; where nobody could
+//   tell, the folder is asked when the wanted name is found taken.
 // Symbolic links are renamed themselves, never followed. With a memo, the run's memo of
 // numbered names learns of every name a file leaves.
 RenameOutcome RenameOneFile(RenameFolder& folder, const std::string& from,

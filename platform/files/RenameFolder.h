@@ -3,6 +3,8 @@
 // them from its picture of the folder, so that it plays the very decisions the run will take.
 #pragma once
 
+#include "platform/files/FolderCase.h"
+
 #include <cstddef>
 #include <string>
 #include <system_error>
@@ -52,6 +54,14 @@ public:
     virtual bool SpeltExactlyLikeIt(const std::string& name) = 0;
     // The longest name, in bytes, the folder takes.
     virtual size_t NameMax() = 0;
+    // Whether the folder tells case apart, as the plan decided it once for the run: a change of
+    // case alone takes the road that answer calls for, with no look-up per file of its own
+    // (only where it is Unknown is the folder asked, file by file).
+    virtual FolderCase Case() const = 0;
+    // The next temporary name for the file under from, for a change of case through a step in
+    // between (TemporaryName.h): the run's token, and a count of the run's own. Empty when no
+    // such name can be made (the run has no token): then no step is taken.
+    virtual std::string NextTemporaryName(const std::string& from) = 0;
 };
 
 } // namespace tolvane

@@ -3,6 +3,7 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderReader.h"
 #include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Token.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -111,12 +113,6 @@ LinkRoad LinkThenUnlink(const Steps& steps, const std::string& from, const std::
     return {{error, {LeftBehind::TwoNames, from, to}}};
 }
 
-// What a reservation of this process holds (see TemporaryName.h).
-const std::string& ReservationContent() {
-    static const std::string s_content = MakeReservationContent(::getpid());
-    return s_content;
-}
-
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -137,7 +133,12 @@ bool StillOurReservation(int fd, const std::string& name, const struct stat& mad
 // open is the moment between that last look and the rename: a program that removes our reservation
 // and puts a file of its own there just then would see it replaced. A kill between the reservation
 // and the rename leaves that file under the new name.
-RoadOutcome ReserveThenRename(const Steps& steps, const std::string& from, const std::string& to) {
+RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, const std::string& from,
+                              const std::string& to) {
+    if (token.empty()) {
+        // A reservation nobody could tell for ours would be left for good: none is made.
+        return {std::make_error_code(std::errc::resource_unavailable_try_again), {}};
+    }
     const int fd = steps.fd();
     int reservation = -1;
     std::error_code error = steps.Run(RenameStep::Reserve, to, [&] {
@@ -147,9 +148,10 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& from, const
     if (error) {
         return {error, {}};
     }
-    // The reservation says what it is, so that one a kill leaves behind can be known. On a full
-    // file system the line may not fit; the rename needs no room, so it goes on without it.
-    const std::string& content = ReservationContent();
+    // The reservation says whose it is, so that one a kill leaves behind can be known by the
+    // run's token. On a full file system the line may not fit; the rename needs no room, so it
+    // goes on without it.
+    const std::string content = MakeReservationContent(token);
     while (::write(reservation, content.data(), content.size()) < 0 && errno == EINTR) {
     }
     struct stat made;
@@ -179,8 +181,8 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& from, const
     return {error, leftThere};
 }
 
-RoadOutcome RenameNoReplaceBy(RoadKind kind, const Steps& steps, const std::string& from,
-                              const std::string& to) {
+RoadOutcome RenameNoReplaceBy(RoadKind kind, const Steps& steps, const std::string& token,
+                              const std::string& from, const std::string& to) {
     switch (kind) {
     case RoadKind::Auto: {
         std::error_code error = KernelNoReplace(steps.fd(), from.c_str(), to.c_str());
@@ -199,7 +201,7 @@ RoadOutcome RenameNoReplaceBy(RoadKind kind, const Steps& steps, const std::stri
     case RoadKind::CheckThenRename:
         break;
     }
-    return ReserveThenRename(steps, from, to);
+    return ReserveThenRename(steps, token, from, to);
 }
 
 RenameRoadFactory& RoadFactory() {
@@ -209,8 +211,19 @@ RenameRoadFactory& RoadFactory() {
 
 } // namespace
 
-RenameRoad::RenameRoad(int dirFd, RoadKind kind, RenameStepHook hook)
-    : m_fd(dirFd), m_kind(kind), m_hook(std::move(hook)) {}
+RenameRoad::RenameRoad(int dirFd, RoadKind kind, RenameStepHook hook, RoadRun run)
+    : m_fd(dirFd), m_kind(kind), m_hook(std::move(hook)) {
+    Serve(std::move(run));
+}
+
+void RenameRoad::Serve(RoadRun run) {
+    if (!run.token.empty()) {
+        m_token = std::move(run.token);
+    } else if (m_token.empty()) {
+        m_token = journal::NewRunToken();
+    }
+    m_case = run.folderCase;
+}
 
 RenameRoad RenameRoad::OnFolder(const CString& strFolder) {
     std::error_code error;
@@ -229,7 +242,8 @@ RenameRoad::~RenameRoad() {
 
 RenameRoad::RenameRoad(RenameRoad&& other) noexcept
     : m_fd(other.m_fd), m_bOwnsFolder(other.m_bOwnsFolder), m_openError(other.m_openError),
-      m_kind(other.m_kind), m_hook(std::move(other.m_hook)) {
+      m_kind(other.m_kind), m_hook(std::move(other.m_hook)), m_token(std::move(other.m_token)),
+      m_case(other.m_case), m_nTemporary(other.m_nTemporary) {
     other.m_bOwnsFolder = false;
 }
 
@@ -241,7 +255,7 @@ std::error_code RenameRoad::OpenError() const {
 }
 
 RoadOutcome RenameRoad::RenameNoReplace(const std::string& from, const std::string& to) {
-    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook), from, to);
+    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook), m_token, from, to);
 }
 
 std::error_code RenameRoad::LookUp(const std::string& name) {
@@ -273,9 +287,34 @@ size_t RenameRoad::NameMax() {
     return FolderNameMax(m_fd);
 }
 
-RenameRoad MakeRenameRoad(int dirFd) {
+std::string RenameRoad::NextTemporaryName(const std::string& from) {
+    if (m_token.empty()) {
+        return {};
+    }
+    return MakeTemporaryName(from, m_token, ++m_nTemporary);
+}
+
+RenameRoad MakeRenameRoad(int dirFd, RoadRun run) {
     const RenameRoadFactory& factory = RoadFactory();
-    return factory ? factory(dirFd) : RenameRoad(dirFd, RoadKind::Auto);
+    if (!factory) {
+        return RenameRoad(dirFd, RoadKind::Auto, {}, std::move(run));
+    }
+    RenameRoad road = factory(dirFd);
+    road.Serve(std::move(run));
+    return road;
+}
+
+RenameRoad MakeRoadForFolder(int dirFd, std::string token) {
+    std::vector<std::string> names;
+    FolderReader reader(dirFd);
+    while (const char* pszName = reader.Next()) {
+        names.emplace_back(pszName);
+    }
+    // A folder that cannot be read says nothing of its case: the road asks per file, as it
+    // would without a plan.
+    const FolderCase folderCase =
+        reader.Error() ? FolderCase::Unknown : ProbeFolderCase(dirFd, names);
+    return MakeRenameRoad(dirFd, RoadRun{std::move(token), folderCase});
 }
 
 void SetRenameRoadFactory(RenameRoadFactory factory) {

@@ -39,10 +39,17 @@ enum class RenameStep {
 using RenameStepHook =
     std::function<std::error_code(RenameStep step, int dirFd, const std::string& name)>;
 
+// What a road serves: the run whose token every mark it leaves carries (a temporary name, a
+// reservation; see TemporaryName.h), in a folder whose way with case the plan decided.
+struct RoadRun {
+    std::string token;                           // empty: the road makes a fresh one of its own
+    FolderCase folderCase = FolderCase::Unknown; // Unknown: the road asks the folder per file
+};
+
 class RenameRoad final : public RenameFolder {
 public:
-    // The road of that kind in the folder open as dirFd, which stays the caller's.
-    RenameRoad(int dirFd, RoadKind kind, RenameStepHook hook = {});
+    // The road of that kind in the folder open as dirFd, which stays the caller's, for the run.
+    RenameRoad(int dirFd, RoadKind kind, RenameStepHook hook = {}, RoadRun run = {});
     // The program's own road (MakeRenameRoad) on a folder opened by its path as typed ("" is
     // the current folder), closed with the road. A folder that cannot be opened makes a road
     // that renames nothing and says why (OpenError).
@@ -55,6 +62,9 @@ public:
 
     int DirFd() const { return m_fd; }
     RoadKind Kind() const { return m_kind; }
+    // The token of the run the road serves, which its marks carry (empty only when the system
+    // gave no random bytes for a fresh one: then the road makes no mark at all).
+    const std::string& token() const { return m_token; }
 
     std::error_code OpenError() const override;
     // Renames from to to inside the folder by this road, never replacing a name, with no box and
@@ -64,21 +74,35 @@ public:
     bool SameEntry(const std::string& a, const std::string& b) override;
     bool SpeltExactlyLikeIt(const std::string& name) override;
     size_t NameMax() override;
+    FolderCase Case() const override { return m_case; }
+    std::string NextTemporaryName(const std::string& from) override;
 
 private:
+    friend RenameRoad MakeRenameRoad(int dirFd, RoadRun run);
+    void Serve(RoadRun run);
+
     int m_fd;
     bool m_bOwnsFolder = false;
     std::error_code m_openError;
     RoadKind m_kind;
     RenameStepHook m_hook;
+    std::string m_token;
+    FolderCase m_case = FolderCase::Unknown;
+    unsigned long m_nTemporary = 0; // temporary names made so far
 };
 
-// How the program chooses the road in a folder: RoadKind::Auto, without a hook.
-RenameRoad MakeRenameRoad(int dirFd);
+// How the program chooses the road in a folder: RoadKind::Auto, without a hook, for the run.
+RenameRoad MakeRenameRoad(int dirFd, RoadRun run = {});
+
+// The road of a run in the folder open as dirFd, its case decided by the plan's own probe
+// (ProbeFolderCase over the folder's names, read here), once, before the first rename. An empty
+// token: a fresh one.
+RenameRoad MakeRoadForFolder(int dirFd, std::string token);
 
 // Test seam for suites that drive the whole dialog and so cannot hand a road to the run: while a
 // factory is set, MakeRenameRoad (and with it every rename of the program) takes the road it
-// makes. An empty function restores the program's own choice.
+// makes, which then serves the run MakeRenameRoad was asked for (its token, where one was given,
+// and its folder's case). An empty function restores the program's own choice.
 using RenameRoadFactory = std::function<RenameRoad(int dirFd)>;
 void SetRenameRoadFactory(RenameRoadFactory factory);
 

@@ -311,8 +311,11 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 1, false},
         // Names that look like a run's temporary names are the user's, to be renamed like any
-        // other: only a token of one of the user's journals makes a run's mark (see
-        // RoleOfEntryTest).
+        // other, and so is a temporary name whose token no journal of the user's holds (here
+        // none): only such a token makes a run's mark (see RoleOfEntryTest).
+        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef-3", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.tolvane-0123456789abcdef0123456789abcdef-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
         {"a.jpg.tolvane-4711-3", FILE_ATTRIBUTE_NORMAL, 0, true},
         {"a.jpg.tolvane-4711", FILE_ATTRIBUTE_NORMAL, 0, true},
         {"a.tolvane-4711-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},

@@ -523,40 +523,53 @@ private:
     pid_t m_pid;
 };
 
-// Names that look like the temporary names of a run (the form of an earlier version, with a
-// process number) carry no token of the user's journals: they are the user's, and a run renames
-// them like any other file, putting nothing back and leaving nothing out.
+// Names and contents that look like the marks of a run carry no token of the user's journals
+// (here there is none): a temporary name with the token of no journal, even one holding a
+// reservation's line, the form of an earlier version with a process id, even of a process that
+// still runs. They are the user's, and a run renames them like any other file, putting nothing
+// back and leaving nothing out.
 TEST_F(FaultTest, NamesThatLookLikeTemporaryNamesAreRenamedAsOrdinaryFiles) {
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     IdleProcess running;
     ASSERT_GT(running.pid(), 0);
-    const std::string gone = std::to_string(999999999);
-    const std::string self = std::to_string(getpid());
+    const std::string gone = "0123456789abcdef0123456789abcdef";
+    const std::string earlier = "fedcba9876543210fedcba9876543210";
     const std::string busy = std::to_string(running.pid());
-    // In the order the run takes them, with the names they get.
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"IMG_1.JPG", "Trip01.JPG"},
-        {"IMG_1.JPG.tolvane-" + gone + "-2", "Trip02.tolvane-" + gone + "-2"},
-        {"IMG_2.JPG.tolvane-" + gone + "-1", "Trip03.tolvane-" + gone + "-1"},
-        {"IMG_3.JPG.tolvane-" + self + "-7", "Trip04.tolvane-" + self + "-7"},
-        {"IMG_4.JPG.tolvane-" + busy + "-1", "Trip05.tolvane-" + busy + "-1"},
-        {"IMG_5.JPG", "Trip06.JPG"},
-        {"IMG_5.JPG.tolvane-" + gone + "-3", "Trip07.tolvane-" + gone + "-3"},
-        {"IMG_6.JPG", "Trip08.JPG"},
-        {"IMG_6.JPG.tolvane-" + gone + "-4", "Trip09.tolvane-" + gone + "-4"},
+    const std::string self = std::to_string(getpid());
+    const std::string reservation = tolvane::MakeReservationContent(gone);
+    struct File {
+        std::string name;
+        std::string content; // empty: "was <name>"
+        std::string renamed;
+    };
+    // In the order the run takes them, with the names they get: the extension follows the last
+    // dot.
+    const File files[] = {
+        {"IMG_1.JPG", "", "Trip01.JPG"},
+        {"IMG_1.JPG.tolvane-" + gone + "-2", "", "Trip02.tolvane-" + gone + "-2"},
+        {"IMG_2.JPG.tolvane-" + gone + "-1", "", "Trip03.tolvane-" + gone + "-1"},
+        {"IMG_3.JPG.tolvane-" + earlier + "-7", "", "Trip04.tolvane-" + earlier + "-7"},
+        {"IMG_4.JPG.tolvane-" + busy + "-1", "", "Trip05.tolvane-" + busy + "-1"},
+        {"IMG_5.JPG", "", "Trip06.JPG"},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", reservation, "Trip07.tolvane-" + gone + "-3"},
+        {"IMG_6.JPG", reservation, "Trip08.JPG"},
+        {"IMG_6.JPG.tolvane-" + gone + "-4", "", "Trip09.tolvane-" + gone + "-4"},
+        {"IMG_7.JPG.tolvane-999999999-1", "", "Trip10.tolvane-999999999-1"},
+        {"IMG_8.JPG.tolvane-" + self + "-7", "", "Trip11.tolvane-" + self + "-7"},
     };
     std::map<std::string, std::string> expected;
-    for (const auto& [name, renamed] : names) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, "was " + name));
-        expected[renamed] = "was " + name;
+    for (const File& file : files) {
+        const std::string content = file.content.empty() ? "was " + file.name : file.content;
+        ASSERT_TRUE(WriteFile(work + "/" + file.name, content));
+        expected[file.renamed] = content;
     }
     g_nFaults += 4;
     BoxAnswerer boxes;
     RunDialog(TripOptions(work), boxes);
 
     ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.boxes().back().text;
-    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 9    ", 0), 0u)
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 11    ", 0), 0u)
         << boxes.boxes()[0].text;
     EXPECT_EQ(FilesIn(work), expected);
 }
@@ -649,7 +662,7 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsLeftByTheNextRunAndPu
     auto files = FilesIn(work);
     ASSERT_EQ(files.size(), 1u);
     const std::string stranded = files.begin()->first;
-    const std::optional<tolvane::TemporaryName> parts = tolvane::ParseTemporaryName(stranded);
+    const std::optional<tolvane::TemporaryNameParts> parts = tolvane::ParseTemporaryName(stranded);
     EXPECT_EQ(parts ? parts->original : "?", "a.JPG") << stranded;
     EXPECT_EQ(files.begin()->second, "was a.JPG");
     std::vector<std::string> errors = boxes.errors();
@@ -679,6 +692,73 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsLeftByTheNextRunAndPu
     EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 1    ", 0), 0u);
     EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{"a.jpg", "was a.JPG"}}))
         << "on " << fs.driver();
+}
+
+// Every mark a run leaves on the way carries the run's one token: the temporary names of its
+// case changes, counted within the run, and the reservations of the names it takes on FAT,
+// which offers neither the kernel's no-replace rename nor hard links. The next run has a token
+// of its own.
+TEST_F(FaultTest, EveryMarkOfARunCarriesItsOneToken) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
+    }
+    std::vector<std::string> tokens;
+    for (const char* sub : {"first", "second"}) {
+        SCOPED_TRACE(sub);
+        const std::string work = fs.path() + "/" + sub;
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        for (const char* name : {"a.JPG", "b.JPG", "c.JPG"}) {
+            ASSERT_TRUE(WriteFile(work + "/" + name, std::string("was ") + name));
+        }
+        Options o;
+        o.folder = work;
+        o.useCurrentName = true;
+        o.autoNumber = false;
+        o.extLower = true;
+        o.scope = 0;
+        // Each mark as the step that makes it or renames over it finds it.
+        std::vector<tolvane::TemporaryNameParts> temporaries;
+        std::vector<std::string> reservations;
+        auto look = [&](tolvane::RenameStep step, int fd, const std::string& name) {
+            if (step != tolvane::RenameStep::RenameOverReservation) {
+                return std::error_code();
+            }
+            if (auto parts = tolvane::ParseTemporaryName(name)) {
+                temporaries.push_back(*parts);
+            }
+            char buf[128] = {};
+            int held = openat(fd, name.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_GE(held, 0) << name;
+            EXPECT_GE(read(held, buf, sizeof buf - 1), 0);
+            close(held);
+            reservations.push_back(buf);
+            return std::error_code();
+        };
+        BoxAnswerer boxes;
+        tolvane::SetRenameRoadFactory([look](int dirFd) {
+            return tolvane::RenameRoad(dirFd, tolvane::RoadKind::Auto, look);
+        });
+        RunDialog(o, boxes);
+        tolvane::SetRenameRoadFactory({});
+        EXPECT_TRUE(boxes.errors().empty());
+        EXPECT_EQ(FilesIn(work),
+                  (std::map<std::string, std::string>{
+                      {"a.jpg", "was a.JPG"}, {"b.jpg", "was b.JPG"}, {"c.jpg", "was c.JPG"}}))
+            << "on " << fs.driver();
+        ASSERT_EQ(temporaries.size(), 3u) << "on " << fs.driver();
+        const std::string token = temporaries[0].token;
+        for (unsigned long i = 0; i < temporaries.size(); ++i) {
+            EXPECT_EQ(temporaries[i].token, token);
+            EXPECT_EQ(temporaries[i].n, i + 1);
+        }
+        // Each file: the reservation of its temporary name, then of its wanted name.
+        EXPECT_EQ(reservations,
+                  std::vector<std::string>(6, tolvane::MakeReservationContent(token)));
+        tokens.push_back(token);
+    }
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_NE(tokens[0], tokens[1]);
 }
 
 // A name so long that the temporary name of a case change would not fit: the change is refused

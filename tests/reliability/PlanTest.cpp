@@ -349,3 +349,80 @@ TEST(PlanOnCaseInsensitiveFolder, NumberedNamesAreThoseOfThePlainSearch) {
 }
 
 } // namespace
+
+namespace {
+
+// A change of case alone on FAT through FUSE, where the kernel may keep for a second each
+// spelling it has looked up: the run gives the file exactly the case the plan shows, through
+// the real dialog, with the kernel's caches off and with fusefat's defaults.
+struct FatCaseCase {
+    const char* title;
+    std::string file;
+    bool bNameLower;
+    bool bExtLower;
+    bool bExtUpper;
+    std::string expected;
+};
+
+const FatCaseCase kFatCaseCases[] = {
+    {"the extension upper-cased", "photo.jpg", false, false, true, "photo.JPG"},
+    {"the whole name lowered", "IMG_1.JPG", true, true, false, "img_1.jpg"},
+};
+
+struct FatMountCase {
+    const char* title;
+    ScratchFileSystem::Kind kind;
+};
+
+const FatMountCase kFatMounts[] = {
+    {"caches off", ScratchFileSystem::Kind::FuseFat},
+    {"default caches", ScratchFileSystem::Kind::FuseFatDefaultCaches},
+};
+
+TEST(PlanOnCaseInsensitiveFolder, ACaseChangeThroughFuseGivesExactlyThePlansCase) {
+    for (const FatMountCase& mount : kFatMounts) {
+        SCOPED_TRACE(mount.title);
+        ScratchFileSystem fs(mount.kind, 16);
+        if (!fs.mounted()) {
+            GTEST_SKIP() << "no FAT file system through fusefat to test on: " << fs.why();
+        }
+        int nFolder = 0;
+        for (const FatCaseCase& c : kFatCaseCases) {
+            SCOPED_TRACE(c.title);
+            ScopedConfigHome home;
+            const std::string sub = "case" + std::to_string(nFolder++);
+            const std::string work = fs.path() + "/" + sub;
+            ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+            FILE* pFile = fopen((work + "/" + c.file).c_str(), "wbx");
+            ASSERT_NE(pFile, nullptr) << c.file;
+            fputs("photo", pFile);
+            fclose(pFile);
+            Options o;
+            o.folder = work;
+            o.scope = 0;
+            o.useCurrentName = true;
+            o.autoNumber = false;
+            o.nameLower = c.bNameLower;
+            o.extLower = c.bExtLower;
+            o.extUpper = c.bExtUpper;
+            CRenameDlg dlg;
+            ASSERT_TRUE(dlg.Create());
+            ApplyOptions(dlg, o);
+            BoxAnswerer boxes;
+            Asked asked = RunReadingPlan(dlg, IDYES, boxes);
+            ASSERT_TRUE(asked.bAsked);
+            ASSERT_EQ(asked.plan.size(), 1u);
+            EXPECT_EQ(asked.plan[0][0].str(), c.file);
+            EXPECT_EQ(asked.plan[0][1].str(), c.expected);
+            EXPECT_EQ(asked.plan[0][2].str(), tolvane::PlanMarkText(tolvane::PlanMark::CaseOnly));
+            // The names as the folder lists them, byte for byte.
+            const auto after = TopEntries(fs.path(), sub);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after.begin()->first, c.expected);
+            EXPECT_EQ(after.begin()->second, (Node{'f', "photo"}));
+            EXPECT_TRUE(boxes.errors().empty()) << boxes.errors().front();
+        }
+    }
+}
+
+} // namespace

@@ -568,6 +568,13 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
         m_why = std::string(mkfs) + " failed";
         return;
     }
+    // Without the kernel's name cache: through FUSE it would keep, for a second, the
+    // spelling a case change has just given up, where the kernel's vfat knows better.
+    const std::string noCaches = "rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0";
+    if (kind == Kind::FuseFat || kind == Kind::FuseFatDefaultCaches) {
+        mountFuseFat(kind == Kind::FuseFat ? noCaches : "rw+");
+        return;
+    }
     std::string fsType = kind == Kind::Ext4 ? "ext4" : "vfat";
     if (Shell("mount -t " + fsType + " -o loop " + Quoted(m_image) + " " + Quoted(m_mountPoint))) {
         m_bMounted = true;
@@ -576,21 +583,24 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
     }
     m_why = "the kernel refused a loop mount of " + fsType;
     if (kind == Kind::Fat) {
-        if (!Shell("command -v fusefat")) {
-            m_why += ", and fusefat (the FUSE driver for FAT images) is not installed";
-            return;
-        }
-        // Without the kernel's name cache: through FUSE it would keep, for a second, the
-        // spelling a case change has just given up, where the kernel's vfat knows better.
-        if (!Shell("fusefat -o rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0 " +
-                   Quoted(m_image) + " " + Quoted(m_mountPoint))) {
-            m_why += ", and fusefat could not mount the image (no /dev/fuse?)";
-            return;
-        }
-        m_bMounted = true;
-        m_bFuse = true;
-        m_driver = "vfat (fusefat)";
+        mountFuseFat(noCaches);
     }
+}
+
+void ScratchFileSystem::mountFuseFat(const std::string& options) {
+    // After the kernel's refusal, if there was one.
+    const std::string also = m_why.empty() ? "" : m_why + ", and ";
+    if (!Shell("command -v fusefat")) {
+        m_why = also + "fusefat (the FUSE driver for FAT images) is not installed";
+        return;
+    }
+    if (!Shell("fusefat -o " + options + " " + Quoted(m_image) + " " + Quoted(m_mountPoint))) {
+        m_why = also + "fusefat could not mount the image (no /dev/fuse?)";
+        return;
+    }
+    m_bMounted = true;
+    m_bFuse = true;
+    m_driver = options == "rw+" ? "vfat (fusefat, its default caches)" : "vfat (fusefat)";
 }
 
 void ScratchFileSystem::mountBindfs() {

@@ -108,8 +108,11 @@ std::string ExpectedNumber(int n, int limit);
 class ScratchFileSystem {
 public:
     enum class Kind {
-        Ext4,   // kernel mount of an ext4 image
-        Fat,    // FAT: the kernel's vfat, else the FUSE driver fusefat
+        Ext4,    // kernel mount of an ext4 image
+        Fat,     // FAT: the kernel's vfat, else the FUSE driver fusefat without its caches
+        FuseFat, // FAT through fusefat alone, without the kernel's name and attribute caches
+        FuseFatDefaultCaches, // FAT through fusefat alone, as a user mounts it: the kernel
+                              // keeps each name it looked up for a second
         Bindfs, // a folder of the temp folder seen through bindfs (FUSE): hard links, but no
                 // rename that refuses to replace; nMegabytes is not used
     };
@@ -129,6 +132,7 @@ public:
 
 private:
     void mountBindfs();
+    void mountFuseFat(const std::string& options);
     void unmount();
     test::TempFolder m_home;
     std::string m_image;

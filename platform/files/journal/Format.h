@@ -38,6 +38,7 @@
 #pragma once
 
 #include "platform/files/FileIdentity.h"
+#include "platform/files/journal/Token.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +53,7 @@ constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::uint32_t kMostFiles = 16777216;
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestFolder = 65535;
-constexpr std::size_t kTokenBytes = 16;
 
-// Whether text is a run's token as NewRunToken (Token.h) makes it: 32 lower-case hex digits.
-bool IsRunToken(std::string_view text);
 // The token of kTokenBytes bytes, as a start record holds them.
 std::string TokenOfBytes(std::string_view bytes);
 

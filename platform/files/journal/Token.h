@@ -5,12 +5,21 @@
 // holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tolvane::journal {
 
-// 16 random bytes from the system (getrandom), as 32 lower-case hex digits (IsRunToken in
-// Format.h). Empty when the system gives no random bytes: a run must not start then.
+// A token's random bytes, written as twice as many hex digits.
+constexpr std::size_t kTokenBytes = 16;
+
+// 16 random bytes from the system (getrandom), as 32 lower-case hex digits (IsRunToken).
+// Empty when the system gives no random bytes: a run must not start then.
 std::string NewRunToken();
+
+// Whether text is a run's token as NewRunToken makes it: 32 lower-case hex digits. (Its
+// definition lives with the journal's bytes, Format.cpp, which reads tokens back.)
+bool IsRunToken(std::string_view text);
 
 } // namespace tolvane::journal

@@ -3,20 +3,26 @@
 #include "platform/files/OneFileRename.h"
 
 #include "platform/files/CollisionNames.h"
+#include "platform/files/FolderCase.h"
 #include "platform/files/RenameRoad.h"
+#include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Token.h"
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
+using tolvane::FolderCase;
 using tolvane::LeftBehind;
 using tolvane::RenameStep;
 using tolvane::RenameWay;
 using tolvane::RoadKind;
+using tolvane::RoadRun;
 using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::TempFolder;
 
@@ -342,6 +348,182 @@ TEST(RenameRoadTest, TheFactoryChoosesTheRoadOfEveryRename) {
                                        RenameStep::Reserve, RenameStep::RenameOverReservation}));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"c.txt"}));
     EXPECT_EQ(tolvane::MakeRenameRoad(fd.get()).Kind(), RoadKind::Auto);
+}
+
+TEST(RenameRoadTest, CarriesTheRunsTokenOrAFreshOne) {
+    TempFolder folder;
+    FolderFd fd(folder.path());
+    ASSERT_GE(fd.get(), 0);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    tolvane::RenameRoad given(fd.get(), RoadKind::Auto, {}, RoadRun{token, FolderCase::Sensitive});
+    EXPECT_EQ(given.token(), token);
+    EXPECT_EQ(given.Case(), FolderCase::Sensitive);
+    // Its temporary names carry it, counted within the road.
+    EXPECT_EQ(given.NextTemporaryName("a.JPG"), tolvane::MakeTemporaryName("a.JPG", token, 1));
+    EXPECT_EQ(given.NextTemporaryName("b.JPG"), tolvane::MakeTemporaryName("b.JPG", token, 2));
+    tolvane::RenameRoad fresh(fd.get(), RoadKind::Auto);
+    tolvane::RenameRoad another(fd.get(), RoadKind::Auto);
+    EXPECT_TRUE(tolvane::journal::IsRunToken(fresh.token())) << fresh.token();
+    EXPECT_NE(fresh.token(), another.token());
+    EXPECT_EQ(fresh.Case(), FolderCase::Unknown);
+    EXPECT_EQ(fresh.NextTemporaryName("a.JPG"),
+              tolvane::MakeTemporaryName("a.JPG", fresh.token(), 1));
+    // A road the test seam makes serves the run it was asked for all the same.
+    tolvane::SetRenameRoadFactory(
+        [](int dirFd) { return tolvane::RenameRoad(dirFd, RoadKind::CheckThenRename); });
+    tolvane::RenameRoad made =
+        tolvane::MakeRenameRoad(fd.get(), RoadRun{token, FolderCase::Insensitive});
+    tolvane::RenameRoad madeFresh = tolvane::MakeRenameRoad(fd.get());
+    tolvane::SetRenameRoadFactory({});
+    EXPECT_EQ(made.Kind(), RoadKind::CheckThenRename);
+    EXPECT_EQ(made.token(), token);
+    EXPECT_EQ(made.Case(), FolderCase::Insensitive);
+    EXPECT_TRUE(tolvane::journal::IsRunToken(madeFresh.token())) << madeFresh.token();
+    EXPECT_EQ(madeFresh.Case(), FolderCase::Unknown);
+}
+
+TEST(RenameRoadTest, TheRoadForAFolderTakesThePlansProbeOfItsCase) {
+    struct Case {
+        const char* title;
+        std::vector<std::string> files;
+        FolderCase expected;
+    };
+    const Case cases[] = {
+        {"a name with a letter, found under no other case",
+         {"001", "a.jpg"},
+         FolderCase::Sensitive},
+        {"no name with a letter", {"001", "002"}, FolderCase::Unknown},
+        {"an empty folder", {}, FolderCase::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        for (const std::string& name : c.files) {
+            folder.write(name);
+        }
+        FolderFd fd(folder.path());
+        ASSERT_GE(fd.get(), 0);
+        std::vector<std::string> names = c.files;
+        names.insert(names.end(), {".", ".."});
+        ASSERT_EQ(tolvane::ProbeFolderCase(fd.get(), names), c.expected);
+        const std::string token = "fedcba9876543210fedcba9876543210";
+        tolvane::RenameRoad road = tolvane::MakeRoadForFolder(fd.get(), token);
+        EXPECT_EQ(road.Case(), c.expected);
+        EXPECT_EQ(road.token(), token);
+        EXPECT_EQ(road.Kind(), RoadKind::Auto);
+        EXPECT_TRUE(tolvane::journal::IsRunToken(
+            tolvane::MakeRoadForFolder(fd.get(), std::string()).token()));
+    }
+}
+
+std::string StepName(RenameStep step) {
+    const std::pair<RenameStep, const char*> kNames[] = {
+        {RenameStep::Link, "Link"},
+        {RenameStep::UnlinkOld, "UnlinkOld"},
+        {RenameStep::UnlinkNew, "UnlinkNew"},
+        {RenameStep::Reserve, "Reserve"},
+        {RenameStep::RenameOverReservation, "RenameOverReservation"},
+        {RenameStep::RemoveReservation, "RemoveReservation"},
+    };
+    for (const auto& [known, pszName] : kNames) {
+        if (known == step) {
+            return pszName;
+        }
+    }
+    return "?";
+}
+
+// The steps a change of case takes by the folder's case as the plan decided it, on the
+// reservation road, whose every step the hook sees: "temp" for a temporary name of the road's
+// token. The folder tells case apart; a road told otherwise still never replaces a name.
+struct CaseDecisionCase {
+    const char* title;
+    FolderCase folderCase;
+    std::vector<std::string> links; // second names of a.JPG
+    std::string to;
+    std::vector<std::string> steps;
+    RenameWay way;
+    std::string name;
+};
+
+const CaseDecisionCase kCaseDecisions[] = {
+    {"ignoring case: straight through the temporary name, the wanted name never tried first",
+     FolderCase::Insensitive,
+     {},
+     "a.jpg",
+     {"Reserve temp", "RenameOverReservation temp", "Reserve a.jpg", "RenameOverReservation a.jpg"},
+     RenameWay::CaseOnly,
+     "a.jpg"},
+    {"telling case apart: an ordinary rename",
+     FolderCase::Sensitive,
+     {},
+     "a.jpg",
+     {"Reserve a.jpg", "RenameOverReservation a.jpg"},
+     RenameWay::Direct,
+     "a.jpg"},
+    {"unknown: the direct rename first, as ever",
+     FolderCase::Unknown,
+     {},
+     "a.jpg",
+     {"Reserve a.jpg", "RenameOverReservation a.jpg"},
+     RenameWay::Direct,
+     "a.jpg"},
+    {"telling case apart: the other spelling taken is a taken name, with no temporary name",
+     FolderCase::Sensitive,
+     {"A.jpg"},
+     "A.jpg",
+     {"Reserve A.jpg", "Reserve A (2).jpg", "RenameOverReservation A (2).jpg"},
+     RenameWay::Numbered,
+     "A (2).jpg"},
+    {"unknown: the other spelling is asked after, and turns out to be an entry of its own",
+     FolderCase::Unknown,
+     {"A.jpg"},
+     "A.jpg",
+     {"Reserve A.jpg", "Reserve temp", "RenameOverReservation temp", "Reserve a.JPG",
+      "RenameOverReservation a.JPG", "Reserve A (2).jpg", "RenameOverReservation A (2).jpg"},
+     RenameWay::Numbered,
+     "A (2).jpg"},
+    {"ignoring case: the step to the wanted name finds it taken, and the file goes back",
+     FolderCase::Insensitive,
+     {"A.jpg"},
+     "A.jpg",
+     {"Reserve temp", "RenameOverReservation temp", "Reserve A.jpg", "Reserve a.JPG",
+      "RenameOverReservation a.JPG", "Reserve A (2).jpg", "RenameOverReservation A (2).jpg"},
+     RenameWay::Numbered,
+     "A (2).jpg"},
+};
+
+TEST(OneFileRenameTest, AChangeOfCaseTakesTheRoadTheFoldersCaseCallsFor) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    for (const CaseDecisionCase& c : kCaseDecisions) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        folder.write("a.JPG");
+        for (const std::string& name : c.links) {
+            ASSERT_EQ(link(folder.file("a.JPG").c_str(), folder.file(name).c_str()), 0);
+        }
+        FolderFd fd(folder.path());
+        ASSERT_GE(fd.get(), 0);
+        std::vector<std::string> steps;
+        tolvane::RenameRoad road(
+            fd.get(), RoadKind::CheckThenRename,
+            [&](RenameStep step, int, const std::string& name) {
+                const bool bOurs = tolvane::OriginalOfTemporaryName(name, token).has_value();
+                steps.push_back(StepName(step) + " " + (bOurs ? "temp" : name));
+                return std::error_code();
+            },
+            RoadRun{token, c.folderCase});
+        tolvane::RenameOutcome outcome = tolvane::RenameOneFile(road, "a.JPG", c.to, nullptr);
+        EXPECT_EQ(outcome.error, std::error_code());
+        EXPECT_EQ(outcome.way, c.way);
+        EXPECT_EQ(outcome.name, c.name);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(folder.read(c.name), "content of a.JPG");
+        std::vector<std::string> expected = c.links;
+        expected.push_back(c.name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.names(), expected);
+    }
 }
 
 } // namespace

@@ -1,136 +1,140 @@
 #include "platform/files/TemporaryName.h"
 
+#include "platform/files/journal/Token.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
 
 namespace {
 
-TEST(TemporaryNameTest, CarriesTheOriginalNameAndTheProcess) {
-    EXPECT_EQ(tolvane::MakeTemporaryName("IMG_0030.JPG", 4711, 3), "IMG_0030.JPG.tolvane-4711-3");
-    struct Case {
-        const char* name;
-        const char* original; // null: not a temporary name
-        long pid;
-    };
-    const Case cases[] = {
-        {"IMG_0030.JPG.tolvane-4711-3", "IMG_0030.JPG", 4711},
-        {"a.tolvane-1-2.tolvane-9-1", "a.tolvane-1-2", 9}, // the last mark counts
-        {"noext.tolvane-12-0", "noext", 12},
-        {".tolvane-12-3", nullptr, 0},                              // no original before the mark
-        {"a.tolvane-12", nullptr, 0},                               // no counter
-        {"a.tolvane--3", nullptr, 0},                               // no process
-        {"a.tolvane-1x-3", nullptr, 0},                             // not digits
-        {"a.tolvane-1-3.jpg", nullptr, 0},                          // something after the counter
-        {"IMG_0030.JPG", nullptr, 0},                               // an ordinary name
-        {"a.tolvane-12345678901-1", "a.tolvane-12345678901-1", -1}, // no such process id
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto original = tolvane::OriginalOfTemporaryName(c.name);
-        auto owner = tolvane::OwnerOfTemporaryName(c.name);
-        if (!c.original) {
-            EXPECT_FALSE(original.has_value());
-            EXPECT_FALSE(owner.has_value());
-        } else if (c.pid < 0) {
-            EXPECT_FALSE(owner.has_value());
-        } else {
-            ASSERT_TRUE(original.has_value());
-            EXPECT_EQ(*original, c.original);
-            ASSERT_TRUE(owner.has_value());
-            EXPECT_EQ(*owner, c.pid);
-        }
-    }
-}
-
-TEST(TemporaryNameTest, EveryMadeNameIsRecognised) {
-    for (const char* original : {"a", "IMG 1.JPG", "x.tolvane-1-1", "\xff\xfe.bin"}) {
-        SCOPED_TRACE(original);
-        const std::string name = tolvane::MakeTemporaryName(original, 123456, 789);
-        EXPECT_EQ(tolvane::OriginalOfTemporaryName(name).value_or("?"), original);
-        EXPECT_EQ(tolvane::OwnerOfTemporaryName(name).value_or(-1), 123456);
-    }
-}
-
-TEST(TemporaryNameTest, ReservationNamesItsProcess) {
-    const std::string content = tolvane::MakeReservationContent(4711);
-    EXPECT_EQ(tolvane::OwnerOfReservation(content).value_or(-1), 4711);
-    const std::string others[] = {"", "photo", content.substr(0, content.size() - 1), content + "x",
-                                  content.substr(0, content.size() - 5) + "x\n"};
-    for (const std::string& other : others) {
-        SCOPED_TRACE(other);
-        EXPECT_FALSE(tolvane::OwnerOfReservation(other).has_value());
-    }
-    // What a kill leaves while the line is written is still known for a reservation.
-    for (size_t n = 0; n <= content.size(); ++n) {
-        SCOPED_TRACE(n);
-        EXPECT_TRUE(tolvane::IsReservationContent(content.substr(0, n)));
-    }
-    for (const char* other : {"photo", "tolvane: name held for a rename by process 12x\n",
-                              "tolvane: name held for a rename by process 1\nmore"}) {
-        SCOPED_TRACE(other);
-        EXPECT_FALSE(tolvane::IsReservationContent(other));
-    }
-}
-
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kOther = "fedcba9876543210fedcba9876543210";
 
 TEST(TemporaryNameTest, CarriesTheOriginalNameAndTheRunsToken) {
-    const std::string made = tolvane::MakeTemporaryName("IMG_0030.JPG", kToken, 3);
-    EXPECT_EQ(made, std::string("IMG_0030.JPG.tolvane-") + kToken + "-3");
+    EXPECT_EQ(tolvane::MakeTemporaryName("IMG_0030.JPG", kToken, 3),
+              "IMG_0030.JPG.tolvane-" + kToken + "-3");
     struct Case {
         std::string name;
-        const char* original; // null: not a temporary name of a run
+        std::optional<std::string> original; // nothing: not a temporary name
+        std::string token;
         unsigned long n;
     };
-    const std::string token = kToken;
     const Case cases[] = {
-        {made, "IMG_0030.JPG", 3},
-        {"a.tolvane-1-2.tolvane-" + token + "-9", "a.tolvane-1-2", 9}, // the last mark counts
-        {"noext.tolvane-" + token + "-0", "noext", 0},
-        {".tolvane-" + token + "-3", nullptr, 0},                     // no original
-        {"a.tolvane-" + token, nullptr, 0},                           // no counter
-        {"a.tolvane-" + token + "-", nullptr, 0},                     // an empty counter
-        {"a.tolvane-" + token.substr(1) + "-3", nullptr, 0},          // a digit short
-        {"a.tolvane-" + token + "0-3", nullptr, 0},                   // a digit over
-        {"a.tolvane-0123456789ABCDEF0123456789abcdef-3", nullptr, 0}, // upper case
-        {"a.tolvane-" + token + "-3.jpg", nullptr, 0},                // something after it
-        {"budget.xls.tolvane-99999-7", nullptr, 0},                   // a process, not a token
-        {"a.tolvane-" + token + "-12345678901234567890", nullptr, 0}, // a counter too long
-        {"IMG_0030.JPG", nullptr, 0},
+        {"IMG_0030.JPG.tolvane-" + kToken + "-3", "IMG_0030.JPG", kToken, 3},
+        // The last mark counts.
+        {"a.tolvane-" + kOther + "-2.tolvane-" + kToken + "-1", "a.tolvane-" + kOther + "-2",
+         kToken, 1},
+        {"noext.tolvane-" + kToken + "-0", "noext", kToken, 0},
+        {".tolvane-" + kToken + "-3", std::nullopt, "", 0}, // no original before the mark
+        {"a.tolvane-" + kToken, std::nullopt, "", 0},       // no counter
+        {"a.tolvane-" + kToken + "-", std::nullopt, "", 0}, // an empty counter
+        {"a.tolvane--3", std::nullopt, "", 0},              // no token
+        {"a.tolvane-4711-3", std::nullopt, "", 0},          // a process id, not a token
+        {"a.tolvane-0123456789ABCDEF0123456789ABCDEF-3", std::nullopt, "", 0}, // not lower-case
+        {"a.tolvane-" + kToken.substr(1) + "-3", std::nullopt, "", 0},         // a digit short
+        {"a.tolvane-0" + kToken + "-3", std::nullopt, "", 0},                  // a digit too many
+        {"a.tolvane-0123456789abcdef0123456789abcdeg-3", std::nullopt, "", 0}, // not hex
+        {"a.tolvane-" + kToken + "-1x3", std::nullopt, "", 0},                 // not digits
+        {"a.tolvane-" + kToken + "-03", std::nullopt, "", 0},                  // not as it is made
+        {"a.tolvane-" + kToken + "-3.jpg", std::nullopt, "", 0}, // something after the counter
+        {"a.tolvane-" + kToken + "-99999999999999999999999", std::nullopt, "", 0}, // does not fit
+        {"a.tolvane_" + kToken + "-3", std::nullopt, "", 0},                       // another mark
+        {"IMG_0030.JPG", std::nullopt, "", 0}, // an ordinary name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<tolvane::TemporaryName> parts = tolvane::ParseTemporaryName(c.name);
+        auto parts = tolvane::ParseTemporaryName(c.name);
+        auto original = tolvane::OriginalOfTemporaryName(c.name);
+        auto token = tolvane::TokenOfTemporaryName(c.name);
         if (!c.original) {
             EXPECT_FALSE(parts.has_value());
+            EXPECT_FALSE(original.has_value());
+            EXPECT_FALSE(token.has_value());
             continue;
         }
         ASSERT_TRUE(parts.has_value());
-        EXPECT_EQ(parts->original, c.original);
-        EXPECT_EQ(parts->token, token);
+        EXPECT_EQ(parts->original, *c.original);
+        EXPECT_EQ(parts->token, c.token);
         EXPECT_EQ(parts->n, c.n);
+        EXPECT_EQ(original.value_or("?"), *c.original);
+        EXPECT_EQ(token.value_or("?"), c.token);
     }
 }
 
-TEST(TemporaryNameTest, AReservationIsOneLineWithItsToken) {
+TEST(TemporaryNameTest, TheOriginalIsGivenOnlyForThatRunsToken) {
+    const std::string name = tolvane::MakeTemporaryName("a.jpg", kToken, 1);
+    EXPECT_EQ(tolvane::OriginalOfTemporaryName(name, kToken).value_or("?"), "a.jpg");
+    EXPECT_FALSE(tolvane::OriginalOfTemporaryName(name, kOther).has_value());
+    EXPECT_FALSE(tolvane::OriginalOfTemporaryName("a.jpg", kToken).has_value());
+}
+
+TEST(TemporaryNameTest, EveryMadeNameIsRecognised) {
+    const std::string fresh = tolvane::journal::NewRunToken();
+    ASSERT_TRUE(tolvane::journal::IsRunToken(fresh)) << fresh;
+    for (const std::string& original :
+         {std::string("a"), std::string("IMG 1.JPG"), "x.tolvane-" + kOther + "-1",
+          std::string("x.tolvane-1-1"), std::string("\xff\xfe.bin")}) {
+        for (unsigned long n : {0ul, 1ul, 789ul, ULONG_MAX}) {
+            SCOPED_TRACE(original + " " + std::to_string(n));
+            const std::string name = tolvane::MakeTemporaryName(original, fresh, n);
+            auto parts = tolvane::ParseTemporaryName(name);
+            ASSERT_TRUE(parts.has_value());
+            EXPECT_EQ(parts->original, original);
+            EXPECT_EQ(parts->token, fresh);
+            EXPECT_EQ(parts->n, n);
+        }
+    }
+}
+
+TEST(TemporaryNameTest, AReservationIsOneLineWithTheRunsToken) {
     const std::string content = tolvane::MakeReservationContent(kToken);
-    EXPECT_EQ(content, std::string("tolvane reservation ") + kToken + "\n");
+    EXPECT_EQ(content, "tolvane reservation " + kToken + "\n");
     EXPECT_TRUE(tolvane::IsReservationOf(content, kToken));
-    EXPECT_FALSE(tolvane::CouldBeCutReservation(content));
-    const std::string otherToken = "ffffffffffffffffffffffffffffffff";
-    EXPECT_FALSE(tolvane::IsReservationOf(content, otherToken));
-    EXPECT_FALSE(tolvane::IsReservationOf(content, "")); // not a token at all
-    // Every beginning of the line could be one cut short, and is never the reservation itself.
+    EXPECT_EQ(tolvane::TokenOfReservation(content).value_or("?"), kToken);
+    EXPECT_FALSE(tolvane::IsReservationOf(content, kOther));
+    EXPECT_FALSE(tolvane::IsReservationOf(tolvane::MakeReservationContent(""), ""));
+    const std::string others[] = {
+        "",
+        "photo",
+        content.substr(0, content.size() - 1),
+        content + "x",
+        content + content,
+        "tolvane reservation " + kToken.substr(1) + "x\n",
+        "tolvane reservation 0123456789ABCDEF0123456789ABCDEF\n",
+        "tolvane reservation 4711\n",
+        "tolvane: name held for a rename by process 4711\n",
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(tolvane::IsReservationOf(other, kToken));
+        EXPECT_FALSE(tolvane::TokenOfReservation(other).has_value());
+    }
+}
+
+TEST(TemporaryNameTest, OnlyAProperBeginningOfTheLineCouldBeACutReservation) {
+    const std::string content = tolvane::MakeReservationContent(kToken);
+    // What a kill leaves while the line is written.
     for (size_t n = 0; n < content.size(); ++n) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(tolvane::CouldBeCutReservation(content.substr(0, n)));
         EXPECT_FALSE(tolvane::IsReservationOf(content.substr(0, n), kToken));
     }
-    for (const std::string& other :
-         {std::string("photo"), content + "x", content.substr(0, content.size() - 1) + "x",
-          std::string("tolvane reservation 0123X"), std::string("Tolvane")}) {
+    const std::string others[] = {
+        content, // whole: a reservation, not a cut one
+        "photo",
+        "tolvane reservation " + kToken.substr(0, 5) + "G",
+        "tolvane reservation " + kToken + "0",
+        content + "x",
+        "tolvane reservation " + kToken + "\nmore",
+        "tolvane: name held for a rename by process 12",
+        "Tolvane",
+    };
+    for (const std::string& other : others) {
         SCOPED_TRACE(other);
         EXPECT_FALSE(tolvane::CouldBeCutReservation(other));
-        EXPECT_FALSE(tolvane::IsReservationOf(other, kToken));
     }
 }
 

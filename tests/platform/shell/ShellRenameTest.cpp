@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/RenameRoad.h"
+#include "platform/files/TemporaryName.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
@@ -73,7 +74,7 @@ protected:
                                 const std::string& to, int* pResult) {
         FolderFd fd(folder.path());
         EXPECT_GE(fd.get(), 0);
-        tolvane::RenameRoad road(fd.get(), m_method, m_hook);
+        tolvane::RenameRoad road(fd.get(), m_method, m_hook, m_run);
         tolvane::ShellRename op;
         op.pRoad = &road;
         op.strFolder = folder.cpath() + "/";
@@ -87,6 +88,7 @@ protected:
 
     tolvane::RoadKind m_method = tolvane::RoadKind::Auto;
     tolvane::RenameStepHook m_hook;
+    tolvane::RoadRun m_run;
     TempFolder m_folder;
     int m_nAnswer = IDOK;
     ScopedMessageBoxes m_boxes{[this](const std::string&, unsigned) { return m_nAnswer; }};
@@ -737,6 +739,105 @@ TEST_F(ShellRenameTest, ReservationNeverReplacesARacersFile) {
         EXPECT_EQ(folder.read(c.expected), "content of a.txt");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{c.expected, "b.txt"}));
         EXPECT_TRUE(m_boxes.empty());
+    }
+}
+
+// ---- The marks a run leaves in the folder carry its token. ----
+
+// A change of case stopped after its first step (the step to the wanted name fails, and so does
+// the step back): the file stays under the run's temporary name, which the box names; on the
+// reservation road, the reservation of that name held the run's token.
+TEST_F(ShellRenameTest, ACaseChangeStoppedAfterItsFirstStepLeavesTheRunsMark) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    const std::string temp = tolvane::MakeTemporaryName("a.JPG", token, 1);
+    for (tolvane::RoadKind kind :
+         {tolvane::RoadKind::LinkThenUnlink, tolvane::RoadKind::CheckThenRename}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TempFolder folder;
+        folder.write("a.JPG");
+        m_boxes.clear();
+        m_method = kind;
+        // The folder tells case apart, but the road is told it does not, as on FAT.
+        m_run = tolvane::RoadRun{token, tolvane::FolderCase::Insensitive};
+        std::vector<std::string> reservations;
+        m_hook = [&](tolvane::RenameStep step, int fd, const std::string& name) {
+            // The steps that would give the file the wanted name, or its own back.
+            const bool bMakes =
+                step == tolvane::RenameStep::Link || step == tolvane::RenameStep::Reserve;
+            if (bMakes && (name == "a.jpg" || name == "a.JPG")) {
+                return std::make_error_code(std::errc::io_error);
+            }
+            if (step == tolvane::RenameStep::RenameOverReservation) {
+                char buf[128] = {};
+                int held = openat(fd, name.c_str(), O_RDONLY | O_CLOEXEC);
+                EXPECT_GE(held, 0);
+                EXPECT_GE(read(held, buf, sizeof buf - 1), 0);
+                close(held);
+                reservations.push_back(name + ": " + buf);
+            }
+            return std::error_code();
+        };
+        int err = -1;
+        tolvane::ShellRename op = Rename(folder, "a.JPG", "a.jpg", &err);
+        m_hook = {};
+        m_run = {};
+        EXPECT_EQ(err, EIO);
+        EXPECT_EQ(op.strResultName.str(), temp);
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{temp}));
+        EXPECT_EQ(folder.read(temp), "content of a.JPG");
+        auto parts = tolvane::ParseTemporaryName(temp);
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->token, token);
+        EXPECT_EQ(parts->original, "a.JPG");
+        const std::vector<std::string> expected =
+            kind == tolvane::RoadKind::CheckThenRename
+                ? std::vector<std::string>{temp + ": " + tolvane::MakeReservationContent(token)}
+                : std::vector<std::string>{};
+        EXPECT_EQ(reservations, expected);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, "Cannot rename \"a.JPG\" to \"a.jpg\" in " + folder.path() +
+                                       ":\nInput/output error. The file could not be given its "
+                                       "name back and is now named \"" +
+                                       temp + "\".");
+    }
+}
+
+// A reservation of a wanted name that could not be taken away again holds exactly the line of
+// the run's token, and of no other: the road's own fresh token when it was given none.
+TEST_F(ShellRenameTest, AReservationLeftBehindHoldsTheRunsToken) {
+    using Step = tolvane::RenameStep;
+    const std::string given = "fedcba9876543210fedcba9876543210";
+    for (const std::string& token : {given, std::string()}) {
+        SCOPED_TRACE(token.empty() ? "a fresh token" : "the run's token");
+        TempFolder folder;
+        folder.write("a.txt");
+        m_boxes.clear();
+        m_method = tolvane::RoadKind::CheckThenRename;
+        FolderFd fd(folder.path());
+        ASSERT_GE(fd.get(), 0);
+        tolvane::RenameRoad road(
+            fd.get(), m_method,
+            [](Step step, int, const std::string&) {
+                return step == Step::RenameOverReservation || step == Step::RemoveReservation
+                           ? std::make_error_code(std::errc::io_error)
+                           : std::error_code();
+            },
+            tolvane::RoadRun{token, tolvane::FolderCase::Sensitive});
+        tolvane::ShellRename op;
+        op.pRoad = &road;
+        op.strFolder = folder.cpath();
+        op.strFrom = "a.txt";
+        op.strTo = "b.txt";
+        EXPECT_EQ(tolvane::ShellRenameFile(&op), EIO);
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+        const std::string held = folder.read("b.txt");
+        EXPECT_EQ(held, tolvane::MakeReservationContent(road.token()));
+        EXPECT_TRUE(tolvane::IsReservationOf(held, road.token()));
+        if (!token.empty()) {
+            EXPECT_EQ(road.token(), token);
+        }
+        EXPECT_FALSE(tolvane::IsReservationOf(held, "0123456789abcdef0123456789abcdef"));
+        ASSERT_EQ(m_boxes.size(), 1u);
     }
 }
 
