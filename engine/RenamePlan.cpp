@@ -99,7 +99,7 @@ private:
     bool m_bIgnoresCase;
     size_t m_nameMax;
     std::unordered_set<std::string> m_names;
-    const std::string m_token = std::string(2 * journal2::kTokenBytes, '0');
+    const std::string m_token = std::string(2 * journal::kTokenBytes, '0');
     unsigned long m_nTemporary = 0;
 };
 
@@ -166,13 +166,7 @@ RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, i
         return plan;
     }
     plan.bRead = true;
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(listing.GetCount()));
-    for (int i = 0; i < listing.GetCount(); ++i) {
-        names.push_back(listing.GetEntry(i).cFileName.str());
-    }
-    plan.folderCase = ProbeFolderCase(listing.GetDirFd(), names);
-    names.clear();
+    plan.folderCase = FolderCaseOf(listing);
     // A folder whose way with case cannot be told is taken to tell case apart. That is a folder
     // whose names cannot be looked up (its renames fail as well), or one without an ASCII letter
     // in any name: there no entry and no other file's new name can take a wanted name through
