@@ -50,9 +50,47 @@ RenameRoad RoadOfRun(const Survey& survey) {
     return MakeRenameRoad(survey.Fd(), RoadRun{start.token, CaseOfRecord(start.folderCase)});
 }
 
-// Whether the file i is under both names right now, one file with its identity.
-bool UnderBoth(const Survey& survey, std::size_t i, const std::string& a, const std::string& b) {
-    return survey.IsFileAt(i, a) && survey.IsFileAt(i, b) && SameFile(survey.Fd(), a, b);
+// A line of a closing box: the file's name and why it is left, or, for a note about another
+// name, the reason alone, which names it.
+std::string LeftLine(Reason reason, std::string_view subject, std::string_view about) {
+    std::string line = reason == Reason::EmptyFile ? std::string() : std::string(subject) + ": ";
+    line += LeftText(reason, about);
+    return line;
+}
+
+// The name a file left as it is goes by: where the run left it, or its old name when it is
+// gone.
+std::string_view Subject(const journal::Run& run, std::size_t i, Reason reason) {
+    const journal::FileView file = run.File(i);
+    return reason != Reason::Gone && !file.resultName.empty() ? file.resultName : file.oldName;
+}
+
+// The lines, in the journal's order of the files they are about.
+std::vector<std::string> InOrder(std::vector<std::pair<std::size_t, std::string>> lines) {
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> ordered;
+    ordered.reserve(lines.size());
+    for (auto& [index, line] : lines) {
+        ordered.push_back(std::move(line));
+    }
+    return ordered;
+}
+
+// The lines of what a way back left as it is, under their heading, the first so many named and
+// the rest counted.
+void AppendLeft(CString& strMessage, const std::vector<std::string>& left, const char* pszOne,
+                const char* pszMany) {
+    strMessage += left.size() == 1 ? pszOne : pszMany;
+    for (std::size_t i = 0; i < left.size() && i < kNamedFailures; ++i) {
+        strMessage += "\n";
+        strMessage += CString(left[i]);
+    }
+    if (left.size() > kNamedFailures) {
+        strMessage += "\n... and ";
+        strMessage += Number(left.size() - kNamedFailures);
+        strMessage += " more.";
+    }
 }
 
 // The way back of one Undo: every file of the survey in the journal's order, with the run's
@@ -89,11 +127,7 @@ public:
             Leave(note.index, note.reason, {}, note.name);
         }
         HideBar();
-        std::stable_sort(m_left.begin(), m_left.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [index, line] : m_left) {
-            m_outcome.left.push_back(std::move(line));
-        }
+        m_outcome.left = InOrder(std::move(m_left));
         return std::move(m_outcome);
     }
 
@@ -113,20 +147,8 @@ private:
         }
     }
 
-    // A line of the closing box: the file's name and why it is left, or, for a note about
-    // another name, the reason alone, which names it.
     void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
-        std::string line =
-            reason == Reason::EmptyFile ? std::string() : std::string(subject) + ": ";
-        line += LeftText(reason, about);
-        m_left.emplace_back(i, std::move(line));
-    }
-
-    // The name a file left as it is goes by: where the run left it, or its old name when it is
-    // gone.
-    std::string_view Subject(std::size_t i, Reason reason) const {
-        const journal::FileView file = m_run.File(i);
-        return reason != Reason::Gone && !file.resultName.empty() ? file.resultName : file.oldName;
+        m_left.emplace_back(i, LeftLine(reason, subject, about));
     }
 
     // Takes file i back; false, doing nothing, when bMayDefer and its old name is held by a
@@ -137,7 +159,7 @@ private:
         case Place::Old:
             return true;
         case Place::Left:
-            Leave(i, state.reason, Subject(i, state.reason), {});
+            Leave(i, state.reason, Subject(m_run, i, state.reason), {});
             return true;
         case Place::TwoNames:
             DropAddedName(i, std::string(state.current));
@@ -153,7 +175,7 @@ private:
     // still that one file; where only one is, the file is taken back from it.
     void DropAddedName(std::size_t i, const std::string& added) {
         const std::string oldName(m_run.File(i).oldName);
-        if (UnderBoth(m_survey, i, oldName, added)) {
+        if (m_survey.HasBothNames(i, oldName, added)) {
             if (RemoveEntry(m_survey.Fd(), added)) {
                 Leave(i, Reason::CouldNotRename, added, {});
             }
@@ -225,39 +247,66 @@ Outcome TakeBack(CRenameDlg& dlg, const Survey& survey) {
     return WayBack(dlg, survey).Go();
 }
 
-std::size_t Settle(const Survey& survey) {
+Settled Settle(const Survey& survey) {
     RemoveMarks(survey);
     const journal::Run& run = survey.run();
     RenameRoad road = RoadOfRun(survey);
-    std::size_t nRenamed = 0;
+    Settled settled;
+    std::vector<std::pair<std::size_t, std::string>> left;
     for (std::size_t i = 0; i < run.size(); ++i) {
         const FileState& state = survey.Files()[i];
         const journal::FileView file = run.File(i);
         const std::string current(state.current);
         switch (state.place) {
-        case Place::Temporary:
+        case Place::Temporary: {
             // To the name the run meant, where it is free: a name the run did not mean is no
             // settling, and the file stays under the run's mark for Undo to take back.
-            if (survey.IsFileAt(i, current)) {
-                road.RenameNoReplace(current, std::string(file.wantedName));
+            const std::string wanted(file.wantedName);
+            const std::error_code error =
+                survey.IsFileAt(i, current)
+                    ? road.RenameNoReplace(current, wanted).error
+                    : std::make_error_code(std::errc::no_such_file_or_directory);
+            if (error == std::errc::file_exists) {
+                left.emplace_back(i, LeftLine(Reason::NewNameTaken, current, wanted));
+            } else if (error) {
+                left.emplace_back(i, LeftLine(Reason::CouldNotRename, current, {}));
             }
-            ++nRenamed;
+            ++settled.nRenamed;
             break;
+        }
         case Place::TwoNames:
-            if (UnderBoth(survey, i, std::string(file.oldName), current)) {
+            if (survey.HasBothNames(i, std::string(file.oldName), current)) {
                 RemoveEntry(survey.Fd(), std::string(file.oldName));
             }
-            ++nRenamed;
+            ++settled.nRenamed;
             break;
         case Place::RunsName:
-            ++nRenamed;
+            ++settled.nRenamed;
+            break;
+        case Place::Left:
+            left.emplace_back(i, LeftLine(state.reason, Subject(run, i, state.reason), {}));
             break;
         case Place::Old:
-        case Place::Left:
             break;
         }
     }
-    return nRenamed;
+    for (const Note& note : survey.Notes()) {
+        left.emplace_back(note.index, LeftLine(note.reason, {}, note.name));
+    }
+    settled.left = InOrder(std::move(left));
+    return settled;
+}
+
+CString SettledText(const Settled& settled, const std::string& folder) {
+    if (settled.left.empty()) {
+        return {};
+    }
+    CString strMessage = "The last rename in ";
+    strMessage += CString(folder);
+    strMessage += " is kept as it stopped; Undo can still take it back.";
+    AppendLeft(strMessage, settled.left,
+               "\nThis one is left as it is:", "\nThese are left as they are:");
+    return strMessage;
 }
 
 CString OutcomeText(const Outcome& outcome, const std::string& folder) {
@@ -267,16 +316,7 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder) {
     strMessage += CString(folder);
     strMessage += ".";
     if (!outcome.left.empty()) {
-        strMessage += outcome.left.size() == 1 ? "\nThis one could not:" : "\nThese could not:";
-        for (std::size_t i = 0; i < outcome.left.size() && i < kNamedFailures; ++i) {
-            strMessage += "\n";
-            strMessage += CString(outcome.left[i]);
-        }
-        if (outcome.left.size() > kNamedFailures) {
-            strMessage += "\n... and ";
-            strMessage += Number(outcome.left.size() - kNamedFailures);
-            strMessage += " more.";
-        }
+        AppendLeft(strMessage, outcome.left, "\nThis one could not:", "\nThese could not:");
     }
     return strMessage;
 }
@@ -479,7 +519,12 @@ void CRenameDlg::RecoverInterruptedRun() {
         UndoSurveyed(*this, survey, journalFile);
         return;
     }
-    // Kept for the Undo entry: what the evidence proves is settled, the rest stays.
-    const std::size_t nRenamed = tolvane::undo::Settle(survey);
-    journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(nRenamed));
+    // Kept for the Undo entry: what the evidence proves is settled, the rest stays, and what is
+    // left as it is is told.
+    const tolvane::undo::Settled settled = tolvane::undo::Settle(survey);
+    journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(settled.nRenamed));
+    const CString strLeft = tolvane::undo::SettledText(settled, run.start.folder);
+    if (!strLeft.IsEmpty()) {
+        AfxMessageBox(strLeft, MB_OK);
+    }
 }

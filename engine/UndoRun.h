@@ -31,13 +31,25 @@ struct Outcome {
 // are. The dialog's bar shows the renames.
 Outcome TakeBack(CRenameDlg& dlg, const Survey& survey);
 
+// What the recovery did when the user kept the run.
+struct Settled {
+    std::size_t nRenamed = 0; // the files not under their old names
+    // What is left as it is: a line each, "name: why", in the journal's order.
+    std::vector<std::string> left;
+};
+
 // What the recovery does when the user keeps the run: the run's marks go, a file under the
 // run's temporary name goes to the name the run meant where that is free, and of a file under
-// two names the old name goes; nothing else is touched, and nothing is said. The files not
-// under their old names.
-std::size_t Settle(const Survey& survey);
+// two names the old name goes; nothing else is touched. What stays as it is besides the files
+// the run renamed (a file still under the run's temporary name, an empty file under a name the
+// run meant, a file not found) is given, to be told.
+Settled Settle(const Survey& survey);
 
 // The closing box's text of a way back in the folder.
 CString OutcomeText(const Outcome& outcome, const std::string& folder);
+
+// The box's text after the user kept a run cut short: what is left as it is; empty when
+// nothing is.
+CString SettledText(const Settled& settled, const std::string& folder);
 
 } // namespace tolvane::undo

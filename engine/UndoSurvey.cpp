@@ -1,5 +1,6 @@
 #include "engine/UndoSurvey.h"
 
+#include "engine/RunJournal.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/ErrorText.h"
 #include "platform/files/FolderReader.h"
@@ -27,6 +28,7 @@ constexpr ReasonWords kReasonWords[] = {
     {Reason::Replaced, "replaced by another file", nullptr},
     {Reason::Gone, "gone from the folder", nullptr},
     {Reason::OldNameTaken, "its old name ", " is taken now"},
+    {Reason::NewNameTaken, "its new name ", " is taken now"},
     {Reason::EmptyFile, "an empty file under ",
      ", perhaps left by the rename when it stopped; left as it is"},
     {Reason::Cancelled, "left as it is (Undo was cancelled)", nullptr},
@@ -107,7 +109,17 @@ struct Survey::FolderNames {
     std::unordered_multimap<std::uint64_t, std::string> byInode;
     std::unordered_multimap<std::string, std::string> numbered;
     std::unordered_multimap<std::string, std::string> temporary;
+    // Where the folder may ignore case, every name as the listing spells it: a look-up finds an
+    // entry under any spelling, so "IMG_1.JPG" answers for the file that is "IMG_1.jpg" now, and
+    // only the listing tells under which of the run's names the file is.
+    std::unordered_set<std::string> spelt;
+    bool bSpelling = false;
     bool bRead = false;
+
+    // Whether an entry is spelt exactly so (always, where the folder tells case apart).
+    bool Spelt(std::string_view name) const {
+        return !bSpelling || spelt.count(std::string(name)) != 0;
+    }
 
     template <class Visit>
     void ForEach(const std::unordered_multimap<std::string, std::string>& map,
@@ -137,6 +149,7 @@ Survey::Survey(const journal::Run& run)
         }
     }
     FolderNames names;
+    names.bSpelling = CaseOfRecord(run.start.folderCase) != FolderCase::Sensitive;
     if (NeedsListing()) {
         names.bRead = ReadFolder(&names);
     }
@@ -196,6 +209,14 @@ bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
            KindOfMark(name, content, m_run.start.token) == MarkKind::None;
 }
 
+bool Survey::HasBothNames(std::size_t i, const std::string& a, const std::string& b) const {
+    // A file has two names only where it says so: on a folder that ignores case, two spellings
+    // of one name find one entry, which has one name, and removing "the other" would remove it.
+    FileIdentity now;
+    return IsFileAt(i, a) && IsFileAt(i, b) && SameFile(Fd(), a, b) &&
+           !m_identities.Take(a.c_str(), &now) && now.links != 1;
+}
+
 bool Survey::Claim(std::string_view name) {
     return m_claimed.insert(name).second;
 }
@@ -215,8 +236,7 @@ void Survey::LookByResult(std::size_t i) {
         Claim(file.oldName);
         return;
     case journal::Outcome::TwoNames:
-        if (IsFileAt(i, std::string(file.oldName)) && IsFileAt(i, std::string(file.resultName)) &&
-            SameFile(Fd(), std::string(file.oldName), std::string(file.resultName))) {
+        if (HasBothNames(i, std::string(file.oldName), std::string(file.resultName))) {
             state = FileState{Place::TwoNames, file.resultName, Reason::Gone};
             Claim(file.oldName);
             Claim(file.resultName);
@@ -279,6 +299,9 @@ bool Survey::ReadFolder(FolderNames* pNames) const {
     FolderReader reader(Fd());
     while (const char* pszName = reader.Next()) {
         const std::string_view name(pszName);
+        if (pNames->bSpelling && bUnrecorded) {
+            pNames->spelt.emplace(name);
+        }
         if (!m_inodes.empty() && m_inodes.count(reader.Inode()) != 0) {
             pNames->byInode.emplace(reader.Inode(), std::string(name));
         }
@@ -308,8 +331,9 @@ void Survey::LookElsewhere(std::size_t i, const FolderNames& names) {
     }
 }
 
-bool Survey::TryName(std::size_t i, std::string_view name, Place place) {
-    if (m_claimed.count(name) != 0 || !IsFileAt(i, std::string(name))) {
+bool Survey::TryName(std::size_t i, std::string_view name, Place place, const FolderNames* pNames) {
+    if (m_claimed.count(name) != 0 || (pNames && !pNames->Spelt(name)) ||
+        !IsFileAt(i, std::string(name))) {
         return false;
     }
     m_files[i] = FileState{place, name, Reason::Gone};
@@ -322,20 +346,20 @@ void Survey::LookUnrecorded(std::size_t i, const FolderNames* pNames) {
     const std::string oldName(file.oldName);
     const std::string wanted(file.wantedName);
     FileState& state = m_files[i];
-    if (TryName(i, file.oldName, Place::RunsName)) {
+    if (TryName(i, file.oldName, Place::RunsName, pNames)) {
         state.place = Place::Old;
         state.current = {};
         LookForTwoNames(i, pNames);
         return;
     }
-    bool bFound = TryName(i, file.wantedName, Place::RunsName);
+    bool bFound = TryName(i, file.wantedName, Place::RunsName, pNames);
     if (!bFound && pNames) {
         pNames->ForEach(pNames->numbered, wanted, [&](const std::string& name) {
-            bFound = bFound || TryName(i, Keep(name), Place::RunsName);
+            bFound = bFound || TryName(i, Keep(name), Place::RunsName, pNames);
         });
         for (const std::string* pKey : {&oldName, &wanted}) {
             pNames->ForEach(pNames->temporary, *pKey, [&](const std::string& name) {
-                bFound = bFound || TryName(i, Keep(name), Place::Temporary);
+                bFound = bFound || TryName(i, Keep(name), Place::Temporary, pNames);
             });
         }
     }
@@ -343,16 +367,16 @@ void Survey::LookUnrecorded(std::size_t i, const FolderNames* pNames) {
         state = FileState{Place::Left, {}, Reason::Gone};
         return;
     }
-    if (state.place == Place::RunsName && IsFileAt(i, oldName) &&
-        SameFile(Fd(), oldName, std::string(state.current))) {
+    if (state.place == Place::RunsName && (!pNames || pNames->Spelt(oldName)) &&
+        HasBothNames(i, oldName, std::string(state.current))) {
         // Linked under its new name, and cut short before the old one went.
         state.place = Place::TwoNames;
         Claim(file.oldName);
     }
     if (state.place == Place::Temporary) {
         // Either name may be held for the step the case change did not make.
-        LookForMark(i, file.oldName);
-        LookForMark(i, file.wantedName);
+        LookForMark(i, file.oldName, pNames);
+        LookForMark(i, file.wantedName, pNames);
     }
 }
 
@@ -369,7 +393,7 @@ void Survey::LookForTwoNames(std::size_t i, const FolderNames* pNames) {
                         [&](const std::string& name) { made.push_back(Keep(name)); });
         for (const std::string* pKey : {&oldName, &wanted}) {
             pNames->ForEach(pNames->temporary, *pKey,
-                            [&](const std::string& name) { LookForMark(i, Keep(name)); });
+                            [&](const std::string& name) { LookForMark(i, Keep(name), pNames); });
         }
     }
     for (std::string_view name : made) {
@@ -382,12 +406,12 @@ void Survey::LookForTwoNames(std::size_t i, const FolderNames* pNames) {
             Claim(name);
             return;
         }
-        LookForMark(i, name);
+        LookForMark(i, name, pNames);
     }
 }
 
-void Survey::LookForMark(std::size_t i, std::string_view name) {
-    if (m_claimed.count(name) != 0) {
+void Survey::LookForMark(std::size_t i, std::string_view name, const FolderNames* pNames) {
+    if (m_claimed.count(name) != 0 || (pNames && !pNames->Spelt(name))) {
         return;
     }
     std::string content;

@@ -36,6 +36,7 @@ enum class Reason {
     Replaced,
     Gone,
     OldNameTaken,   // its old name is another file's now
+    NewNameTaken,   // the name the run meant for it is another file's now
     EmptyFile,      // the name in `name` holds an empty or partial file
     Cancelled,      // the user cancelled the way back before this file
     CouldNotRename, // the rename back failed
@@ -98,6 +99,9 @@ public:
     // Whether the entry under name is the journal's file i right now, by its recorded identity
     // (taken afresh).
     bool IsFileAt(std::size_t i, const std::string& name) const;
+    // Whether the journal's file i is under both names right now: one file, with its identity,
+    // that says it has more than one name.
+    bool HasBothNames(std::size_t i, const std::string& a, const std::string& b) const;
 
 private:
     struct FolderNames;
@@ -108,9 +112,10 @@ private:
     bool ReadFolder(FolderNames* pNames) const;
     void LookElsewhere(std::size_t i, const FolderNames& names);
     void LookUnrecorded(std::size_t i, const FolderNames* pNames);
-    bool TryName(std::size_t i, std::string_view name, Place place);
+    bool TryName(std::size_t i, std::string_view name, Place place, const FolderNames* pNames);
     void LookForTwoNames(std::size_t i, const FolderNames* pNames);
-    void LookForMark(std::size_t i, std::string_view name);
+    // pNames: the listing, which says how a name is spelt where the folder may ignore case.
+    void LookForMark(std::size_t i, std::string_view name, const FolderNames* pNames = nullptr);
     bool Claim(std::string_view name);
     std::string_view Keep(const std::string& name);
 

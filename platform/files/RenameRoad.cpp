@@ -133,6 +133,22 @@ bool StillOurReservation(int fd, const std::string& name, const struct stat& mad
            SameTime(now.st_ctim, made.st_ctim);
 }
 
+// Some file systems without hard links (fusefat) stamp a file renamed over another with the time
+// of the rename, which would make a photo look changed today, and keep the journal, which knows
+// the file there by its size and that time, from ever knowing it again: the times of its last
+// change and its last reading, as they were before the rename, are put back under its new name.
+// Where that cannot be done (a file of another user) the file keeps the new time, and only the way
+// back's evidence of it is lost.
+void KeepModificationTime(int fd, const std::string& name, const struct stat& before) {
+    struct stat after;
+    if (::fstatat(fd, name.c_str(), &after, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !SameTime(after.st_mtim, before.st_mtim)) {
+        // Both times as they were: through FUSE a time left out may not be left as it is.
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(fd, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
 // Only file systems that offer neither a no-replace rename nor hard links get here. The new
 // name is first taken with a file of our own (one line that says what it is), which no other
 // program can then take; the rename replaces that file only while it is still ours. What remains
@@ -170,12 +186,20 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, cons
     }
     bool bTaken = false;
     error = steps.Run(RenameStep::RenameOverReservation, to, [&] {
+        struct stat file;
+        const bool bFileKnown = ::fstatat(fd, from.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
         if (!StillOurReservation(fd, to, made)) {
             bTaken = true; // another program has the name now: its file, not ours to touch
             errno = EEXIST;
             return -1;
         }
-        return ::renameat(fd, from.c_str(), fd, to.c_str());
+        if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0) {
+            return -1;
+        }
+        if (bFileKnown) {
+            KeepModificationTime(fd, to, file); // part of the step: a kill falls before or after
+        }
+        return 0;
     });
     if (!error || bTaken || !StillOurReservation(fd, to, made)) {
         return {error, {}};

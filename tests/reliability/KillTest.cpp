@@ -296,8 +296,12 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         EXPECT_TRUE(starter.Start({"--start", "no"}, root.file("config")));
         std::string line;
         while (starter.ReadLine(&line, 300000)) {
+            // The question, and after No the box that tells what the kill left that nothing
+            // proves to be the run's (an empty file under a name the run meant).
             EXPECT_TRUE(line.rfind("BOX ", 0) != 0 ||
-                        line.rfind("BOX 4 The last rename did not finish: ", 0) == 0)
+                        line.rfind("BOX 4 The last rename did not finish: ", 0) == 0 ||
+                        (line.rfind("BOX 0 The last rename in ", 0) == 0 &&
+                         line.find(" is kept as it stopped; ") != std::string::npos))
                 << "unexpected box: " << line;
         }
         starter.Wait();

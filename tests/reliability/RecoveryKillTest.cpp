@@ -79,6 +79,8 @@ public:
     bool mounted() const { return m_bMounted; }
     const std::string& why() const { return m_why; }
     const std::string& path() const { return m_point; }
+    // For Bindfs: the folder it shows.
+    const std::string& source() const { return m_source; }
 
 private:
     // fusefat (1.x) loses track of a folder's entries when renames go on in a folder that spans
@@ -168,10 +170,13 @@ size_t NotBack(const std::string& folder, const std::map<std::string, std::strin
 // One file system: folders killed in their renaming pass and started again, answered in turn.
 // The files live in a folder below the root, which FAT would hold to 512 entries.
 // bProvable: every file keeps what identifies it through its renames, and no road leaves a
-// file of its own that a kill can cut short (see the top).
-void KillAndRecover(const std::string& root, const std::string& driverName, int nFiles,
-                    bool bProvable) {
+// file of its own that a kill can cut short (see the top). realRoot: where the files' link counts
+// are true; through bindfs the kernel keeps a file's count for a second after a name of it goes,
+// so they are read in the folder it shows.
+void KillAndRecover(const std::string& root, const std::string& realRoot,
+                    const std::string& driverName, int nFiles, bool bProvable) {
     const std::string folder = root + "/photos";
+    const std::string realFolder = realRoot + "/photos";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
     const long nKills = EnvNumber("TOLVANE_RECOVERY_KILLS", EnvNumber("TOLVANE_LONG", 0) ? 10 : 2);
     const auto seed = static_cast<uint32_t>(
@@ -249,9 +254,12 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
                 EXPECT_EQ(boxes[0].rfind(question, 0), 0u) << boxes[0];
             }
             auto after = Look(folder);
+            const auto real = Look(realFolder);
             std::multiset<std::string> seen;
             for (const auto& [name, entry] : after) {
-                EXPECT_EQ(entry.links, 1u) << name << " has another name too";
+                auto it = real.find(name);
+                EXPECT_EQ(it == real.end() ? 0u : it->second.links, 1u)
+                    << name << " has another name too";
                 if (!bProvable && IsMarkContent(entry.content)) {
                     continue; // perhaps the run's, perhaps not: left as it is
                 }
@@ -324,7 +332,7 @@ TEST(RecoveryKillTest, Ext4) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), fs.driver(), 5000, true);
+    KillAndRecover(fs.path(), fs.path(), fs.driver(), 5000, true);
 }
 
 TEST(RecoveryKillTest, Tmpfs) {
@@ -335,7 +343,7 @@ TEST(RecoveryKillTest, Tmpfs) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), "tmpfs", 20000, true);
+    KillAndRecover(fs.path(), fs.path(), "tmpfs", 20000, true);
 }
 
 TEST(RecoveryKillTest, Fat) {
@@ -347,7 +355,7 @@ TEST(RecoveryKillTest, Fat) {
         GTEST_SKIP() << "this build has no rename driver";
     }
     // FAT through FUSE renames slowly, and finds files by name only: a small folder.
-    KillAndRecover(fs.path(), "vfat (fusefat)", 200, false);
+    KillAndRecover(fs.path(), fs.path(), "vfat (fusefat)", 200, false);
 }
 
 TEST(RecoveryKillTest, Bindfs) {
@@ -358,7 +366,7 @@ TEST(RecoveryKillTest, Bindfs) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), "bindfs", 3000, true);
+    KillAndRecover(fs.path(), fs.source(), "bindfs", 3000, true);
 }
 
 } // namespace

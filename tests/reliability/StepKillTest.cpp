@@ -17,8 +17,9 @@
 // cut short four times in a row, each time started again and answered No before the next run,
 // and at last answered Yes.
 //
-// TOLVANE_LONG=1 kills at more files of larger folders: on the temp folder and bindfs also the
-// first file of the second batch and the last of all.
+// TOLVANE_LONG=1 kills at more files of larger folders (on the temp folder and bindfs also at
+// the first file of the second batch and the last of all), and makes the four kills in a row on
+// FAT with its caches off as well.
 #include "ReliabilitySupport.h"
 
 #include "engine/RunJournal.h"
@@ -462,6 +463,11 @@ class FourKillsInARowTest : public ::testing::TestWithParam<Place> {};
 TEST_P(FourKillsInARowTest, EveryFileComesBackAndNoMarkIsLeft) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
+    }
+    if (GetParam() == Place::FatNoCaches && !EnvNumber("TOLVANE_LONG", 0)) {
+        // Half a minute of fusefat making files: the mount as a user makes it is enough by
+        // default.
+        GTEST_SKIP() << "with the caches off only with TOLVANE_LONG=1";
     }
     Scratch scratch(GetParam());
     if (!scratch.ok()) {

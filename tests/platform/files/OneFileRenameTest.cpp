@@ -526,4 +526,58 @@ TEST(OneFileRenameTest, AChangeOfCaseTakesTheRoadTheFoldersCaseCallsFor) {
     }
 }
 
+// What the hook after each step sees: the step, what it returned, and the folder as the step
+// left it, before anything else is done (a reservation made and its line not written yet).
+struct StepDoneCase {
+    const char* title;
+    RoadKind kind;
+    std::vector<std::pair<RenameStep, int>> faults; // failed before they run
+    std::vector<std::string> seen;                  // "step: what the name holds then", in order
+};
+
+const StepDoneCase kStepDoneCases[] = {
+    {"a reservation, then the rename over it",
+     RoadKind::CheckThenRename,
+     {},
+     {"Reserve b.txt: empty", "RenameOverReservation b.txt: content of a.txt"}},
+    {"a rename over the reservation that fails, then the reservation removed",
+     RoadKind::CheckThenRename,
+     {{RenameStep::RenameOverReservation, EIO}},
+     {"Reserve b.txt: empty", "RemoveReservation b.txt: gone"}},
+    {"a link, then the old name removed",
+     RoadKind::LinkThenUnlink,
+     {},
+     {"Link b.txt: content of a.txt", "UnlinkOld a.txt: gone"}},
+};
+
+TEST(RenameRoadTest, TheHookAfterEachStepSeesTheFolderAsTheStepLeftIt) {
+    for (const StepDoneCase& c : kStepDoneCases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        folder.write("a.txt");
+        FolderFd fd(folder.path());
+        ASSERT_GE(fd.get(), 0);
+        std::vector<std::string> seen;
+        tolvane::SetRenameRoadFactory([&](int dirFd) {
+            tolvane::RenameRoad road(dirFd, c.kind, FailingSteps(c.faults));
+            road.SetStepDoneHook(
+                [&](RenameStep step, int, const std::string& name, std::error_code result) {
+                    EXPECT_EQ(result, std::error_code()) << StepName(step);
+                    const bool bThere = access(folder.file(name).c_str(), F_OK) == 0;
+                    const std::string content = bThere ? folder.read(name) : std::string();
+                    seen.push_back(StepName(step) + " " + name + ": " +
+                                   (!bThere           ? "gone"
+                                    : content.empty() ? "empty"
+                                                      : content));
+                });
+            return road;
+        });
+        // Made through the factory, as the program makes it: the hook goes with the road.
+        tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd.get());
+        tolvane::SetRenameRoadFactory({});
+        road.RenameNoReplace("a.txt", "b.txt");
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 } // namespace
