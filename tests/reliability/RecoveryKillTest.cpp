@@ -5,11 +5,12 @@
 // content under exactly one visible name, and Undo must then take the run back.
 //
 // The way back renames only what the journal's evidence proves. FAT through fusefat keeps
-// neither inode numbers nor birth times, stamps a file with the time of its rename (so the size
-// and time the run recorded no longer know it), and its road holds a wanted name with a file of
-// its own that a kill may leave empty, which nothing proves to be the run's. There every content
-// must still be there once, besides such empty files, and every file that is not back must be
-// counted in the closing box, which names why.
+// neither inode numbers nor birth times and stamps a file with the time of its rename, which the
+// road puts back right after (a kill in between leaves a file the size and time the run recorded
+// no longer know), and its road holds a wanted name with a file of its own that a kill may leave
+// empty, which nothing proves to be the run's. There every content must still be there once,
+// besides such empty files, and every file that is not back must be counted in the closing box,
+// which names why.
 //
 // TOLVANE_RECOVERY_KILLS=<n> sets the kills per file system and answer (2 by default, 10 with
 // TOLVANE_LONG=1); TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
