@@ -92,7 +92,24 @@ const DialogTemplate kTemplates[] = {
      static_cast<int>(std::size(kAboutItems))},
 };
 
+// The main dialog's Help button; the About box has no help of its own.
+const struct {
+    UINT templateID;
+    int buttonID;
+} kHelpButtons[] = {
+    {IDD_RENAME_DIALOG, IDC_HELP_BUTTON},
+};
+
 } // namespace
+
+int FindHelpButton(UINT id) {
+    for (const auto& entry : kHelpButtons) {
+        if (entry.templateID == id) {
+            return entry.buttonID;
+        }
+    }
+    return 0;
+}
 
 const DialogTemplate* FindDialogTemplate(UINT id) {
     for (const auto& t : kTemplates) {

@@ -23,6 +23,7 @@ void UseProgramResources() {
     lookups.findDialogTemplate = FindDialogTemplate;
     lookups.loadIcon = LoadIconResource;
     lookups.findAccessibleName = FindAccessibleName;
+    lookups.findHelpButton = FindHelpButton;
     SetResourceLookups(lookups);
 }
 

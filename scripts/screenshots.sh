@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Takes screenshots of the dialog on a virtual display: the start state, the form after each
 # option interlock, the confirmation box, the window menu, the About box and the help window,
-# once at scale 1 and once at QT_SCALE_FACTOR=2 (named ...@2x.png, on a screen twice as large),
-# where the icons and the browse button's picture must be as sharp as the text.
-# They go to screenshots/out/ (or the folder given as the first argument). A window manager
-# (openbox, a small Debian package) draws the frames when it is there; without one the pictures
-# show the windows without their frames.
+# at the scales 1, 1.5 and 2 (QT_SCALE_FACTOR; the pictures of the others are named ...@1.5x.png
+# and ...@2x.png), where the icons and the browse button's picture must be as sharp as the text.
+# The screen is a laptop's 1920 x 1080 pixels at every scale, so that at 2 the dialog and the
+# help window have little room: each window must lie wholly on the screen with its frame, or,
+# where no window manager draws one, with room for a typical title bar; the driver fails when
+# one does not. The pictures go to screenshots/out/ (or the folder given as the first argument).
+# A window manager (openbox, a small Debian package) draws the frames when it is there; without
+# one the pictures show the windows without their frames.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/screenshots/out}"
@@ -33,8 +36,11 @@ fi
 
 "$root/scripts/setup.sh"
 if ! command -v openbox >/dev/null && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends openbox \
-        >/dev/null 2>&1 || echo "No window manager: the pictures show the windows without frames."
+    # Another install or an automatic update may hold the package manager: wait for it a while.
+    echo "Installing openbox (waiting up to 10 minutes if the package manager is busy)."
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends openbox >/dev/null 2>&1 ||
+        echo "No window manager: the pictures show the windows without frames."
 fi
 cmake -S "$root/scripts/screenshots" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -55,11 +61,11 @@ export CANBERRA_DRIVER=null
 export TOLVANE_SCREENSHOTS_ON_DISPLAY=1
 export TOLVANE_SCREENSHOTS_SAMPLE="$work/Trips"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
-for scale in 1 2; do
+for scale in 1 1.5 2; do
     # Each run a first start of its own.
     rm -rf "$work/config" && mkdir -p "$work/config"
     export XDG_CONFIG_HOME="$work/config"
     export TOLVANE_SCREENSHOTS_SCALE=$scale
-    timeout 180 xvfb-run -a -s "-screen 0 $((1280 * scale))x$((1024 * scale))x24 -dpi 96" "$0" "$out"
+    timeout 180 xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$0" "$out"
 done
 echo "Screenshots in $out"

@@ -28,6 +28,42 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
+
+# Another install or an automatic update may hold the package manager's locks. Rather than fail
+# at once, wait for them a while, and say so: first for every lock to be free (apt-get update
+# does not wait for its own), then apt-get itself waits for the dpkg lock it takes.
+wait_seconds=600
+locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+       /var/cache/apt/archives/lock)
+package_manager_busy() {
+    local lock device inode major minor
+    for lock in "${locks[@]}"; do
+        [ -e "$lock" ] || continue
+        read -r device inode < <(stat -c '%d %i' "$lock")
+        # /proc/locks names a locked file by its file system's device, major and minor number in
+        # hexadecimal, and its inode.
+        major=$(((device >> 8) & 0xfff))
+        minor=$(((device & 0xff) | ((device >> 12) & 0xfff00)))
+        if grep -q " $(printf '%02x:%02x:%s' "$major" "$minor" "$inode") " /proc/locks \
+            2>/dev/null; then
+            return 0
+        fi
+    done
+    return 1
+}
+waited=0
+while package_manager_busy && [ "$waited" -lt "$wait_seconds" ]; do
+    if [ "$waited" -eq 0 ]; then
+        echo "The package manager is busy (another install or an automatic update):" \
+            "waiting for it, at most $((wait_seconds / 60)) minutes."
+    fi
+    sleep 5
+    waited=$((waited + 5))
+done
+apt_get() {
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$wait_seconds" "$@"
+}
+
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

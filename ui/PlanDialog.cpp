@@ -31,6 +31,9 @@ constexpr const char* kIntro =
 constexpr const char* kUnreadIntro =
     "The folder could not be read just now, so the names cannot be shown.";
 constexpr const char* kCopyButton = "Copy All";
+// What the window is, before the program's name, and what a screen reader calls the table.
+constexpr const char* kTitle = "Files to rename";
+constexpr const char* kTableName = "Files to rename and their new names";
 
 } // namespace
 
@@ -125,6 +128,8 @@ QString PlanModel::copyText(const std::vector<int>& viewRows) const {
         text += row.strFrom.ToQString();
         text += QLatin1Char('\t');
         text += row.strTo.ToQString();
+        text += QLatin1Char('\t');
+        text += QString::fromUtf8(PlanMarkText(row.mark));
         text += QLatin1Char('\n');
     }
     return text;
@@ -138,7 +143,7 @@ QString PlanModel::copyTextOfAll() const {
 
 PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     : QDialog(pParent), m_pModel(new PlanModel(plan, this)), m_pView(new QTableView(this)) {
-    setWindowTitle(AfxGetAppName().ToQString());
+    setWindowTitle(QString::fromUtf8(kTitle) + QStringLiteral(" - ") + AfxGetAppName().ToQString());
     setSizeGripEnabled(true);
 
     auto* pIntro = new QLabel(QString::fromUtf8(plan.bRead ? kIntro : kUnreadIntro), this);
@@ -146,6 +151,9 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     pIntro->setWordWrap(true);
 
     m_pView->setModel(m_pModel);
+    m_pView->setAccessibleName(QString::fromUtf8(kTableName));
+    // The arrow keys move from cell to cell; Tab goes on to the buttons.
+    m_pView->setTabKeyNavigation(false);
     m_pView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -32,8 +32,8 @@ public:
     // gives the renaming order back.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The rows of the given view rows, one a line, the old and the new name separated by a
-    // tab: the form a spreadsheet or a text editor takes back.
+    // The rows of the given view rows, one a line, the old name, the new name and the note
+    // separated by tabs: the form a spreadsheet or a text editor takes back.
     QString copyText(const std::vector<int>& viewRows) const;
     QString copyTextOfAll() const;
 

@@ -3,6 +3,10 @@
 #include "engine/RenameDlg.h"
 #include "res/ProgramResources.h"
 
+BEGIN_MESSAGE_MAP(CRenameApp, CWinApp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
 CRenameApp theApp;
 
 CRenameApp::CRenameApp() : CWinApp(nullptr) {}

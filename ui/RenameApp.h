@@ -11,6 +11,8 @@ public:
 
     // What the program was started with; main() fills it in before InitInstance runs.
     tolvane::CommandLine m_commandLine;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 extern CRenameApp theApp;

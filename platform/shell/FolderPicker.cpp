@@ -4,6 +4,7 @@
 #include "platform/files/FolderReader.h"
 #include "platform/files/PathSteps.h"
 #include "platform/shell/FolderPickerWindow.h"
+#include "platform/window/ScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -271,6 +272,11 @@ void FolderPickerWindow::makeTree(QVBoxLayout* layout) {
     m_pTree->setObjectName(QStringLiteral("tree"));
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(1);
+    // Hidden, the heading is still read out as the tree's column: like the tree's name, it says
+    // what the tree holds.
+    const QString what = QStringLiteral("Folders");
+    m_pTree->setHeaderLabel(what);
+    m_pTree->setAccessibleName(what);
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTree->setUniformRowHeights(true);
     layout->addWidget(m_pTree, 1);
@@ -597,6 +603,8 @@ namespace {
 // without blocks no window at all: the call waits for it, but the other windows of the program
 // go on working meanwhile (QDialog::exec() would block every one of them).
 void RunPicker(tolvane::FolderPickerWindow& picker) {
+    // Over its owner, wholly on the screen with its title bar, as the dialogs open.
+    tolvane::PlaceDialogWindow(&picker, picker.parentWidget());
     if (picker.parentWidget()) {
         picker.setWindowModality(Qt::WindowModal);
         picker.exec();

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/shell/HelpPlacement.h"
+#include "platform/window/Accessibility.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,7 @@ QUrl PageUrl(const HelpFile& file, const QString& page) {
 class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(const QString& name) : QWidget(nullptr, Qt::Window) {
+        tolvane::InstallAccessibleInterfaces();
         setObjectName(name);
         setAttribute(Qt::WA_DeleteOnClose);
         auto* contents = new QPushButton(QCoreApplication::translate("Help", "&Contents"), this);
@@ -123,6 +125,7 @@ public:
         m_forward = new QPushButton(QCoreApplication::translate("Help", "&Forward"), this);
         auto* close = new QPushButton(QCoreApplication::translate("Help", "C&lose"), this);
         m_browser = new QTextBrowser(this);
+        m_browser->setAccessibleName(QCoreApplication::translate("Help", "Help topic"));
         m_browser->setOpenLinks(true);
         m_browser->setOpenExternalLinks(false);
         auto* buttons = new QHBoxLayout;

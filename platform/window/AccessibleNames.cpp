@@ -80,12 +80,20 @@ QString SpokenName(const char* pszCaption) {
     return name.trimmed();
 }
 
-void Name(QWidget* w, const QString& name) {
+// The name of a part of a control: its own where the application gives one, else the
+// control's.
+QString PartName(const DialogTemplate& t, const DialogItem& item, ControlPart part,
+                 const QString& whole) {
+    const char* pszName = LookUpAccessibleName(t.id, item.id, part);
+    return pszName ? QString::fromUtf8(pszName) : whole;
+}
+
+void Name(QWidget* w, const DialogTemplate& t, const DialogItem& item, const QString& name) {
     w->setAccessibleName(name);
-    // The list's edit field and its list take the focus in turn: each carries the name.
+    // The list's edit field and its list take the focus in turn: each carries a name.
     if (auto* combo = qobject_cast<ComboBoxWidget*>(w)) {
-        combo->edit()->setAccessibleName(name);
-        combo->list()->setAccessibleName(name);
+        combo->edit()->setAccessibleName(PartName(t, item, ControlPart::Edit, name));
+        combo->list()->setAccessibleName(PartName(t, item, ControlPart::List, name));
     }
 }
 
@@ -100,10 +108,10 @@ void NameControlsForScreenReaders(const CDialog& dlg) {
         const DialogItem& item = t->items[i];
         QWidget* w = dlg.GetControlSlot(i).hWnd;
         if (const char* pszName = LookUpAccessibleName(t->id, item.id)) {
-            Name(w, QString::fromUtf8(pszName));
+            Name(w, *t, item, QString::fromUtf8(pszName));
         } else if (NeedsCaption(item)) {
             if (const DialogItem* caption = CaptionBeside(*t, item)) {
-                Name(w, SpokenName(caption->text));
+                Name(w, *t, item, SpokenName(caption->text));
             }
         }
     }

@@ -1,6 +1,7 @@
 // Accessible names for a dialog's controls, so that a screen reader announces the form as a
 // person reads it. Buttons, check boxes, labels and group boxes speak their own captions; an
-// edit field or a list has none, and takes the caption a person reads beside it.
+// edit field or a list has none, and takes the caption a person reads beside it; the field and
+// the list of a combo box take names of their own where the application gives them.
 #pragma once
 
 class CDialog;

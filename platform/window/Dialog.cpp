@@ -6,6 +6,7 @@
 #include "platform/window/Log.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Resources.h"
+#include "platform/window/ScreenPlacement.h"
 #include "platform/window/Widgets.h"
 #include "platform/window/WinApp.h"
 
@@ -95,6 +96,7 @@ BOOL CDialog::BuildWindow() {
     StyleFrame();
     MakeControls();
     tolvane::NameControlsForScreenReaders(*this);
+    tolvane::PlaceDialogWindow(m_pWindow, m_pWindow->parentWidget());
     return TRUE;
 }
 
@@ -393,7 +395,23 @@ BOOL CDialog::OnCommand(UINT nID, UINT nCode) {
         OnCancel();
         return TRUE;
     }
+    // The commands of menus and keys lie from 0x8000 up to the system's own; the application
+    // has the last word on them.
+    constexpr UINT kFirstCommand = 0x8000;
+    constexpr UINT kFirstSystemCommand = 0xF000;
+    if (nCode == 0 && nID >= kFirstCommand && nID < kFirstSystemCommand) {
+        return AfxGetApp()->OnCmdMsg(nID, nCode);
+    }
     return FALSE;
+}
+
+BOOL CDialog::OnCommandHelp() {
+    const int nHelpButton = tolvane::LookUpHelpButton(m_nIDTemplate);
+    if (nHelpButton == 0 || FindControlIndex(nHelpButton) < 0) {
+        return FALSE;
+    }
+    OnCommand(static_cast<UINT>(nHelpButton), BN_CLICKED);
+    return TRUE;
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

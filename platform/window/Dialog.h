@@ -37,7 +37,12 @@ public:
     virtual void OnCancel();
 
     CWnd* GetDlgItem(int nID) const override;
+    // The dialog's map, then OK and Cancel, then the application's map for the commands of
+    // menus and keys that no control sends.
     BOOL OnCommand(UINT nID, UINT nCode) override;
+    // A dialog's help is what its Help button opens (the button the application's resources
+    // name for its template), so that F1 and the button never disagree.
+    BOOL OnCommandHelp() override;
 
     // The window menu of the dialog (shown on a right click on the form); null if the
     // template has no WS_SYSMENU. bRevert TRUE restores the system's own entries.

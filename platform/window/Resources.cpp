@@ -23,9 +23,14 @@ HICON LookUpIcon(UINT nID) {
     return Lookups().loadIcon ? Lookups().loadIcon(nID) : nullptr;
 }
 
-const char* LookUpAccessibleName(UINT nTemplateID, int nControlID) {
-    return Lookups().findAccessibleName ? Lookups().findAccessibleName(nTemplateID, nControlID)
-                                        : nullptr;
+const char* LookUpAccessibleName(UINT nTemplateID, int nControlID, ControlPart part) {
+    return Lookups().findAccessibleName
+               ? Lookups().findAccessibleName(nTemplateID, nControlID, part)
+               : nullptr;
+}
+
+int LookUpHelpButton(UINT nTemplateID) {
+    return Lookups().findHelpButton ? Lookups().findHelpButton(nTemplateID) : 0;
 }
 
 } // namespace tolvane

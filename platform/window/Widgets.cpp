@@ -1,9 +1,11 @@
 #include "platform/window/Widgets.h"
 
 #include "platform/Sound.h"
+#include "platform/window/Accessibility.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/Menu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,6 +20,9 @@
 namespace tolvane {
 
 namespace {
+
+// What a screen reader calls the menu of a dialog's window.
+constexpr const char* kWindowMenuName = "Window menu";
 
 int Utf8Bytes(const QString& text) {
     return CString::FromQString(text).GetLength();
@@ -302,7 +307,9 @@ int DialogControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* opti
     }
 }
 
-DialogWindow::DialogWindow(CDialog* pOwner, QWidget* parent) : QDialog(parent), m_pOwner(pOwner) {}
+DialogWindow::DialogWindow(CDialog* pOwner, QWidget* parent) : QDialog(parent), m_pOwner(pOwner) {
+    InstallAccessibleInterfaces();
+}
 
 void DialogWindow::finish(int nResult) {
     m_bFinishing = true;
@@ -342,6 +349,8 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     QMenu menu(this);
+    menu.setAccessibleName(QString::fromUtf8(kWindowMenuName));
+    QAction* first = nullptr;
     for (int i = 0; i < pMenu->GetMenuItemCount(); ++i) {
         if (pMenu->IsSeparator(i)) {
             menu.addSeparator();
@@ -350,11 +359,48 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
         QAction* action = menu.addAction(pMenu->GetMenuString(i).ToQString());
         action->setData(pMenu->GetMenuItemID(i));
         action->setEnabled(!(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED));
+        if (!first && action->isEnabled()) {
+            first = action;
+        }
+    }
+    // Opened from the keyboard, the menu starts on its first entry, as a keyboard user and a
+    // screen reader expect; from the mouse, on none.
+    if (event->reason() == QContextMenuEvent::Keyboard && first) {
+        QObject::connect(&menu, &QMenu::aboutToShow, &menu,
+                         [&menu, first] { menu.setActiveAction(first); });
     }
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen && m_pOwner) {
         m_pOwner->SendMessage(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
     }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    const bool bMenuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool bShiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (bMenuKey || bShiftF10) {
+        event->accept();
+        openContextMenuFromKeyboard();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && m_pOwner) {
+        event->accept();
+        m_pOwner->OnHelpInfo();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::openContextMenuFromKeyboard() {
+    // Where the toolkit puts a context menu that the Menu key asks for: at the text cursor of
+    // the control with the focus, or in its middle; the control's own menu if it has one (an
+    // edit field's), else the event goes up to the form and its window menu.
+    QWidget* target = focusWidget() ? focusWidget() : this;
+    QRect cursor = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QPoint pos = cursor.isValid() ? cursor.center() : target->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos),
+                                Qt::NoModifier);
+    QApplication::sendEvent(target, &menuEvent);
 }
 
 void DialogWindow::changeEvent(QEvent* event) {

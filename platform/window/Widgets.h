@@ -113,6 +113,7 @@ protected:
 // The arrow keys go to the next or the previous control of the button's group, which the
 // dialog knows.
 class RadioButtonWidget : public QRadioButton {
+    Q_OBJECT
 public:
     RadioButtonWidget(const QString& text, QWidget* parent, bool bAuto,
                       std::function<void(int nStep)> moveInGroup)
@@ -162,12 +163,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 public slots:
     void reject() override;
     void accept() override;
 
 private:
+    // Shift+F10 and the Menu key: the context menu of the control that has the focus, which
+    // for most controls is the window menu.
+    void openContextMenuFromKeyboard();
+
     CDialog* m_pOwner;
     bool m_bFinishing = false;
     bool m_bPainting = false;

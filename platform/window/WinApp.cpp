@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/WinHelp.h"
+#include "platform/window/Accessibility.h"
 #include "platform/window/Resources.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CWinApp::OnHelp() {
+    // The help of the window the user works in, which the main window gives; the application's
+    // own help file when it has none.
+    if (m_pMainWnd && m_pMainWnd->OnCommandHelp()) {
+        return;
+    }
     WinHelp(0, HELP_CONTEXT);
 }
 
@@ -55,6 +61,8 @@ CWinApp* AfxGetApp() {
 
 int AfxWinMain(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Before any window shows, so that a screen reader asks for nothing before it is there.
+    tolvane::InstallAccessibleInterfaces();
     CWinApp* pApp = AfxGetApp();
     pApp->InitInstance();
     return 0;

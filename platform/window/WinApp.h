@@ -14,6 +14,7 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     // The framework's help call: the application's own help file.
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // The handler an application's map gives ID_HELP (F1): the help of the main window.
     void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;

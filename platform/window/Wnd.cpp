@@ -180,14 +180,27 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 void CWnd::DoDataExchange(CDataExchange* /*pDX*/) {}
 
-const AFX_MSGMAP* CWnd::GetThisMessageMap() {
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};
     return &map;
 }
 
-const AFX_MSGMAP* CWnd::GetMessageMap() const {
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
     return GetThisMessageMap();
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode) {
+    auto isHandler = [nID, nCode](const AFX_MSGMAP_ENTRY& entry) {
+        return entry.nMessage == WM_COMMAND && entry.nCode == nCode && entry.nID == nID &&
+               entry.nSig == AfxSig_vv;
+    };
+    const AFX_MSGMAP_ENTRY* e = FindMapEntry(GetMessageMap(), isHandler);
+    if (!e) {
+        return FALSE;
+    }
+    (this->*(e->pfnVV))();
+    return TRUE;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -205,16 +218,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnCommand(UINT nID, UINT nCode) {
-    auto isHandler = [nID, nCode](const AFX_MSGMAP_ENTRY& entry) {
-        return entry.nMessage == WM_COMMAND && entry.nCode == nCode && entry.nID == nID &&
-               entry.nSig == AfxSig_vv;
-    };
-    const AFX_MSGMAP_ENTRY* e = FindMapEntry(GetMessageMap(), isHandler);
-    if (!e) {
-        return FALSE;
-    }
-    (this->*(e->pfnVV))();
-    return TRUE;
+    return OnCmdMsg(nID, nCode);
 }
 
 void CWnd::Default() {
@@ -256,6 +260,19 @@ void CWnd::OnDestroy() {
 
 void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     AfxGetApp()->WinHelp(dwData, nCmd);
+}
+
+void CWnd::OnHelpInfo() {
+    // As the class library does: the key asks the main window, whose command goes on to the
+    // application when no window takes it.
+    CWnd* pMain = AfxGetApp()->m_pMainWnd;
+    if (m_hWnd && m_hWnd->isWindow() && pMain) {
+        pMain->OnCommand(ID_HELP, 0);
+    }
+}
+
+BOOL CWnd::OnCommandHelp() {
+    return FALSE;
 }
 
 int GetSystemMetrics(int nIndex) {

@@ -20,9 +20,22 @@ constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 int GetSystemMetrics(int nIndex);
 
+// The command that asks for help (F1).
+constexpr UINT ID_HELP = 0xE146;
+
+struct AFX_MSGMAP;
+
+// What has a message map: the windows and the application, which takes the commands that no
+// window took.
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
+
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+    static const AFX_MSGMAP* GetThisMessageMap();
+    // Calls the handler that the map gives for the command (or control notification) nID with
+    // the code nCode: TRUE when there was one.
+    virtual BOOL OnCmdMsg(UINT nID, UINT nCode);
 };
 
 // How a handler of a message map entry is called.
@@ -33,7 +46,8 @@ enum AfxSig : UINT {
     AfxSig_hv,  // HCURSOR (void): WM_QUERYDRAGICON
 };
 
-using AFX_PMSG_VV = void (CWnd::*)();
+// Commands may be handled by any target; window messages only by windows.
+using AFX_PMSG_VV = void (CCmdTarget::*)();
 using AFX_PMSG_VWL = void (CWnd::*)(UINT, LPARAM);
 using AFX_PMSG_HV = HCURSOR (CWnd::*)();
 
@@ -62,7 +76,7 @@ public:                                                                         
         return GetThisMessageMap();                                                                \
     }                                                                                              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
-        using ThisClass = theClass;                                                                \
+        using ThisClass [[maybe_unused]] = theClass; /* unused by maps of ON_COMMAND alone */      \
         using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
@@ -83,6 +97,11 @@ public:                                                                         
      nullptr,                                                                                      \
      nullptr},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL_VV(BN_CLICKED, id, memberFxn)
+// A command of a menu entry or a key, bound to a handler named with its class, as in
+// ON_COMMAND(ID_HELP, CWinApp::OnHelp).
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, 0,      static_cast<UINT>(id), AfxSig_vv, static_cast<AFX_PMSG_VV>(&memberFxn),   \
+     nullptr,    nullptr},
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL_VV(EN_CHANGE, id, memberFxn)
 #define ON_CBN_DBLCLK(id, memberFxn) ON_CONTROL_VV(CBN_DBLCLK, id, memberFxn)
 #define ON_WM_PAINT()                                                                              \
@@ -143,8 +162,6 @@ public:
 
     // Message handling. SendMessage looks the message up in the class's map; messages
     // without an entry get the default processing.
-    virtual const AFX_MSGMAP* GetMessageMap() const;
-    static const AFX_MSGMAP* GetThisMessageMap();
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // A control notification (WM_COMMAND); TRUE when a handler took it.
     virtual BOOL OnCommand(UINT nID, UINT nCode);
@@ -155,6 +172,11 @@ public:
     void OnDestroy();
     // The help engine through the framework (the application's own help file).
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // F1 in the window: a top-level window asks the main window for help with the command
+    // ID_HELP, which the application's map routes; the focus may be anywhere in the window.
+    void OnHelpInfo();
+    // Shows the help of this window, when it has a help of its own: TRUE when it did.
+    virtual BOOL OnCommandHelp();
 
     // Set when a handler asked for the default processing of the message being dispatched.
     bool TakeDefaultRequest() {

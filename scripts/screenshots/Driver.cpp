@@ -46,8 +46,33 @@ void Fail(const char* what) {
     ++g_failures;
 }
 
+// A frame of the usual desktops, for a window that the window system tells no frame of (there is
+// no window manager on the display): a title bar above and thin borders.
+constexpr QMargins kTypicalFrame{4, 28, 4, 4};
+
+// Every window that shows lies wholly on its screen, with its frame, or at least with room for
+// a typical one: a title bar above the screen's edge could not be grabbed to move the window.
+void CheckOnScreen(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || !w->screen()) {
+            continue;
+        }
+        const QRect frame = w->frameGeometry() != w->geometry()
+                                ? w->frameGeometry()
+                                : w->geometry().marginsAdded(kTypicalFrame);
+        const QRect area = w->screen()->availableGeometry();
+        if (!area.contains(frame)) {
+            std::fprintf(stderr, "screenshots: %s: \"%s\" at %d,%d %dx%d leaves the screen %dx%d\n",
+                         name, qPrintable(w->windowTitle()), frame.x(), frame.y(), frame.width(),
+                         frame.height(), area.width(), area.height());
+            ++g_failures;
+        }
+    }
+}
+
 // The screen around every window that shows, the dialog, its boxes and its menus.
 void Shot(const char* name) {
+    CheckOnScreen(name);
     QRect area;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) {

@@ -544,13 +544,11 @@ TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
         ASSERT_NE(widget(row.id), nullptr);
         EXPECT_EQ(AccessibleName(widget(row.id)).toStdString(), row.name);
     }
-    // The list's own edit field and list, which take the focus, carry its name too.
+    // The list's own edit field and list, which take the focus, say what each is for.
     auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(AccessibleName(combo->edit()).toStdString(),
-              "Rename only files with these extensions");
-    EXPECT_EQ(AccessibleName(combo->list()).toStdString(),
-              "Rename only files with these extensions");
+    EXPECT_EQ(AccessibleName(combo->edit()).toStdString(), "Extension to add");
+    EXPECT_EQ(AccessibleName(combo->list()).toStdString(), "Listed extensions");
     // And nothing of the form, labels and group boxes included, goes unnamed.
     for (int i = 0; i < dlg->GetControlCount(); ++i) {
         SCOPED_TRACE(i);
@@ -622,6 +620,47 @@ TEST(HelpPlacement, WithinTheScreen) {
         EXPECT_TRUE(!window.geometry().intersects(anchor.frameGeometry()) ||
                     window.geometry().left() - area.left() <= kFrame ||
                     area.right() - window.geometry().right() <= kFrame);
+    }
+}
+
+// Where the room beside the dialog holds half the window's width or more, the window is that
+// much narrower, on the roomier side, and covers nothing of the dialog; with less room it goes
+// against the screen's edge.
+TEST(HelpPlacement, NarrowerBesideRatherThanOver) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Row {
+        const char* name;
+        int anchorLeft; // from the screen's left
+        int anchorWidth;
+        bool beside;
+    };
+    const int wide = 400;
+    const Row rows[] = {
+        {"room for half on the right", 10, area.width() - 10 - wide * 3 / 4, true},
+        {"room for half on the left", wide * 3 / 4, area.width() - wide * 3 / 4 - 10, true},
+        {"room for less than half", wide / 3, area.width() - 2 * (wide / 3), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget anchor;
+        anchor.setGeometry(area.left() + row.anchorLeft, area.top() + 40, row.anchorWidth, 200);
+        anchor.show();
+        QWidget window;
+        window.resize(wide, 300);
+        tolvane::PlaceWithinScreenOf(&window, &anchor);
+        const QRect placed = window.geometry();
+        EXPECT_TRUE(area.contains(placed));
+        EXPECT_EQ(placed.height(), 300);
+        EXPECT_EQ(!placed.intersects(anchor.frameGeometry()), row.beside)
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        if (row.beside) {
+            EXPECT_GE(placed.width(), wide / 2);
+            EXPECT_LT(placed.width(), wide);
+        } else {
+            EXPECT_EQ(placed.width(), wide);
+        }
     }
 }
 

@@ -293,6 +293,15 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
     EXPECT_TRUE(controls.contains("When Tolvane starts they can be checked")) << "case boxes";
     EXPECT_TRUE(controls.contains("refused whole with a beep")) << "folder limit";
     EXPECT_TRUE(controls.contains("Down and Up in the field walk the list")) << "list keys";
+    // The keys of the form, the window menu's and the plan's.
+    const QString dialog = text["dialog.html"];
+    for (const char* key : {"F1 opens this help", "Shift+F10 or the Menu key opens the window menu",
+                            "the arrow keys move between the two choices"}) {
+        EXPECT_TRUE(dialog.contains(key)) << key;
+    }
+    EXPECT_TRUE(controls.contains("Shift+F10 or the Menu key opens the window menu"));
+    EXPECT_TRUE(text["messages.html"].contains("the new name and the note separated by tabs"));
+    EXPECT_TRUE(text["messages.html"].contains("Tab goes on to Copy All and Close"));
     const QString safety = text["safety.html"];
     EXPECT_TRUE(safety.contains("drive path"));
     EXPECT_TRUE(safety.contains("shorter than four characters"));

@@ -1,14 +1,19 @@
 // The keyboard on the form: the Tab key's round through the controls, Enter as OK from every
-// edit field, Esc and the close box as Cancel.
+// edit field, Esc and the close box as Cancel, Shift+F10 and the Menu key for the window menu,
+// and F1 for the help.
 #include "ui/FormFixture.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
+#include <QTimer>
 
 #include <fstream>
 
 using tolvane::test::FormTest;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::TempFolder;
 
 namespace {
 
@@ -59,6 +64,10 @@ protected:
         return "(none)";
     }
     std::string storedFolder() const { return stored("FolderPath"); }
+    void activate() {
+        dlg->GetSafeHwnd()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg->GetSafeHwnd()));
+    }
     std::string settingsText() const {
         std::ifstream in(home.settingsFile());
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -248,6 +257,164 @@ TEST_F(KeyboardTest, DownAndUpInTheListsFieldWalkTheItems) {
     field->clear();
     QTest::keyClick(field, Qt::Key_Down);
     EXPECT_EQ(text(IDC_EXTENSIONS), "");
+}
+
+// The ways the keyboard asks for a context menu: Shift+F10, the Menu key as a key, and the
+// context-menu event that the window system makes of the Menu key on its own.
+struct MenuWay {
+    const char* name;
+    std::function<void(QWidget* focus)> press;
+};
+
+const std::vector<MenuWay> kMenuWays = {
+    {"Shift+F10", [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier); }},
+    {"the Menu key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Menu); }},
+    {"the window system's menu event",
+     [](QWidget* w) {
+         const QPoint at = w->rect().center();
+         QContextMenuEvent event(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));
+         QApplication::sendEvent(w, &event);
+     }},
+};
+
+// The open menu's entries, and which is active.
+struct OpenMenu {
+    bool open = false;
+    bool windowMenu = false;
+    QString active;
+};
+
+// Notes the menu that is open, and closes it with Esc.
+void LookAtOpenMenu(OpenMenu& seen) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    seen.open = menu != nullptr;
+    if (menu) {
+        seen.windowMenu = menu->accessibleName() == "Window menu";
+        seen.active = menu->activeAction() ? menu->activeAction()->text() : QString();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
+}
+
+// Presses a way on the focused control and looks at the menu that opens: from inside its own
+// loop when it has one (the window menu), after the key when it has none (an edit field's).
+OpenMenu PressForMenu(const MenuWay& way) {
+    OpenMenu seen;
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, [&seen] { LookAtOpenMenu(seen); });
+    inside.start(0);
+    way.press(QApplication::focusWidget());
+    inside.stop();
+    if (!seen.open) {
+        LookAtOpenMenu(seen);
+    }
+    return seen;
+}
+
+// On a button, a check box or a radio button the keyboard opens the window menu, on its first
+// entry; in an edit field it opens the field's own menu (cut, copy, paste), as the Menu key does.
+TEST_F(KeyboardTest, ShiftF10AndTheMenuKeyOpenTheWindowMenu) {
+    struct Place {
+        int control;
+        bool windowMenu;
+    };
+    const Place places[] = {
+        {IDOK, true},          {IDC_RENAME, true},  {IDC_AUTO_NUMBER, true},
+        {IDC_ALL_FILES, true}, {IDC_PREFIX, false}, {IDC_EXTENSIONS, false},
+    };
+    for (const MenuWay& way : kMenuWays) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(way.name) + " on control " + std::to_string(place.control));
+            // Without a window manager nothing activates the dialog again after a menu.
+            activate();
+            if (place.control == IDC_PREFIX || place.control == IDC_EXTENSIONS) {
+                edit(place.control)->setFocus(Qt::TabFocusReason);
+            } else {
+                widget(place.control)->setFocus(Qt::TabFocusReason);
+            }
+            OpenMenu seen = PressForMenu(way);
+            EXPECT_TRUE(seen.open);
+            EXPECT_EQ(seen.windowMenu, place.windowMenu);
+            if (place.windowMenu) {
+                EXPECT_EQ(seen.active, "Minimize");
+            }
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(dlg->GetEndResult(), -1);
+        }
+    }
+}
+
+// From the keyboard alone: a rename, then the window menu, down to Undo, and Enter takes the
+// rename back.
+TEST_F(KeyboardTest, UndoIsReachedAndTriggeredFromTheKeyboard) {
+    for (const MenuWay& way : kMenuWays) {
+        SCOPED_TRACE(way.name);
+        TempFolder folder;
+        folder.write("IMG_1.JPG");
+        restart();
+        type(IDC_FOLDER, QString::fromStdString(folder.path()));
+        type(IDC_PREFIX, "Trip");
+        click(IDC_ALL_FILES);
+        boxGuard.setAnswer(tolvane::test::AnswerYesOrOk);
+        click(IDC_RENAME);
+        ASSERT_EQ(folder.names(), std::vector<std::string>{"Trip1.JPG"});
+
+        QStringList passed;
+        QTimer::singleShot(0, [&passed] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < 8 && menu->activeAction() &&
+                            menu->activeAction()->text() != "Undo last rename...";
+                 ++i) {
+                passed << menu->activeAction()->text();
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            ASSERT_NE(menu->activeAction(), nullptr);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        widget(IDC_RENAME)->setFocus(Qt::TabFocusReason);
+        boxGuard.clear();
+        way.press(QApplication::focusWidget());
+        EXPECT_EQ(passed, QStringList({"Minimize", "Close", "&About Tolvane..."}));
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxTypes[0], static_cast<unsigned>(MB_YESNO)) << boxes[0];
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"IMG_1.JPG"});
+        boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
+    }
+}
+
+// F1 is the Help button, wherever the focus is: the same topic in the same window.
+TEST_F(KeyboardTest, F1OpensTheHelpAsTheHelpButtonDoes) {
+    click(IDC_HELP_BUTTON);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    const tolvane::test::HelpCall button = helpCalls[0];
+    for (int nID : {IDOK, IDC_FOLDER, IDC_EXTENSIONS, IDC_ALL_FILES, IDC_AUTO_NUMBER, IDC_BROWSE}) {
+        SCOPED_TRACE(nID);
+        helpCalls.clear();
+        if (QLineEdit* field = edit(nID)) {
+            field->setFocus(Qt::TabFocusReason);
+        } else {
+            widget(nID)->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        ASSERT_EQ(helpCalls.size(), 1u);
+        EXPECT_EQ(helpCalls[0].file, button.file);
+        EXPECT_EQ(helpCalls[0].command, button.command);
+        EXPECT_EQ(helpCalls[0].data, button.data);
+    }
+    // Only F1 itself: Shift+F1 and Ctrl+F1 ask for nothing.
+    helpCalls.clear();
+    QTest::keyClick(widget(IDOK), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(widget(IDOK), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(helpCalls.empty());
+    // With the real viewer: the Help button's topic, in its window.
+    tolvane::SetHelpHandler({});
+    QTest::keyClick(widget(IDOK), Qt::Key_F1);
+    ASSERT_NE(tolvane::GetHelpWindow("cmd"), nullptr);
+    EXPECT_EQ(tolvane::GetHelpWindowPage("cmd"), "dialog.html");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dlg->GetEndResult(), -1);
+    WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
 }
 
 } // namespace

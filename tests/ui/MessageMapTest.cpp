@@ -3,6 +3,7 @@
 #include "ui/FormFixture.h"
 
 #include "platform/window/Button.h"
+#include "ui/RenameApp.h"
 
 using tolvane::test::FormTest;
 
@@ -80,7 +81,38 @@ TEST(MessageMap, IsTheFormsTableInOrder) {
     EXPECT_EQ(n, kMap.size());
 }
 
+// The application's map: its one entry sends ID_HELP to the class library's own OnHelp.
+TEST(MessageMap, TheApplicationsMapRoutesHelp) {
+    const AFX_MSGMAP* map = CRenameApp::GetThisMessageMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->pfnGetBaseMap, nullptr);
+    EXPECT_EQ(map->pfnGetBaseMap(), CWinApp::GetThisMessageMap());
+    EXPECT_EQ(theApp.GetMessageMap(), map);
+    const AFX_MSGMAP_ENTRY* e = map->lpEntries;
+    EXPECT_EQ(e->nMessage, WM_COMMAND);
+    EXPECT_EQ(e->nCode, 0u);
+    EXPECT_EQ(e->nID, 0xE146u);
+    EXPECT_EQ(e->nID, ID_HELP);
+    EXPECT_EQ(e->nSig, static_cast<UINT>(AfxSig_vv));
+    EXPECT_TRUE(e->pfnVV == static_cast<AFX_PMSG_VV>(&CWinApp::OnHelp));
+    EXPECT_EQ((e + 1)->nSig, static_cast<UINT>(AfxSig_end));
+}
+
 class MessageMapRouting : public FormTest {};
+
+// ID_HELP, sent to the main dialog as F1 sends it, goes on to the application, whose OnHelp
+// shows the dialog's help: the Help button's call.
+TEST_F(MessageMapRouting, HelpCommandGoesThroughTheApplication) {
+    EXPECT_TRUE(dlg->OnCommand(ID_HELP, 0));
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].file, "Glenwick.hlp>cmd");
+    EXPECT_EQ(helpCalls[0].command, HELP_CONTEXT);
+    EXPECT_EQ(helpCalls[0].data, 3080u);
+    // Another command that no map takes goes nowhere.
+    helpCalls.clear();
+    EXPECT_FALSE(dlg->OnCommand(0xE147, 0));
+    EXPECT_TRUE(helpCalls.empty());
+}
 
 // Each notification of the map, raised by its own control, reaches the handler: seen by what
 // the handler does.

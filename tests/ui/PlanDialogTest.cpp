@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -163,8 +164,10 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     EXPECT_EQ(sortedByNew, QStringList({"Trip3.JPG", "Trip2 (2).JPG", "Trip1.JPG"}));
     EXPECT_EQ(sortedBack, QStringList({"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
     EXPECT_EQ(nFound, 2);
-    EXPECT_EQ(allCopied, "IMG_1.JPG\tTrip1.JPG\nIMG_2.JPG\tTrip2 (2).JPG\nTrip2.JPG\tTrip3.JPG\n");
-    EXPECT_EQ(oneCopied, "IMG_2.JPG\tTrip2 (2).JPG\n");
+    // Each row whole, its note too.
+    EXPECT_EQ(allCopied, "IMG_1.JPG\tTrip1.JPG\t\nIMG_2.JPG\tTrip2 (2).JPG\tThe name is taken\n"
+                         "Trip2.JPG\tTrip3.JPG\t\n");
+    EXPECT_EQ(oneCopied, "IMG_2.JPG\tTrip2 (2).JPG\tThe name is taken\n");
     // No: nothing renamed.
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
 }
@@ -231,6 +234,61 @@ TEST_F(PlanDialogTest, ModelShowsManyRowsWithoutMeasuringThem) {
     EXPECT_EQ(pView->model()->index(2, 1).data().toString(), "Trip2.JPG");
     EXPECT_EQ(pView->model()->index(99999, 1).data().toString(), "Trip99999.JPG");
     dialog.reject();
+}
+
+// Tab leaves the table for the buttons and comes back to it, the current cell where it was:
+// the arrow keys move in the table, Tab from control to control.
+TEST_F(PlanDialogTest, TabGoesFromTheTableToTheButtonsAndBack) {
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        plan.rows.push_back(
+            {CString(name), CString(std::string("x") + name), tolvane::PlanMark::None});
+    }
+    tolvane::PlanDialog details(plan, dlg->GetSafeHwnd());
+    QStringList forward, backward;
+    bool bBackAtTheTable = false;
+    bool bCurrentKept = false;
+    QString copied;
+    // As the box shows it: modal. The keys go to the control with the window's focus.
+    QTimer::singleShot(0, [&] {
+        QTableView* view = details.view();
+        view->setFocus(Qt::TabFocusReason);
+        const QModelIndex current = view->currentIndex();
+        const auto round = [&](Qt::KeyboardModifiers modifiers) {
+            QStringList visited;
+            for (int i = 0; i < 6; ++i) {
+                QTest::keyClick(details.focusWidget(), Qt::Key_Tab, modifiers);
+                QWidget* focus = details.focusWidget();
+                if (focus == view) {
+                    break;
+                }
+                auto* button = qobject_cast<QPushButton*>(focus);
+                visited << (button ? button->text().remove('&') : QStringLiteral("(other)"));
+            }
+            return visited;
+        };
+        forward = round(Qt::NoModifier);
+        backward = round(Qt::ShiftModifier);
+        bBackAtTheTable = details.focusWidget() == view;
+        bCurrentKept = view->currentIndex() == current;
+        // From Copy All, the space bar copies every row with its note.
+        QPushButton* copy = ButtonOf(&details, "Copy All");
+        copy->setFocus(Qt::TabFocusReason);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(copy, Qt::Key_Space);
+        copied = QApplication::clipboard()->text();
+        details.reject();
+    });
+    details.exec();
+    QStringList sorted = forward;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({"Close", "Copy All"}));
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward);
+    EXPECT_TRUE(bBackAtTheTable);
+    EXPECT_TRUE(bCurrentKept);
+    EXPECT_EQ(copied, "a.txt\txa.txt\t\nb.txt\txb.txt\t\n");
 }
 
 } // namespace

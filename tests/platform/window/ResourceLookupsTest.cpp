@@ -48,8 +48,11 @@ HICON LoadTestIcon(UINT nID) {
     return nID == kIconResourceID ? &icon : nullptr;
 }
 
-const char* NameTestControl(UINT nTemplateID, int nControlID) {
-    return nTemplateID == kTemplateID && nControlID == kButtonID ? "Pressed by the test" : nullptr;
+const char* NameTestControl(UINT nTemplateID, int nControlID, tolvane::ControlPart part) {
+    return nTemplateID == kTemplateID && nControlID == kButtonID &&
+                   part == tolvane::ControlPart::Whole
+               ? "Pressed by the test"
+               : nullptr;
 }
 
 class ResourceLookupsTest : public ::testing::Test {

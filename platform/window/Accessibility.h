@@ -1,0 +1,14 @@
+// What a screen reader is told of the framework's windows where the toolkit's own account of a
+// widget would mislead it: a radio button of a dialog is a radio button although its group is
+// the dialog's and not the toolkit's, an open menu (the window menu) is among the application's
+// windows, and a window is a window, not a filler.
+#pragma once
+
+namespace tolvane {
+
+// Installs the accounts once, after the toolkit's application is made and before a screen reader
+// asks for the first of them: the program's start and every window of the framework and of the
+// shell's viewers call it.
+void InstallAccessibleInterfaces();
+
+} // namespace tolvane
