@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/shell/HelpPlacement.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -177,8 +178,13 @@ PreviewWindow* OpenPreview(CRenameDlg& dlg) {
         pPreview = new PreviewWindow(dlg, pForm);
         PlaceWithinScreenOf(pPreview, pForm);
     }
+    // The preview is there to be looked at while typing: the form keeps the keys.
+    QWidget* pActive = QApplication::activeWindow();
     pPreview->show();
     pPreview->raise();
+    if (pActive && pActive != pPreview) {
+        pActive->activateWindow();
+    }
     return pPreview;
 }
 
