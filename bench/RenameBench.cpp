@@ -39,7 +39,7 @@
 #include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
-#include "platform/files/JournalStore.h"
+#include "platform/files/journal/Store.h"
 #include "res/ProgramResources.h"
 
 #include <QApplication>

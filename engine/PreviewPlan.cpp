@@ -4,6 +4,7 @@
 #include "engine/QualifyingEntry.h"
 #include "engine/RenameDlg.h"
 #include "engine/RunChecks.h"
+#include "engine/RunJournal.h"
 #include "platform/files/FolderListing.h"
 
 namespace tolvane {
@@ -17,7 +18,7 @@ int CountQualifying(const FolderListing& listing, const RunOptions& options) {
     int nBaseLength = 0;
     for (int i = 0; i < listing.GetCount(); ++i) {
         const FolderEntry entry = listing.GetEntry(i);
-        if (RoleOfEntry(entry) == EntryRole::File) {
+        if (RoleOfEntry(options, entry) == EntryRole::File) {
             SplitExtension(entry.cFileName, strExtension, nBaseLength);
             nCount += IsInScope(options, strExtension) ? 1 : 0;
         }
@@ -54,6 +55,7 @@ std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder) {
     held->strFolder = strFolder;
     held->error = ReadPlanFolder(strFolder, held->folder);
     held->bDrive = !held->error && IsDrivePath(strFolder);
+    held->journaledTokens = TokensOfJournals();
     return held;
 }
 
@@ -64,14 +66,15 @@ PreviewResult WorkOutPreview(const HeldFolder& held, const PreviewRequest& reque
     if (held.error) {
         return Refused(kFolderNotValidText);
     }
-    const int nCount = CountQualifying(held.folder.listing, request.options);
+    RunOptions options = request.options;
+    options.journaledTokens = held.journaledTokens;
+    const int nCount = CountQualifying(held.folder.listing, options);
     if (nCount < 1) {
         return Refused(NoFilesTextFor(request.nFileScope));
     }
     if (request.nFileScope == 0 && held.bDrive) {
         return Refused(kDriveAllFilesText);
     }
-    RunOptions options = request.options;
     options.nNumberLimit = nCount + options.nStartNumber;
     PreviewResult result;
     result.plan = PlayRenamePlan(held.folder, options, nCount);

@@ -9,7 +9,9 @@
 #include "platform/text/String.h"
 
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 class CRenameDlg;
 
@@ -33,6 +35,9 @@ struct HeldFolder {
     CString strFolder;     // as it was asked for, with its separator
     std::error_code error; // set when the folder could not be read
     bool bDrive = false;   // the safety rule takes it for a whole drive
+    // The tokens of the user's journals as they were when the folder was read: the marks of
+    // those runs are left out, as the run leaves them out.
+    std::vector<std::string> journaledTokens;
     PlanFolder folder;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/files/FolderListing.h"
 #include "platform/files/TemporaryName.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -10,14 +12,23 @@ namespace {
 constexpr DWORD kNeverRenamed =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN;
 
+// Whether the name is a temporary name with the token of one of the user's journals.
+bool IsRunsTemporaryName(const std::vector<std::string>& tokens, const std::string& name) {
+    if (tokens.empty()) {
+        return false;
+    }
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    return parts && std::find(tokens.begin(), tokens.end(), parts->token) != tokens.end();
+}
+
 } // namespace
 
-EntryRole RoleOfEntry(const FolderEntry& entry) {
+EntryRole RoleOfEntry(const RunOptions& options, const FolderEntry& entry) {
     if (IsDotEntry(entry) || (entry.dwFileAttributes & kNeverRenamed) != 0) {
         return EntryRole::NotAFile;
     }
-    if (ParseTemporaryName(entry.cFileName.str())) {
-        return EntryRole::LeftUnderTemporaryName;
+    if (IsRunsTemporaryName(options.journaledTokens, entry.cFileName.str())) {
+        return EntryRole::UnderRunsTemporaryName;
     }
     return EntryRole::File;
 }
@@ -45,7 +56,7 @@ bool IsInScope(const RunOptions& options, const CString& strExtension) {
 
 bool IsQualifyingEntry(const RunOptions& options, const FolderEntry& entry,
                        const CString& strExtension) {
-    return RoleOfEntry(entry) == EntryRole::File && IsInScope(options, strExtension);
+    return RoleOfEntry(options, entry) == EntryRole::File && IsInScope(options, strExtension);
 }
 
 } // namespace tolvane

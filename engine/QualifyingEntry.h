@@ -1,6 +1,5 @@
-// Which entries of a folder a run renames: the one home of that test, for the counting pass,
-// the walk of the renaming pass and its plan, and the search for files that a run which did not
-// end left under a temporary name.
+// Which entries of a folder a run renames: the one home of that test, for the counting pass and
+// the walk of the renaming pass and its plan.
 #pragma once
 
 #include "engine/RunOptions.h"
@@ -16,14 +15,16 @@ struct FolderEntry;
 enum class EntryRole {
     // The folder itself and its parent, folders, hidden and system entries: never renamed.
     NotAFile,
-    // An ordinary file under the temporary name of a case change that a run which did not end
-    // left behind: it gets its own name back, and is never renamed as if that were its name.
-    LeftUnderTemporaryName,
+    // A file under the temporary name of a case change that carries the token of one of the
+    // user's journals: the mark of a run that did not end, left for the recovery (or Undo) to
+    // settle, and never renamed as if that were its name. A name that only looks like one is
+    // an ordinary file.
+    UnderRunsTemporaryName,
     // An ordinary file, renamed when its extension is in the run's scope.
     File,
 };
 
-EntryRole RoleOfEntry(const FolderEntry& entry);
+EntryRole RoleOfEntry(const RunOptions& options, const FolderEntry& entry);
 
 // Whether an extension (without its dot) is in the list, ignoring case.
 bool IsListedExtension(const std::vector<CString>& listedExtensions, const CString& strExtension);

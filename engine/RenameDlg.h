@@ -18,6 +18,7 @@
 
 namespace tolvane {
 struct FolderEntry;
+class RunStart;
 } // namespace tolvane
 
 class CRenameDlg : public CDialog {
@@ -78,20 +79,20 @@ public:
     // The rename run (the Rename button) and its steps.
     void OnRename();
     bool CheckRenameOptions();
-    int CountFilesForRun(const CString& strFolder);
+    // journaledTokens: the tokens of the user's journals (see RunOptions).
+    int CountFilesForRun(const CString& strFolder, const std::vector<std::string>& journaledTokens);
     void SwitchToListedExtensions();
     CString BuildConfirmationText(int nCount, const CString& strSummary);
     void ShowProgressBar(int nCount);
-    // The number of qualifying entries of the folder, or -1 when it cannot be searched. Names
-    // of files left under a temporary name by a run that did not end go to pTemporary.
+    // The number of qualifying entries of the folder, or -1 when it cannot be searched.
     int CountQualifyingFiles(const CString& strFolder,
-                             std::vector<std::string>* pTemporary = nullptr);
-    // The renaming pass: at most nCount rename attempts, with the progress bar. False when it
-    // ended the run itself (the folder could not be read, or the user cancelled).
-    bool RenameQualifyingFiles(const CString& strFolder, int nCount);
+                             const std::vector<std::string>& journaledTokens = {});
+    // The renaming pass of the run: at most nCount rename attempts, with the progress bar. False
+    // when it ended the run itself (the folder could not be read, or the user cancelled).
+    bool RenameQualifyingFiles(const CString& strFolder, int nCount, const tolvane::RunStart& run);
 
-    // The journal of the last run: Undo from the window menu, and the question at start-up
-    // when the last run was cut short.
+    // The journals of the runs: Undo of the newest run not undone from the window menu, and the
+    // question at start-up when a run was cut short.
     void OnUndoLastRun();
     void RecoverInterruptedRun();
     BOOL CanUndoLastRun();

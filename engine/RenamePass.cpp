@@ -4,7 +4,19 @@
 #include "engine/QualifyingEntry.h"
 #include "platform/files/FolderListing.h"
 
+#include <string>
+#include <vector>
+
 namespace tolvane {
+
+FolderCase FolderCaseOf(const FolderListing& listing) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(listing.GetCount()));
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        names.emplace_back(listing.GetName(i));
+    }
+    return ProbeFolderCase(listing.GetDirFd(), names);
+}
 
 WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& options, int nCount,
                             const std::function<void()>& onStep,
@@ -14,7 +26,7 @@ WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& opti
     int nBaseLength = 0;
     for (int i = 0; i < listing.GetCount() && end.nVisited < nCount; ++i) {
         const FolderEntry& entry = listing.GetEntry(i);
-        if (RoleOfEntry(entry) != EntryRole::File) {
+        if (RoleOfEntry(options, entry) != EntryRole::File) {
             continue;
         }
         onStep();

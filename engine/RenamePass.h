@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/RunOptions.h"
+#include "platform/files/FolderCase.h"
 #include "platform/text/String.h"
 
 #include <functional>
@@ -26,6 +27,10 @@ struct WalkEnd {
     // The listing's index of the last of them, or -1 when there was none.
     int nLast = -1;
 };
+
+// Whether the listed folder tells case apart, as the plan's probe decides it once per folder
+// (ProbeFolderCase): the plan plays its renames by that answer, and the run records it.
+FolderCase FolderCaseOf(const FolderListing& listing);
 
 // Gives visit every entry of the listing that the run renames, at most nCount of them, in the
 // listing's order, numbered from the options' start number. A file whose rename fails still

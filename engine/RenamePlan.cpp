@@ -99,7 +99,7 @@ private:
     bool m_bIgnoresCase;
     size_t m_nameMax;
     std::unordered_set<std::string> m_names;
-    const std::string m_token = std::string(2 * journal2::kTokenBytes, '0');
+    const std::string m_token = std::string(2 * journal::kTokenBytes, '0');
     unsigned long m_nTemporary = 0;
 };
 
@@ -163,12 +163,7 @@ std::error_code ReadPlanFolder(const CString& strFolder, PlanFolder& folder) {
     if (std::error_code error = folder.listing.Open(strFolder)) {
         return error;
     }
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(folder.listing.GetCount()));
-    for (int i = 0; i < folder.listing.GetCount(); ++i) {
-        names.push_back(folder.listing.GetEntry(i).cFileName.str());
-    }
-    folder.folderCase = ProbeFolderCase(folder.listing.GetDirFd(), names);
+    folder.folderCase = FolderCaseOf(folder.listing);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/RenameDlg.h"
 
+#include "engine/JournalWords.h"
 #include "engine/NewNames.h"
 #include "engine/QualifyingEntry.h"
 #include "engine/RenamePass.h"
@@ -7,7 +8,6 @@
 #include "engine/RunChecks.h"
 #include "engine/RunJournal.h"
 #include "engine/RunOptions.h"
-#include "engine/TemporaryNames.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/CollisionNames.h"
@@ -54,32 +54,25 @@ void KeepFieldsOfWalk(CRenameDlg& dlg, const tolvane::RunOptions& options,
 } // namespace
 
 int CRenameDlg::CountQualifyingFiles(const CString& strFolder,
-                                     std::vector<std::string>* pTemporary) {
-    // Counting needs no order and no list: the entries are tested as they are read.
-    const tolvane::RunOptions options = tolvane::OptionsFromDialog(*this);
+                                     const std::vector<std::string>& journaledTokens) {
+    // Counting needs no order and no list: the entries are tested as they are read. It changes
+    // nothing in the folder: before Yes, nothing may.
+    const tolvane::RunOptions options = tolvane::OptionsForRun(*this, journaledTokens);
     int nCount = 0;
     CString strExtension;
     int nBaseLength = 0;
     std::error_code error =
         tolvane::FolderListing::ForEachEntry(strFolder, [&](const tolvane::FolderEntry& entry) {
-            switch (tolvane::RoleOfEntry(entry)) {
-            case tolvane::EntryRole::File:
+            if (tolvane::RoleOfEntry(options, entry) == tolvane::EntryRole::File) {
                 SplitExtension(entry.cFileName, strExtension, nBaseLength);
                 nCount += tolvane::IsInScope(options, strExtension) ? 1 : 0;
-                break;
-            case tolvane::EntryRole::LeftUnderTemporaryName:
-                if (pTemporary) {
-                    pTemporary->push_back(entry.cFileName.str());
-                }
-                break;
-            case tolvane::EntryRole::NotAFile:
-                break;
             }
         });
     return error ? -1 : nCount;
 }
 
-bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
+bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
+                                       const tolvane::RunStart& run) {
     // The listing is taken whole before the first rename, so that a file renamed here cannot
     // come up again and another be left out. The renames are made inside the folder that was
     // opened, whatever happens to its path meanwhile.
@@ -91,9 +84,11 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount) {
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
     }
-    const tolvane::RunOptions options = tolvane::OptionsFromDialog(*this);
-    // Each rename waits until its batch is in the journal of the run.
-    tolvane::JournaledPass pass(listing.GetDirFd(), m_strFolder, nCount,
+    const tolvane::RunOptions options = tolvane::OptionsForRun(*this, run.JournaledTokens());
+    // Each rename waits until its batch is in the journal of the run, which records how the
+    // folder takes case, as the plan decides it.
+    tolvane::JournaledPass pass(listing.GetDirFd(), m_strFolder, nCount, run,
+                                tolvane::FolderCaseOf(listing),
                                 [this](int nSteps) { m_progress.OffsetPos(nSteps); });
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
         listing, options, nCount, [&pass] { pass.Step(); },
@@ -125,14 +120,10 @@ bool CRenameDlg::CheckRenameOptions() {
 
 // Steps 5 to 7: the number of files the run will rename, or 0 when there is nothing to do
 // (the user has been told why). The drive rule may switch the scope to listed extensions.
-int CRenameDlg::CountFilesForRun(const CString& strFolder) {
-    // 5. Counting pass; files that a run which did not end left under a temporary name get
-    // their own names back first, and are counted then.
-    std::vector<std::string> temporary;
-    int nCount = CountQualifyingFiles(strFolder, &temporary);
-    if (!temporary.empty() && tolvane::PutBackTemporaryNames(strFolder, m_strFolder, temporary)) {
-        nCount = CountQualifyingFiles(strFolder);
-    }
+int CRenameDlg::CountFilesForRun(const CString& strFolder,
+                                 const std::vector<std::string>& journaledTokens) {
+    // 5. Counting pass.
+    int nCount = CountQualifyingFiles(strFolder, journaledTokens);
     if (nCount < 0) {
         AfxMessageBox(tolvane::kFolderNotValidText, MB_OK);
         return 0;
@@ -149,7 +140,7 @@ int CRenameDlg::CountFilesForRun(const CString& strFolder) {
         AfxMessageBox(tolvane::kDriveAllFilesText, MB_OK);
         SwitchToListedExtensions();
         // The count of all files says nothing about the listed ones: count those.
-        nCount = CountQualifyingFiles(strFolder);
+        nCount = CountQualifyingFiles(strFolder, journaledTokens);
         if (nCount < 0) {
             AfxMessageBox(tolvane::kFolderNotValidText, MB_OK);
             return 0;
@@ -229,7 +220,18 @@ void CRenameDlg::OnRename() {
     // 4. From here on the user waits.
     CWaitCursor wait;
 
-    const int nCount = CountFilesForRun(strFolder);
+    // The run's token and the lock of the runs, from the counting pass to the run's end.
+    const tolvane::RunStart run;
+    if (run.Token().empty()) {
+        AfxMessageBox(tolvane::kNoTokenText, MB_OK);
+        return;
+    }
+    if (run.IsBusy()) {
+        AfxMessageBox(tolvane::kBusyText, MB_OK);
+        return;
+    }
+
+    const int nCount = CountFilesForRun(strFolder, run.JournaledTokens());
     if (nCount < 1) {
         return;
     }
@@ -243,7 +245,8 @@ void CRenameDlg::OnRename() {
     // user asks to see it.
     const CString strSummary = BuildNameFormatSummary();
     {
-        tolvane::PlanDetails plan(tolvane::OptionsFromDialog(*this), strFolder, nCount);
+        tolvane::PlanDetails plan(tolvane::OptionsForRun(*this, run.JournaledTokens()), strFolder,
+                                  nCount);
         tolvane::ScopedMessageBoxDetails offer(plan.details());
         if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
             return;
@@ -252,7 +255,7 @@ void CRenameDlg::OnRename() {
 
     // 11. Progress bar; 12. Renaming pass.
     ShowProgressBar(nCount);
-    if (!RenameQualifyingFiles(strFolder, nCount)) {
+    if (!RenameQualifyingFiles(strFolder, nCount, run)) {
         return;
     }
 

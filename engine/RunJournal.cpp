@@ -1,26 +1,124 @@
 #include "engine/RunJournal.h"
 
-#include "engine/JournalWords.h"
 #include "platform/MessageBox.h"
 #include "platform/files/Clock.h"
-#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/Process.h"
+#include "platform/files/journal/Token.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace tolvane {
 
+namespace {
+
+// Set by the end of every run that renamed something: the state folder in which the last such
+// run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
+std::string g_unjournaledIn;
+
+// The name the file system stores for a wanted name (a trailing dot is dropped), copied only
+// where it differs.
+std::string_view StoredWanted(const std::string& wanted, std::string* pStored) {
+    if (wanted.empty() || wanted.back() != '.') {
+        return wanted;
+    }
+    *pStored = StoredName(wanted);
+    return *pStored;
+}
+
+// How the file of a rename came out of it, from what the one-file rename left set, and the name
+// the file has now (empty for Failed and Same).
+journal::Outcome OutcomeOf(const ShellRename& op, int dirFd, std::string_view wanted,
+                           std::string_view* pName) {
+    const std::string& from = op.strFrom.str();
+    const std::string& result = op.strResultName.str();
+    *pName = {};
+    if (op.bRenamed) {
+        if (result == from) {
+            return journal::Outcome::Same;
+        }
+        *pName = result;
+        return journal::Outcome::Renamed;
+    }
+    if (result != from) {
+        *pName = result; // a case change that could not go back from its temporary name
+        return journal::Outcome::Stranded;
+    }
+    // A road that links first may have been unable to take either name away. Names that differ
+    // only in case are one entry on a folder that ignores case, so they prove nothing.
+    const std::string wantedName(wanted);
+    if (CString(from).CompareNoCase(CString(wantedName)) != 0 &&
+        SameFile(dirFd, from, wantedName)) {
+        *pName = wanted;
+        return journal::Outcome::TwoNames;
+    }
+    return journal::Outcome::Failed;
+}
+
+bool ChangesName(journal::Outcome outcome) {
+    return outcome == journal::Outcome::Renamed || outcome == journal::Outcome::Stranded ||
+           outcome == journal::Outcome::TwoNames;
+}
+
+} // namespace
+
+std::vector<std::string> TokensOfJournals() {
+    std::vector<std::string> tokens;
+    for (const journal::JournalEntry& entry : journal::ListJournals()) {
+        const journal::SummaryResult summary = journal::ReadSummary(entry.path);
+        if (summary.status == journal::Status::Ok) {
+            tokens.push_back(summary.summary.start.token);
+        }
+    }
+    return tokens;
+}
+
+RunStart::RunStart() : m_token(journal::NewRunToken()) {
+    if (m_lock.IsHeld()) {
+        m_journaledTokens = TokensOfJournals();
+    }
+}
+
+bool LastRunWentUnjournaled() {
+    return !g_unjournaledIn.empty() && g_unjournaledIn == journal::StateFolder();
+}
+
+journal::FolderCaseRecord RecordOf(FolderCase folderCase) {
+    switch (folderCase) {
+    case FolderCase::Sensitive:
+        return journal::FolderCaseRecord::Sensitive;
+    case FolderCase::Insensitive:
+        return journal::FolderCaseRecord::Insensitive;
+    case FolderCase::Unknown:
+        break;
+    }
+    return journal::FolderCaseRecord::Unknown;
+}
+
+FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
+    switch (record) {
+    case journal::FolderCaseRecord::Sensitive:
+        return FolderCase::Sensitive;
+    case journal::FolderCaseRecord::Insensitive:
+        return FolderCase::Insensitive;
+    case journal::FolderCaseRecord::Unknown:
+        break;
+    }
+    return FolderCase::Unknown;
+}
+
 JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
+                             const RunStart& run, FolderCase folderCase,
                              std::function<void(int nSteps)> advance)
-    : m_advance(std::move(advance)), m_road(MakeRoadForFolder(dirFd, std::string())) {
+    : m_advance(std::move(advance)), m_identities(dirFd),
+      m_road(MakeRenameRoad(dirFd, RoadRun{run.Token(), folderCase})) {
     m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
-        StartJournal(dirFd, nCount);
+        StartJournal(dirFd, nCount, run, folderCase);
     }
 }
 
@@ -31,15 +129,20 @@ JournaledPass::~JournaledPass() {
 }
 
 std::optional<bool> JournaledPass::CanUndo() const {
-    // A run that renamed nothing left the journal of the one before as it was.
-    if (!m_bWrote && !m_bGaveUp) {
+    // A run that renamed nothing left the journals as they were.
+    if (m_nChanged == 0) {
         return std::nullopt;
     }
     return m_bJournal && m_bWrote;
 }
 
-void JournaledPass::StartJournal(int dirFd, int nCount) {
-    journal::Run start;
+void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
+                                 FolderCase folderCase) {
+    if (!run.Lock().IsHeld()) {
+        GiveUpJournal(run.Lock().Why());
+        return;
+    }
+    journal::Start start;
     FileIdentity folder;
     if (PathOfOpenFolder(dirFd, &start.folder) || IdentityOf(dirFd, &folder)) {
         GiveUpJournal("the folder's place on disk cannot be told");
@@ -48,11 +151,16 @@ void JournaledPass::StartJournal(int dirFd, int nCount) {
     start.user = ThisUserId();
     start.pid = static_cast<std::uint32_t>(ThisProcessId());
     // Taken before the first rename: no file born later can be one of the run's.
-    start.startTime = NowNanoseconds();
+    start.startNs = NowNanoseconds();
     start.folderDevice = folder.device;
     start.folderInode = folder.inode;
     start.total = static_cast<std::uint32_t>(nCount);
-    m_writer.Begin(start);
+    start.token = run.Token();
+    start.folderCase = RecordOf(folderCase);
+    if (m_writer.Begin(start, run.Lock())) {
+        GiveUpJournal(m_writer.Why());
+        return;
+    }
     m_bJournal = true;
     m_nBatch = kFirstBatch;
     m_held.reserve(kFirstBatch);
@@ -74,24 +182,61 @@ void JournaledPass::Step() {
 }
 
 bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo, int nNumber) {
-    m_held.push_back(Held{entry.cFileName, strTo, nNumber, m_nSteps});
+    m_held.push_back(Held{entry.cFileName, strTo, nNumber, m_nSteps, false});
     m_nSteps = 0;
-    if (m_bJournal) {
-        m_batch.Add(entry.nInode, entry.cFileName.str(), strTo.str());
-    }
     return m_held.size() < m_nBatch || CarryOut();
 }
 
-bool JournaledPass::CarryOut() {
-    if (m_bJournal && m_batch.size() != 0) {
-        if (m_writer.WriteBatch(m_batch)) {
-            GiveUpJournal(WriterWhy(m_writer));
-        } else {
-            m_bWrote = true;
-        }
-    }
+void JournaledPass::WriteAhead() {
+    // Each file as it is right now, just before its batch goes to disk. A file that cannot be
+    // looked at is not journaled; its rename fails as well, or it is a file that came after the
+    // listing and would not be found again.
     m_batch.clear();
-    for (const Held& held : m_held) {
+    std::string stored;
+    for (Held& held : m_held) {
+        FileIdentity identity;
+        held.bJournaled =
+            !m_identities.Take(held.strFrom.GetString(), &identity) &&
+            m_batch.Add(identity, held.strFrom.str(), StoredWanted(held.strTo.str(), &stored));
+    }
+    if (m_batch.empty()) {
+        return;
+    }
+    const std::uint32_t first = m_writer.FilesWritten();
+    if (m_writer.WriteBatch(m_batch)) {
+        GiveUpJournal(m_writer.Why());
+        return;
+    }
+    m_bWrote = true;
+    m_results.clear(first);
+}
+
+void JournaledPass::RecordResult(const Held& held) {
+    std::string stored;
+    std::string_view name;
+    const journal::Outcome outcome =
+        OutcomeOf(m_op, m_road.DirFd(), StoredWanted(held.strTo.str(), &stored), &name);
+    m_nChanged += ChangesName(outcome) ? 1 : 0;
+    // Every journaled file gets its place in the record, so that the results stay in step
+    // with the batch; a name that cannot be recorded leaves the file's result to be looked for.
+    if (m_bJournal && held.bJournaled && !m_results.Add(outcome, name)) {
+        m_results.Add(journal::Outcome::Failed, {});
+    }
+}
+
+void JournaledPass::WriteResults() {
+    if (m_bJournal && !m_results.empty() && m_writer.WriteResults(m_results)) {
+        GiveUpJournal(m_writer.Why());
+    }
+    m_results.clear(m_writer.FilesWritten());
+}
+
+bool JournaledPass::CarryOut() {
+    if (m_bJournal && !m_held.empty()) {
+        WriteAhead();
+    }
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        const Held& held = m_held[i];
         if (held.nSteps != 0) {
             m_advance(held.nSteps);
         }
@@ -99,14 +244,23 @@ bool JournaledPass::CarryOut() {
         m_op.strTo = held.strTo;
         ShellRenameFile(&m_op); // sets the results afresh for each file
         ++m_nAttempted;
+        RecordResult(held);
         if (m_op.bAnyOperationsAborted) {
             m_cancelled = CancelledRename{held.strFrom, held.nNumber};
+            // The renames held back behind it were never tried: those files kept their names.
+            for (size_t j = i + 1; j < m_held.size(); ++j) {
+                if (m_bJournal && m_held[j].bJournaled) {
+                    m_results.Add(journal::Outcome::Failed, {});
+                }
+            }
             m_held.clear();
+            WriteResults();
             End(journal::End::Aborted);
             return false;
         }
     }
     m_held.clear();
+    WriteResults();
     if (m_bJournal && m_nBatch < kLargestBatch) {
         m_nBatch = std::min(m_nBatch * kGrowth, kLargestBatch);
         m_held.reserve(m_nBatch);
@@ -128,8 +282,17 @@ bool JournaledPass::Finish() {
 
 void JournaledPass::End(journal::End how) {
     m_bEnded = true;
-    if (m_bJournal && m_writer.IsWriting() && m_writer.WriteEnd(how, m_nAttempted)) {
-        GiveUpJournal(WriterWhy(m_writer));
+    if (m_bJournal && m_writer.IsWriting()) {
+        if (m_nChanged == 0) {
+            // A run that renamed nothing displaces no journal of an earlier run.
+            m_writer.Discard();
+            m_bWrote = false;
+        } else if (m_writer.WriteEnd(how, m_nAttempted)) {
+            GiveUpJournal(m_writer.Why());
+        }
+    }
+    if (m_nChanged != 0) {
+        g_unjournaledIn = m_bJournal && m_bWrote ? std::string() : journal::StateFolder();
     }
 }
 

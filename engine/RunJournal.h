@@ -1,19 +1,23 @@
-// The renaming pass, written ahead to the journal of the last run (platform/files/JournalStore.h):
-// the run hands each rename to the pass, which holds it back until a batch is full, puts the
-// whole batch on disk, and only then carries its renames out. Batches start small, so that
-// the first rename follows the click at once, and grow sixteenfold, so that a large folder waits
-// for the disk only a few times (four batches for 100,000 files: each wait for the disk costs
-// about as much as a thousand renames).
+// The renaming pass, written ahead to the journal of its run (platform/files/journal/Store.h):
+// the run hands each rename to the pass, which holds it back until a batch is full, takes each
+// file's identity, puts the whole batch on disk, and only then carries its renames out; the
+// name each file then has follows in a results record. Batches start small, so that the first
+// rename follows the click at once, and grow sixteenfold, so that a large folder waits for the
+// disk only a few times (four batches for 100,000 files: each wait for the disk costs about as
+// much as a thousand renames).
 #pragma once
 
 #include "platform/files/CollisionNames.h"
-#include "platform/files/JournalStore.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FolderCase.h"
 #include "platform/files/RenameRoad.h"
+#include "platform/files/journal/Store.h"
 #include "platform/shell/ShellRename.h"
 #include "platform/text/String.h"
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tolvane {
@@ -22,12 +26,47 @@ struct FolderEntry;
 
 namespace tolvane {
 
+// What a run holds from its counting pass to its end: its token, made before anything else,
+// the lock of the runs, and the tokens of the user's journals, whose marks in a folder are
+// left to the recovery rather than renamed.
+class RunStart {
+public:
+    // Makes the token and tries the lock; with the lock, reads the tokens of the journals.
+    RunStart();
+
+    // Empty when the system gave no random bytes: no run may start then.
+    const std::string& Token() const { return m_token; }
+    const journal::RunLock& Lock() const { return m_lock; }
+    // Another window of this process or another holds the lock: the run must not start.
+    bool IsBusy() const { return m_lock.Error() == journal::JournalError::Busy; }
+    const std::vector<std::string>& JournaledTokens() const { return m_journaledTokens; }
+
+private:
+    std::string m_token;
+    journal::RunLock m_lock;
+    std::vector<std::string> m_journaledTokens;
+};
+
+// The tokens that the journals in the state folder hold, as their summaries say; journals that
+// cannot be trusted give none.
+std::vector<std::string> TokensOfJournals();
+
+// Whether the last run of this process that renamed anything could not be journaled (in the
+// state folder as it is now): its files may have been renamed again, so no older run may be
+// offered for undoing until a later run is journaled.
+bool LastRunWentUnjournaled();
+
+// How the record of a journal names a folder's way with case, and what it names.
+journal::FolderCaseRecord RecordOf(FolderCase folderCase);
+FolderCase CaseOfRecord(journal::FolderCaseRecord record);
+
 class JournaledPass {
 public:
     // A pass over the folder open as dirFd, which the messages name as strShownFolder, of a run
-    // that means to rename nCount files; advance moves the progress bar on by so many steps.
-    JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
-                  std::function<void(int nSteps)> advance);
+    // that means to rename nCount files, in a folder whose way with case the plan's probe
+    // decided; advance moves the progress bar on by so many steps.
+    JournaledPass(int dirFd, const CString& strShownFolder, int nCount, const RunStart& run,
+                  FolderCase folderCase, std::function<void(int nSteps)> advance);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
@@ -48,7 +87,7 @@ public:
     };
     const std::optional<CancelledRename>& Cancelled() const { return m_cancelled; }
     // Once the run has ended: whether Undo can take it back, or nothing when the run left the
-    // journal of the one before as it was (it renamed nothing).
+    // journals as they were (it renamed nothing).
     std::optional<bool> CanUndo() const;
 
     // The first batch and the largest.
@@ -61,25 +100,32 @@ private:
         CString strFrom;
         CString strTo;
         int nNumber;
-        int nSteps; // bar steps due before this rename
+        int nSteps;      // bar steps due before this rename
+        bool bJournaled; // in the batch on disk: its result goes in the results record
     };
-    void StartJournal(int dirFd, int nCount);
+    void StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase);
     void GiveUpJournal(const std::string& why);
+    void WriteAhead();
     bool CarryOut();
+    void RecordResult(const Held& held);
+    void WriteResults();
     void End(journal::End how);
 
     std::function<void(int nSteps)> m_advance;
+    IdentityReader m_identities;
     journal::Writer m_writer;
     journal::Batch m_batch;
+    journal::Results m_results;
     bool m_bJournal = false;
-    bool m_bWrote = false;  // the journal of this run took the journal's name
+    bool m_bWrote = false;  // the journal of this run took its name
     bool m_bGaveUp = false; // and then could not be kept, or never could be started
     bool m_bEnded = false;
     std::vector<Held> m_held;
     size_t m_nBatch = 1;
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
-    RenameRoad m_road; // the road of every rename of the pass
+    unsigned m_nChanged = 0; // files whose name the run changed, journaled or not
+    RenameRoad m_road;       // the road of every rename of the pass
     ShellRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.
     CollisionMemo m_collisions;

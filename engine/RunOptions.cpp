@@ -56,4 +56,10 @@ RunOptions OptionsFromDialog(const CRenameDlg& dlg) {
     return options;
 }
 
+RunOptions OptionsForRun(const CRenameDlg& dlg, const std::vector<std::string>& journaledTokens) {
+    RunOptions options = OptionsFromDialog(dlg);
+    options.journaledTokens = journaledTokens;
+    return options;
+}
+
 } // namespace tolvane

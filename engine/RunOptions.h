@@ -5,6 +5,7 @@
 
 #include "platform/text/String.h"
 
+#include <string>
 #include <vector>
 
 class CRenameDlg;
@@ -41,11 +42,17 @@ struct RunOptions {
     // The number the first file gets, and the limit whose width every number takes.
     int nStartNumber = 0;
     int nNumberLimit = 0;
+    // The tokens of the user's journals: a file under a temporary name that carries one of them
+    // is a run's mark, left for the recovery, never renamed as if that name were the user's.
+    std::vector<std::string> journaledTokens;
 };
 
 // The options of the form as they stand: the numbers as the run has set them from the start
 // number (m_nNextNumber, m_nNumberLimit), the replacement extension as the run has dotted it
 // (m_strNewExtDotted), the extension list as its combo box holds it.
 RunOptions OptionsFromDialog(const CRenameDlg& dlg);
+
+// The same, for a run that knows the tokens of the user's journals.
+RunOptions OptionsForRun(const CRenameDlg& dlg, const std::vector<std::string>& journaledTokens);
 
 } // namespace tolvane

@@ -2,191 +2,283 @@
 
 #include "engine/JournalWords.h"
 #include "engine/RenameDlg.h"
-#include "engine/TemporaryNames.h"
+#include "engine/RunJournal.h"
 #include "platform/MessageBox.h"
-#include "platform/files/ErrorText.h"
-#include "platform/files/FileIdentity.h"
 #include "platform/files/OpenedFolder.h"
-#include "platform/files/Process.h"
 #include "platform/files/RenameRoad.h"
-#include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Store.h"
 #include "platform/shell/ShellRename.h"
 #include "platform/window/WaitCursor.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unordered_map>
 #include <unordered_set>
-
-namespace {
-
-// Whether the entry was made after the given moment (nanoseconds since 1970): then it is not a
-// file of a run that began then, whatever inode number the file system has given it again.
-bool BornAfter(int fd, const std::string& name, std::int64_t moment) {
-    tolvane::FileIdentity identity;
-    if (tolvane::IdentityAt(fd, name, &identity) || !identity.bBirth) {
-        return false; // the file system keeps no birth time: the inode has to do
-    }
-    return identity.birth > moment;
-}
-
-} // namespace
+#include <utility>
 
 namespace tolvane::undo {
 
-bool IsRunStillGoing(const journal::Run& run) {
-    if (run.end != journal::End::None || run.pid == 0 ||
-        static_cast<long>(run.pid) == ThisProcessId()) {
-        return false;
-    }
-    // A number the system has given to another program since does not count.
-    return IsProcessAlive(run.pid) && RunsThisProgram(run.pid);
-}
-
 namespace {
 
-// The folder as it stands, read once: its names, the names of each inode, and the names in
-// between of a change of case by the name they stand for.
-struct FolderNow {
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::uint64_t, std::vector<std::string>> byInode;
-    std::unordered_map<std::string, std::string> temporaryOf;
-    std::unordered_set<std::string> claimed; // names already given to a file of the journal
+// At most this many files are named in the closing box; the rest are counted.
+constexpr std::size_t kNamedFailures = 20;
 
-    explicit FolderNow(const FolderListing& listing) {
-        for (int i = 0; i < listing.GetCount(); ++i) {
-            const FolderEntry& entry = listing.GetEntry(i);
-            if (IsDotEntry(entry) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                continue;
-            }
-            const std::string& name = entry.cFileName.str();
-            names.insert(name);
-            if (entry.nInode != 0) {
-                byInode[entry.nInode].push_back(name);
-            }
-            if (std::optional<std::string> original = OriginalOfTemporaryName(name)) {
-                temporaryOf.emplace(*original, name);
-            }
+// A reservation is one short line; a file of this many bytes or more is none.
+constexpr std::size_t kMarkLimit = 128;
+
+CString Number(std::size_t n) {
+    return CString(std::to_string(n));
+}
+
+CString Files(std::size_t n) {
+    return Number(n) + (n == 1 ? " file" : " files");
+}
+
+// Removes each mark of the run the survey found, after looking again that it is one.
+void RemoveMarks(const Survey& survey) {
+    for (const std::string& name : survey.Marks()) {
+        std::string content;
+        if (!ReadSmallFile(survey.Fd(), name, kMarkLimit, &content) &&
+            KindOfMark(name, content, survey.run().start.token) == MarkKind::Ours) {
+            RemoveEntry(survey.Fd(), name);
         }
     }
-    bool Has(const std::string& name) const { return names.count(name) != 0; }
-    // Gives the name to one file only.
-    bool Claim(const std::string& name) { return claimed.insert(name).second; }
-    const std::vector<std::string>* NamesOf(std::uint64_t inode) const {
-        auto it = byInode.find(inode);
-        return it == byInode.end() ? nullptr : &it->second;
+}
+
+// The road of the way back: the run's own token on every mark it makes, so that a way back cut
+// short leaves marks the next one knows, in the folder as the run found its case.
+RenameRoad RoadOfRun(const Survey& survey) {
+    const journal::Start& start = survey.run().start;
+    return MakeRenameRoad(survey.Fd(), RoadRun{start.token, CaseOfRecord(start.folderCase)});
+}
+
+// Whether the file i is under both names right now, one file with its identity.
+bool UnderBoth(const Survey& survey, std::size_t i, const std::string& a, const std::string& b) {
+    return survey.IsFileAt(i, a) && survey.IsFileAt(i, b) && SameFile(survey.Fd(), a, b);
+}
+
+// The way back of one Undo: every file of the survey in the journal's order, with the run's
+// road and the rename's error box.
+class WayBack {
+public:
+    WayBack(CRenameDlg& dlg, const Survey& survey)
+        : m_dlg(dlg), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)) {
+        m_op.pRoad = &m_road;
+        m_op.strFolder = CString(m_run.start.folder);
     }
+
+    Outcome Go() {
+        RemoveMarks(m_survey);
+        ShowBar();
+        for (std::size_t i = 0; i < m_run.size(); ++i) {
+            const FileState& state = m_survey.Files()[i];
+            if (state.place == Place::RunsName || state.place == Place::Temporary) {
+                m_pending.insert(state.current);
+            }
+        }
+        std::vector<std::size_t> deferred;
+        for (std::size_t i = 0; i < m_run.size(); ++i) {
+            if (!Take(i, true)) {
+                deferred.push_back(i);
+            }
+        }
+        // Their old names were held by files of the run that have gone back since: the later
+        // renames of the run first, as they were made.
+        for (auto it = deferred.rbegin(); it != deferred.rend(); ++it) {
+            Take(*it, false);
+        }
+        for (const Note& note : m_survey.Notes()) {
+            Leave(note.index, note.reason, {}, note.name);
+        }
+        HideBar();
+        std::stable_sort(m_left.begin(), m_left.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [index, line] : m_left) {
+            m_outcome.left.push_back(std::move(line));
+        }
+        return std::move(m_outcome);
+    }
+
+private:
+    void ShowBar() {
+        m_dlg.m_progress.SetRange(0, static_cast<int>(m_survey.Elsewhere()));
+        m_dlg.m_progress.SetPos(0);
+        m_pBar = m_dlg.GetDlgItem(IDC_PROGRESS);
+        if (m_pBar && m_survey.Elsewhere() > 0) {
+            m_pBar->ShowWindow(SW_SHOW);
+            m_pBar->UpdateWindow();
+        }
+    }
+    void HideBar() {
+        if (m_pBar) {
+            m_pBar->ShowWindow(SW_HIDE);
+        }
+    }
+
+    // A line of the closing box: the file's name and why it is left, or, for a note about
+    // another name, the reason alone, which names it.
+    void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
+        std::string line =
+            reason == Reason::EmptyFile ? std::string() : std::string(subject) + ": ";
+        line += LeftText(reason, about);
+        m_left.emplace_back(i, std::move(line));
+    }
+
+    // The name a file left as it is goes by: where the run left it, or its old name when it is
+    // gone.
+    std::string_view Subject(std::size_t i, Reason reason) const {
+        const journal::FileView file = m_run.File(i);
+        return reason != Reason::Gone && !file.resultName.empty() ? file.resultName : file.oldName;
+    }
+
+    // Takes file i back; false, doing nothing, when bMayDefer and its old name is held by a
+    // file of the run that has yet to go back.
+    bool Take(std::size_t i, bool bMayDefer) {
+        const FileState& state = m_survey.Files()[i];
+        switch (state.place) {
+        case Place::Old:
+            return true;
+        case Place::Left:
+            Leave(i, state.reason, Subject(i, state.reason), {});
+            return true;
+        case Place::TwoNames:
+            DropAddedName(i, std::string(state.current));
+            return true;
+        case Place::RunsName:
+        case Place::Temporary:
+            break;
+        }
+        return RenameBack(i, std::string(state.current), bMayDefer);
+    }
+
+    // A file the run left under its old name and a new one: the new name goes, where both are
+    // still that one file; where only one is, the file is taken back from it.
+    void DropAddedName(std::size_t i, const std::string& added) {
+        const std::string oldName(m_run.File(i).oldName);
+        if (UnderBoth(m_survey, i, oldName, added)) {
+            if (RemoveEntry(m_survey.Fd(), added)) {
+                Leave(i, Reason::CouldNotRename, added, {});
+            }
+        } else if (!m_survey.IsFileAt(i, oldName)) {
+            RenameBack(i, added, false);
+        }
+    }
+
+    bool RenameBack(std::size_t i, const std::string& current, bool bMayDefer) {
+        const std::string oldName(m_run.File(i).oldName);
+        if (m_outcome.bCancelled) {
+            Leave(i, Reason::Cancelled, current, {});
+            return true;
+        }
+        // Checked again right before the rename: the survey is a moment old.
+        if (!m_survey.IsFileAt(i, current)) {
+            if (HasEntry(m_survey.Fd(), current)) {
+                Leave(i, Reason::Replaced, current, {});
+            } else {
+                Leave(i, Reason::Gone, m_run.File(i).oldName, {});
+            }
+            m_pending.erase(current);
+            return true;
+        }
+        // Taken by another file: a name that differs only in case may be the file itself, on
+        // a file system that ignores case, which the rename tells apart.
+        if (HasEntry(m_survey.Fd(), oldName) &&
+            CString(oldName).CompareNoCase(CString(current)) != 0) {
+            if (bMayDefer && m_pending.count(oldName) != 0) {
+                return false;
+            }
+            Leave(i, Reason::OldNameTaken, current, oldName);
+            m_pending.erase(current);
+            return true;
+        }
+        m_dlg.m_progress.OffsetPos(1);
+        m_op.strFrom = CString(current);
+        m_op.strTo = CString(oldName);
+        ShellRenameFile(&m_op);
+        m_pending.erase(current);
+        if (m_op.bRenamed && m_op.strResultName.str() == oldName) {
+            ++m_outcome.nBack;
+        } else if (m_op.bRenamed) {
+            // Its old name was taken in the moment between the look and the rename.
+            m_left.emplace_back(i, current + ": " + LeftText(Reason::OldNameTaken, oldName) +
+                                       "; it is named " + m_op.strResultName.str());
+        } else {
+            Leave(i, Reason::CouldNotRename, current, {});
+        }
+        m_outcome.bCancelled = m_op.bAnyOperationsAborted;
+        return true;
+    }
+
+    CRenameDlg& m_dlg;
+    const Survey& m_survey;
+    const journal::Run& m_run;
+    RenameRoad m_road;
+    ShellRename m_op;
+    CWnd* m_pBar = nullptr;
+    // The names files of the run that are still to go back hold now.
+    std::unordered_set<std::string_view> m_pending;
+    std::vector<std::pair<std::size_t, std::string>> m_left;
+    Outcome m_outcome;
 };
-
-// Whether the file is still under its old name (and, where inodes tell, is the same file).
-bool StillUnderOldName(const FolderNow& now, const journal::Entry& entry) {
-    if (!now.Has(entry.oldName)) {
-        return false;
-    }
-    const std::vector<std::string>* pNames = entry.inode != 0 ? now.NamesOf(entry.inode) : nullptr;
-    return entry.inode == 0 || now.byInode.empty() ||
-           (pNames && std::find(pNames->begin(), pNames->end(), entry.oldName) != pNames->end());
-}
-
-// By inode: the file under whatever name it has now, and a second name left beside the old
-// one by a rename that made its new link and stopped before removing the old name.
-void LocateByInode(int fd, const journal::Run& run, const journal::Entry& entry, bool bShared,
-                   FolderNow& now, Located& located) {
-    const std::vector<std::string>* pNames = now.NamesOf(entry.inode);
-    if (!pNames) {
-        return; // gone
-    }
-    for (const std::string& name : *pNames) {
-        if (name != entry.oldName && BornAfter(fd, name, run.startTime)) {
-            continue; // the number is the same, the file is another
-        }
-        if (located.current.empty() && now.Claim(name)) {
-            located.current = name;
-        } else if (name != located.current && located.current == entry.oldName && !bShared &&
-                   now.Claim(name)) {
-            located.secondName = name;
-        }
-    }
-}
-
-// Without inodes: the name the run wanted, then a name in between.
-void LocateByName(int fd, const journal::Run& run, const journal::Entry& entry, FolderNow& now,
-                  Located& located) {
-    if (now.Has(entry.wantedName) && !BornAfter(fd, entry.wantedName, run.startTime) &&
-        now.Claim(entry.wantedName)) {
-        located.current = entry.wantedName;
-        return;
-    }
-    for (const std::string* pName : {&entry.oldName, &entry.wantedName}) {
-        auto it = now.temporaryOf.find(*pName);
-        if (it != now.temporaryOf.end() && now.Claim(it->second)) {
-            located.current = it->second;
-            return;
-        }
-    }
-}
 
 } // namespace
 
-void Locate(const journal::Run& run, Survey* pSurvey) {
-    Survey& survey = *pSurvey;
-    survey.files.clear();
-    survey.nElsewhere = 0;
-    if (std::error_code error = survey.listing.Open(CString(run.folder))) {
-        survey.why = "the folder " + run.folder + " cannot be read: " + ReasonText(error);
-        return;
-    }
-    const int fd = survey.listing.GetDirFd();
-    std::unordered_map<std::uint64_t, int> journaled; // files of the journal per inode
-    for (const journal::Entry& entry : run.entries) {
-        ++journaled[entry.inode];
-    }
-    const bool bInodes = std::any_of(run.entries.begin(), run.entries.end(),
-                                     [](const journal::Entry& entry) { return entry.inode != 0; });
-    FileIdentity folder;
-    if (IdentityOf(fd, &folder) || folder.device != run.folderDevice ||
-        (bInodes && folder.inode != run.folderInode)) {
-        survey.why = "the folder " + run.folder + " is not the one that was renamed";
-        return;
-    }
-
-    FolderNow now(survey.listing);
-    survey.files.resize(run.entries.size());
-    // Files still under their old name take theirs first, so that a name a later file wanted
-    // is not taken from them.
-    for (size_t i = 0; i < run.entries.size(); ++i) {
-        const journal::Entry& entry = run.entries[i];
-        survey.files[i].pEntry = &entry;
-        if (StillUnderOldName(now, entry) && now.Claim(entry.oldName)) {
-            survey.files[i].current = entry.oldName;
-        }
-    }
-    for (Located& located : survey.files) {
-        const journal::Entry& entry = *located.pEntry;
-        if (entry.inode != 0 && !now.byInode.empty()) {
-            LocateByInode(fd, run, entry, journaled[entry.inode] > 1, now, located);
-        } else if (located.current.empty()) {
-            LocateByName(fd, run, entry, now, located);
-        }
-        located.bTemporary = !located.current.empty() && located.current != entry.oldName &&
-                             OriginalOfTemporaryName(located.current).has_value();
-        if (!located.current.empty() && located.current != entry.oldName) {
-            ++survey.nElsewhere;
-        }
-    }
-    for (const journal::Entry& entry : run.entries) {
-        if (now.Has(entry.wantedName) && now.claimed.count(entry.wantedName) == 0 &&
-            IsLeftReservation(fd, entry.wantedName) && now.Claim(entry.wantedName)) {
-            survey.reservations.push_back(entry.wantedName);
-        }
-    }
+Outcome TakeBack(CRenameDlg& dlg, const Survey& survey) {
+    return WayBack(dlg, survey).Go();
 }
 
-void DropLeftReservations(Survey* pSurvey) {
-    for (const std::string& name : pSurvey->reservations) {
-        RemoveEntry(pSurvey->listing.GetDirFd(), name);
+std::size_t Settle(const Survey& survey) {
+    RemoveMarks(survey);
+    const journal::Run& run = survey.run();
+    RenameRoad road = RoadOfRun(survey);
+    std::size_t nRenamed = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const FileState& state = survey.Files()[i];
+        const journal::FileView file = run.File(i);
+        const std::string current(state.current);
+        switch (state.place) {
+        case Place::Temporary:
+            // To the name the run meant, where it is free: a name the run did not mean is no
+            // settling, and the file stays under the run's mark for Undo to take back.
+            if (survey.IsFileAt(i, current)) {
+                road.RenameNoReplace(current, std::string(file.wantedName));
+            }
+            ++nRenamed;
+            break;
+        case Place::TwoNames:
+            if (UnderBoth(survey, i, std::string(file.oldName), current)) {
+                RemoveEntry(survey.Fd(), std::string(file.oldName));
+            }
+            ++nRenamed;
+            break;
+        case Place::RunsName:
+            ++nRenamed;
+            break;
+        case Place::Old:
+        case Place::Left:
+            break;
+        }
     }
-    pSurvey->reservations.clear();
+    return nRenamed;
+}
+
+CString OutcomeText(const Outcome& outcome, const std::string& folder) {
+    CString strMessage = Files(outcome.nBack);
+    strMessage +=
+        outcome.nBack == 1 ? " got its old name back in " : " got their old names back in ";
+    strMessage += CString(folder);
+    strMessage += ".";
+    if (!outcome.left.empty()) {
+        strMessage += outcome.left.size() == 1 ? "\nThis one could not:" : "\nThese could not:";
+        for (std::size_t i = 0; i < outcome.left.size() && i < kNamedFailures; ++i) {
+            strMessage += "\n";
+            strMessage += CString(outcome.left[i]);
+        }
+        if (outcome.left.size() > kNamedFailures) {
+            strMessage += "\n... and ";
+            strMessage += Number(outcome.left.size() - kNamedFailures);
+            strMessage += " more.";
+        }
+    }
+    return strMessage;
 }
 
 } // namespace tolvane::undo
@@ -195,194 +287,122 @@ void DropLeftReservations(Survey* pSurvey) {
 
 namespace {
 
-using tolvane::ShellRename;
-using tolvane::ShellRenameFile;
-using tolvane::undo::Located;
-using tolvane::undo::Survey;
 namespace journal = tolvane::journal;
+using tolvane::undo::Survey;
 
-// At most this many files are named in the closing box; the rest are counted.
-constexpr size_t kNamedFailures = 20;
-
-CString Number(size_t n) {
-    return CString(std::to_string(n));
+CString Files(std::size_t n) {
+    return CString(std::to_string(n)) + (n == 1 ? " file" : " files");
 }
 
-CString Files(size_t n) {
-    return Number(n) + (n == 1 ? " file" : " files");
-}
-
-// Removes the name a rename cut short between its two steps left beside the one to keep.
-void DropSecondName(int fd, const std::string& keep, const std::string& drop) {
-    if (!drop.empty() && tolvane::SameFile(fd, keep, drop)) {
-        tolvane::RemoveEntry(fd, drop);
+// Tells the user of a journal that cannot be trusted; a damaged one is put aside first, so that
+// it is told once and its bytes stay for whoever wants to look.
+void TellUntrusted(const std::string& path, journal::Status status, const std::string& why) {
+    std::string aside;
+    if (status == journal::Status::Damaged && journal::PutAside(path, &aside)) {
+        aside.clear();
     }
+    AfxMessageBox(tolvane::UntrustedJournalText(path, status, why, aside), MB_OK);
 }
 
-// Puts every file that has two names, or a name in between, under one name, without taking
-// the run back: what the run meant for it.
-void SettleInBetween(Survey& survey, const std::string& folder) {
-    const int fd = survey.listing.GetDirFd();
-    tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd);
-    for (Located& located : survey.files) {
-        const journal::Entry& entry = *located.pEntry;
-        if (!located.secondName.empty()) {
-            // The new name was made; the old one goes, as the rename would have done.
-            DropSecondName(fd, located.secondName, located.current);
-            located.current = located.secondName;
-            located.secondName.clear();
-            ++survey.nElsewhere;
-        } else if (located.bTemporary) {
-            ShellRename op;
-            op.pRoad = &road;
-            op.strFolder = CString(folder);
-            op.strFrom = CString(located.current);
-            op.strTo = CString(entry.wantedName);
-            ShellRenameFile(&op);
-            located.current = op.strResultName.str();
-            located.bTemporary = false;
-        }
-    }
-}
-
-struct Outcome {
-    size_t nBack = 0;
-    std::vector<std::string> failures;
-    bool bCancelled = false;
+// What the newest journal that Undo would take is.
+enum class Newest {
+    Found,     // the newest journal not undone
+    None,      // there is no journal
+    AllUndone, // every journal is undone
+    Untrusted, // the newest journal not undone cannot be trusted
 };
 
-// Renames every file found under another name back to its old one, with the run's rules: no
-// name is ever replaced, and a failure shows the run's error box.
-Outcome TakeBack(CRenameDlg& dlg, Survey& survey, const std::string& folder) {
-    Outcome outcome;
-    const int fd = survey.listing.GetDirFd();
-    dlg.m_progress.SetRange(0, survey.nElsewhere);
-    dlg.m_progress.SetPos(0);
-    CWnd* pBar = dlg.GetDlgItem(IDC_PROGRESS);
-    if (pBar && survey.nElsewhere > 0) {
-        pBar->ShowWindow(SW_SHOW);
-        pBar->UpdateWindow();
+// Looks at the journals' summaries, newest first; the journal found (or not trusted) goes to
+// *pPath and its summary to *pSummary.
+Newest FindNewest(std::string* pPath, journal::SummaryResult* pSummary) {
+    bool bAnyUndone = false;
+    for (const journal::JournalEntry& entry : journal::ListJournals()) {
+        journal::SummaryResult summary = journal::ReadSummary(entry.path);
+        if (summary.status == journal::Status::Missing) {
+            continue; // gone since the folder was read
+        }
+        if (summary.status == journal::Status::Ok && summary.summary.undone) {
+            bAnyUndone = true;
+            continue;
+        }
+        *pPath = entry.path;
+        const bool bOk = summary.status == journal::Status::Ok;
+        *pSummary = std::move(summary);
+        return bOk ? Newest::Found : Newest::Untrusted;
     }
-    tolvane::RenameRoad road = tolvane::MakeRenameRoad(fd);
-    ShellRename op;
-    op.pRoad = &road;
-    op.strFolder = CString(folder);
-    for (Located& located : survey.files) {
-        const journal::Entry& entry = *located.pEntry;
-        if (located.current.empty()) {
-            outcome.failures.push_back(entry.oldName + ": gone from the folder");
-            continue;
-        }
-        if (located.current == entry.oldName) {
-            DropSecondName(fd, entry.oldName, located.secondName);
-            continue;
-        }
-        if (outcome.bCancelled) {
-            outcome.failures.push_back(located.current + ": left as it is (Undo was cancelled)");
-            continue;
-        }
-        dlg.m_progress.OffsetPos(1);
-        // Taken by another file: a name that differs only in case may be the file itself, on
-        // a file system that ignores case, which the rename tells apart.
-        if (tolvane::HasEntry(fd, entry.oldName) &&
-            CString(entry.oldName).CompareNoCase(CString(located.current)) != 0) {
-            outcome.failures.push_back(located.current + ": its old name " + entry.oldName +
-                                       " is taken now");
-            continue;
-        }
-        op.strFrom = CString(located.current);
-        op.strTo = CString(entry.oldName);
-        ShellRenameFile(&op);
-        if (op.bRenamed && op.strResultName.str() == entry.oldName) {
-            ++outcome.nBack;
-        } else if (op.bRenamed) {
-            outcome.failures.push_back(located.current + ": its old name " + entry.oldName +
-                                       " is taken now; it is named " + op.strResultName.str());
-        } else {
-            outcome.failures.push_back(located.current + ": could not be renamed");
-        }
-        outcome.bCancelled = op.bAnyOperationsAborted;
-    }
-    if (pBar) {
-        pBar->ShowWindow(SW_HIDE);
-    }
-    return outcome;
+    return bAnyUndone ? Newest::AllUndone : Newest::None;
 }
 
-void ShowOutcome(const Outcome& outcome, const std::string& folder) {
-    CString strMessage = Files(outcome.nBack);
-    strMessage +=
-        outcome.nBack == 1 ? " got its old name back in " : " got their old names back in ";
-    strMessage += CString(folder);
-    strMessage += ".";
-    if (!outcome.failures.empty()) {
-        strMessage += outcome.failures.size() == 1 ? "\nThis one could not:" : "\nThese could not:";
-        for (size_t i = 0; i < outcome.failures.size() && i < kNamedFailures; ++i) {
-            strMessage += "\n";
-            strMessage += CString(outcome.failures[i]);
-        }
-        if (outcome.failures.size() > kNamedFailures) {
-            strMessage += "\n... and ";
-            strMessage += Number(outcome.failures.size() - kNamedFailures);
-            strMessage += " more.";
-        }
-    }
-    AfxMessageBox(strMessage, MB_OK);
-}
-
-// Takes the run back and records that it was, unless the user stopped it half way.
-void UndoSurveyed(CRenameDlg& dlg, Survey& survey, const journal::Run& run) {
-    tolvane::undo::DropLeftReservations(&survey);
-    Outcome outcome = TakeBack(dlg, survey, run.folder);
+// Takes the run back and records so in its journal, unless the user stopped it half way.
+void UndoSurveyed(CRenameDlg& dlg, const Survey& survey, journal::JournalFile& journalFile) {
+    tolvane::undo::Outcome outcome = tolvane::undo::TakeBack(dlg, survey);
     // Cancelled in an error box: the rest can still be undone later.
-    if (!outcome.bCancelled) {
-        if (journal::Fault fault = journal::AppendUndone(
-                journal::JournalPath(), static_cast<std::uint32_t>(outcome.nBack),
-                static_cast<std::uint32_t>(outcome.failures.size()))) {
-            // The files are back all the same; without the record Undo would be offered again,
-            // and would find nothing left to do but what failed.
-            outcome.failures.push_back(
-                "(the journal could not record the undo: " + tolvane::JournalWhy(fault) + ")");
-        }
+    if (!outcome.bCancelled &&
+        journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
+                                 static_cast<std::uint32_t>(outcome.left.size()))) {
+        // The files are back all the same; without the record Undo would be offered again,
+        // and would find nothing left to do but what failed.
+        outcome.left.push_back("(" + journalFile.Why() + ")");
     }
-    ShowOutcome(outcome, run.folder);
+    AfxMessageBox(tolvane::undo::OutcomeText(outcome, survey.run().start.folder), MB_OK);
 }
 
-// The journal, or nothing after telling the user why it cannot be used.
-bool ReadUsableJournal(journal::ReadResult* pResult, bool bSayMissing) {
-    const std::string path = tolvane::journal::JournalPath();
-    *pResult = journal::Read(path);
-    switch (pResult->status) {
-    case journal::Status::Ok:
-        return true;
-    case journal::Status::Missing:
-        if (bSayMissing) {
-            AfxMessageBox("There is no rename to undo.", MB_OK);
+// Undo, under the lock of the runs.
+void UndoNewest(CRenameDlg& dlg) {
+    std::string path;
+    journal::SummaryResult summary;
+    switch (FindNewest(&path, &summary)) {
+    case Newest::None:
+        AfxMessageBox("There is no rename to undo.", MB_OK);
+        return;
+    case Newest::AllUndone:
+        AfxMessageBox("The last rename has been undone already.", MB_OK);
+        return;
+    case Newest::Untrusted:
+        TellUntrusted(path, summary.status, summary.why);
+        return;
+    case Newest::Found:
+        break;
+    }
+    journal::JournalFile journalFile;
+    const journal::ReadResult read = journalFile.Open(path);
+    if (read.status != journal::Status::Ok) {
+        TellUntrusted(path, read.status, read.why);
+        return;
+    }
+    const Survey survey(read.run);
+    if (!survey.Why().empty()) {
+        AfxMessageBox("The last rename cannot be undone: " + CString(survey.Why()) + ".", MB_OK);
+        return;
+    }
+    CString strQuestion = "Undo the last rename in ";
+    strQuestion += CString(read.run.start.folder);
+    strQuestion += "?\n";
+    strQuestion += Files(survey.Elsewhere());
+    strQuestion +=
+        survey.Elsewhere() == 1 ? " gets its old name back." : " get their old names back.";
+    if (AfxMessageBox(strQuestion, MB_YESNO) == IDNO) {
+        return;
+    }
+    UndoSurveyed(dlg, survey, journalFile);
+}
+
+// The journal of a run cut short, newest first, whose lock is free (the caller holds it):
+// journals that cannot be trusted on the way are told of. False when there is none.
+bool FindCutShort(std::string* pPath) {
+    for (const journal::JournalEntry& entry : journal::ListJournals()) {
+        const journal::SummaryResult summary = journal::ReadSummary(entry.path);
+        if (summary.status == journal::Status::Missing) {
+            continue;
         }
-        return false;
-    case journal::Status::Damaged: {
-        // Put aside, so that it is told once; the bytes stay for whoever wants to look.
-        std::string aside;
-        const bool bAside = !journal::PutAside(path, &aside);
-        CString strMessage = "The journal of the last rename, ";
-        strMessage += CString(path);
-        strMessage += ", cannot be used: ";
-        strMessage += CString(tolvane::JournalWhy(pResult->fault));
-        strMessage += bAside ? ". It was put aside as " + CString(aside) + "." : CString(".");
-        strMessage += " The last rename cannot be undone.";
-        AfxMessageBox(strMessage, MB_OK);
-        return false;
-    }
-    case journal::Status::Foreign:
-    case journal::Status::Unreadable: {
-        CString strMessage = "The journal of the last rename, ";
-        strMessage += CString(path);
-        strMessage += ", is not used: ";
-        strMessage += CString(tolvane::JournalWhy(pResult->fault));
-        strMessage += ". The last rename cannot be undone.";
-        AfxMessageBox(strMessage, MB_OK);
-        return false;
-    }
+        if (summary.status != journal::Status::Ok) {
+            TellUntrusted(entry.path, summary.status, summary.why);
+            continue;
+        }
+        if (summary.summary.end == journal::End::None && !summary.summary.undone) {
+            *pPath = entry.path;
+            return true;
+        }
     }
     return false;
 }
@@ -390,85 +410,76 @@ bool ReadUsableJournal(journal::ReadResult* pResult, bool bSayMissing) {
 } // namespace
 
 BOOL CRenameDlg::CanUndoLastRun() {
-    journal::ReadResult result = journal::Read(journal::JournalPath());
-    return result.status == journal::Status::Ok && !result.run.undone &&
-                   !tolvane::undo::IsRunStillGoing(result.run)
-               ? TRUE
-               : FALSE;
+    if (tolvane::LastRunWentUnjournaled()) {
+        return FALSE;
+    }
+    std::string path;
+    journal::SummaryResult summary;
+    if (FindNewest(&path, &summary) != Newest::Found) {
+        return FALSE;
+    }
+    // A run without its end while someone holds the lock is a run still going on.
+    return summary.summary.end == journal::End::None && journal::IsLockTakenNow() ? FALSE : TRUE;
 }
 
 void CRenameDlg::OnUndoLastRun() {
-    journal::ReadResult result;
-    if (!ReadUsableJournal(&result, true)) {
-        UpdateUndoMenuEntry();
+    if (tolvane::LastRunWentUnjournaled()) {
+        AfxMessageBox(tolvane::kUnjournaledText, MB_OK);
         return;
     }
-    const journal::Run& run = result.run;
-    if (run.undone) {
-        AfxMessageBox("The last rename has been undone already.", MB_OK);
-        UpdateUndoMenuEntry();
-        return;
+    {
+        CWaitCursor wait;
+        // From the survey, before the question, to the last record. A state folder that cannot
+        // be had holds no journal to take back; the look below says so.
+        journal::RunLock lock;
+        if (lock.Error() == journal::JournalError::Busy) {
+            AfxMessageBox(tolvane::kBusyText, MB_OK);
+            return;
+        }
+        UndoNewest(*this);
     }
-    if (tolvane::undo::IsRunStillGoing(run)) {
-        AfxMessageBox("The last rename is still going on in another window. Undo it when it has "
-                      "ended.",
-                      MB_OK);
-        return;
-    }
-    CWaitCursor wait;
-    Survey survey;
-    tolvane::undo::Locate(run, &survey);
-    if (!survey.usable()) {
-        AfxMessageBox("The last rename cannot be undone: " + CString(survey.why) + ".", MB_OK);
-        return;
-    }
-    CString strQuestion = "Undo the last rename in ";
-    strQuestion += CString(run.folder);
-    strQuestion += "?\n";
-    strQuestion += Files(static_cast<size_t>(survey.nElsewhere));
-    strQuestion +=
-        survey.nElsewhere == 1 ? " gets its old name back." : " get their old names back.";
-    if (AfxMessageBox(strQuestion, MB_YESNO) == IDNO) {
-        return;
-    }
-    UndoSurveyed(*this, survey, run);
     UpdateUndoMenuEntry();
 }
 
 void CRenameDlg::RecoverInterruptedRun() {
-    journal::ReadResult result;
-    if (!ReadUsableJournal(&result, false)) {
+    // Held by another window: its run is going on, and its journal is no business of ours.
+    journal::RunLock lock;
+    if (!lock.IsHeld()) {
         return;
     }
-    const journal::Run& run = result.run;
-    if (run.end != journal::End::None || run.undone || tolvane::undo::IsRunStillGoing(run)) {
+    std::string path;
+    if (!FindCutShort(&path)) {
         return;
     }
+    journal::JournalFile journalFile;
+    const journal::ReadResult read = journalFile.Open(path);
+    if (read.status != journal::Status::Ok) {
+        TellUntrusted(path, read.status, read.why);
+        return;
+    }
+    const journal::Run& run = read.run;
     CWaitCursor wait;
-    Survey survey;
-    tolvane::undo::Locate(run, &survey);
-    if (!survey.usable()) {
-        AfxMessageBox(
-            "The last rename did not finish, and it cannot be undone: " + CString(survey.why) + ".",
-            MB_OK);
-        journal::AppendEnd(journal::JournalPath(), journal::End::CutShort, 0);
+    const Survey survey(run);
+    if (!survey.Why().empty()) {
+        AfxMessageBox("The last rename did not finish, and it cannot be undone: " +
+                          CString(survey.Why()) + ".",
+                      MB_OK);
+        journalFile.AppendEnd(journal::End::CutShort, 0);
         return;
     }
     CString strQuestion = "The last rename did not finish: in ";
-    strQuestion += CString(run.folder);
+    strQuestion += CString(run.start.folder);
     strQuestion += ", ";
-    strQuestion += Number(static_cast<size_t>(survey.nElsewhere));
+    strQuestion += CString(std::to_string(survey.Elsewhere()));
     strQuestion += " of ";
-    strQuestion += Files(run.total);
+    strQuestion += Files(run.start.total);
     strQuestion += " had been renamed when it stopped.\nUndo it, so that they get their old names "
                    "back?";
     if (AfxMessageBox(strQuestion, MB_YESNO) != IDNO) {
-        UndoSurveyed(*this, survey, run);
+        UndoSurveyed(*this, survey, journalFile);
         return;
     }
-    // Kept for the Undo entry; every file is under one name now.
-    tolvane::undo::DropLeftReservations(&survey);
-    SettleInBetween(survey, run.folder);
-    journal::AppendEnd(journal::JournalPath(), journal::End::CutShort,
-                       static_cast<std::uint32_t>(survey.nElsewhere));
+    // Kept for the Undo entry: what the evidence proves is settled, the rest stays.
+    const std::size_t nRenamed = tolvane::undo::Settle(survey);
+    journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(nRenamed));
 }

@@ -1,45 +1,43 @@
-// Taking the last run back, from its journal (platform/files/JournalStore.h): Undo from the window
-// menu, and the question at start-up when the last run never recorded its end. The files are
-// found again in one listing of the folder, by inode where the file system gives one (so that
-// a file renamed by hand since is still found), else by the names the journal holds.
+// Taking a run back from its journal, on the survey's evidence (engine/UndoSurvey.h): Undo of
+// the newest run not undone, from the window menu, and the question at start-up about a run that
+// was cut short (a journal without an end record, whose lock nobody holds). Each holds the lock
+// of the runs from its survey, before its question, to its last record; the next Undo takes the
+// run before.
 #pragma once
 
-#include "platform/files/FolderListing.h"
-#include "platform/files/JournalStore.h"
+#include "engine/UndoSurvey.h"
+#include "platform/text/String.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+class CRenameDlg;
+
 namespace tolvane::undo {
 
-// Where one file of the journal is now.
-struct Located {
-    const journal::Entry* pEntry = nullptr;
-    std::string current;     // the name it has now; empty when it is gone from the folder
-    std::string secondName;  // a name the run's rename left beside current (a hard link made
-                             // before the old name was removed), to go
-    bool bTemporary = false; // current is the name in between of a change of case
+// What the way back did.
+struct Outcome {
+    std::size_t nBack = 0;
+    // The files left as they are: a line each, "name: why", in the journal's order.
+    std::vector<std::string> left;
+    bool bCancelled = false;
 };
 
-struct Survey {
-    FolderListing listing; // open on the folder: the renames are made inside it
-    std::string why;       // when the folder cannot be used: the reason
-    std::vector<Located> files;
-    int nElsewhere = 0; // files not under their old name
-    // Wanted names held by a reservation that a rename killed before its last step left
-    // behind (see TemporaryName.h): no file of the user's, to go.
-    std::vector<std::string> reservations;
+// Removes the run's marks, then renames every file the survey found under a name of the run
+// back to its old name, each after its identity is checked again, never replacing a name (a
+// taken old name is reported, not numbered), and takes the name the run added away from a file
+// it left under two. A failure shows the rename's error box; its Cancel leaves the rest as they
+// are. The dialog's bar shows the renames.
+Outcome TakeBack(CRenameDlg& dlg, const Survey& survey);
 
-    bool usable() const { return why.empty(); }
-};
+// What the recovery does when the user keeps the run: the run's marks go, a file under the
+// run's temporary name goes to the name the run meant where that is free, and of a file under
+// two names the old name goes; nothing else is touched, and nothing is said. The files not
+// under their old names.
+std::size_t Settle(const Survey& survey);
 
-// Lists the run's folder once and finds each file of the journal in it.
-void Locate(const journal::Run& run, Survey* pSurvey);
-
-// Removes the reservations the survey found.
-void DropLeftReservations(Survey* pSurvey);
-
-// Whether the process that wrote the journal is this program, still running.
-bool IsRunStillGoing(const journal::Run& run);
+// The closing box's text of a way back in the folder.
+CString OutcomeText(const Outcome& outcome, const std::string& folder);
 
 } // namespace tolvane::undo

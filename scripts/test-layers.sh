@@ -29,7 +29,7 @@ platform/text     -                                                       -     
 platform          platform/text                                           core,QApplication  canberra.h
 platform/files    platform/text,platform/Types.h,platform/files/journal/Token.h  core        posix
 platform/files/journal  platform/text,platform/Types.h,platform/files         core               posix
-platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Identity.h  -  zlib.h
+platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -

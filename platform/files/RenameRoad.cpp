@@ -220,7 +220,7 @@ void RenameRoad::Serve(RoadRun run) {
     if (!run.token.empty()) {
         m_token = std::move(run.token);
     } else if (m_token.empty()) {
-        m_token = journal2::NewRunToken();
+        m_token = journal::NewRunToken();
     }
     m_case = run.folderCase;
 }

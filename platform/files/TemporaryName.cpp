@@ -11,12 +11,12 @@ namespace {
 
 constexpr std::string_view kMark = ".tolvane-";
 constexpr std::string_view kReservation = "tolvane reservation ";
-constexpr size_t kTokenDigits = 2 * journal2::kTokenBytes;
+constexpr size_t kTokenDigits = 2 * journal::kTokenBytes;
 
 // Whether s could be the beginning of a token: what follows it could make one.
 bool CouldBeTokenBeginning(std::string_view s) {
     return s.size() <= kTokenDigits &&
-           journal2::IsRunToken(std::string(s) + std::string(kTokenDigits - s.size(), '0'));
+           journal::IsRunToken(std::string(s) + std::string(kTokenDigits - s.size(), '0'));
 }
 
 // The value of n's digits as MakeTemporaryName writes them (no leading zero); nothing for any
@@ -64,7 +64,7 @@ std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
     }
     const std::string_view token = name.substr(tokenAt, kTokenDigits);
     const std::optional<unsigned long> n = Count(name.substr(dash + 1));
-    if (!journal2::IsRunToken(token) || !n) {
+    if (!journal::IsRunToken(token) || !n) {
         return std::nullopt;
     }
     return TemporaryNameParts{std::string(name.substr(0, tokenAt - kMark.size())),
@@ -103,7 +103,7 @@ std::string MakeReservationContent(std::string_view token) {
 }
 
 bool IsReservationOf(std::string_view content, std::string_view token) {
-    return journal2::IsRunToken(token) && content == MakeReservationContent(token);
+    return journal::IsRunToken(token) && content == MakeReservationContent(token);
 }
 
 std::optional<std::string> TokenOfReservation(std::string_view content) {
@@ -112,7 +112,7 @@ std::optional<std::string> TokenOfReservation(std::string_view content) {
         return std::nullopt;
     }
     const std::string_view token = content.substr(kReservation.size(), kTokenDigits);
-    if (!journal2::IsRunToken(token)) {
+    if (!journal::IsRunToken(token)) {
         return std::nullopt;
     }
     return std::string(token);

@@ -1,6 +1,7 @@
 // The rules that pick the files of a run and build their new names, each checked on its own
 // against a table of cases. The dialog is real (the extension list lives in its combo box), but
 // the fields are set directly: these are the steps the run takes, not what a user types.
+#include "engine/QualifyingEntry.h"
 #include "engine/RenameDlg.h"
 #include "engine/RenamePass.h"
 #include "engine/RunOptions.h"
@@ -309,13 +310,15 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         {"a.jpg", FILE_ATTRIBUTE_DIRECTORY, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_HIDDEN, 1, false},
         {"a.jpg", FILE_ATTRIBUTE_SYSTEM, 1, false},
-        // A file a run left under a temporary name is not the user's to rename by that name;
-        // a name that only looks a little like one is, and so is the mark of an earlier version,
-        // which carried no token.
-        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef-3", FILE_ATTRIBUTE_NORMAL, 0, false},
+        // Names that look like a run's temporary names are the user's, to be renamed like any
+        // other, and so is a temporary name whose token no journal of the user's holds (here
+        // none): only such a token makes a run's mark (see RoleOfEntryTest).
+        {"a.jpg.tolvane-0123456789abcdef0123456789abcdef-3", FILE_ATTRIBUTE_NORMAL, 0, true},
         {"a.jpg.tolvane-0123456789abcdef0123456789abcdef", FILE_ATTRIBUTE_NORMAL, 0, true},
         {"a.tolvane-0123456789abcdef0123456789abcdef-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
         {"a.jpg.tolvane-4711-3", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.jpg.tolvane-4711", FILE_ATTRIBUTE_NORMAL, 0, true},
+        {"a.tolvane-4711-3.jpg", FILE_ATTRIBUTE_NORMAL, 1, true},
     };
     SetList({"jpg"});
     for (const Case& c : cases) {
@@ -327,6 +330,37 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
         CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
         EXPECT_EQ(dlg().IsQualifyingEntry(tolvane::FolderEntry{c.name, c.attributes}, strExtension),
                   c.expected);
+    }
+}
+
+TEST(RoleOfEntryTest, OnlyATemporaryNameWithTheTokenOfAJournalIsLeftOut) {
+    const std::string journaled = "0123456789abcdef0123456789abcdef";
+    const std::string other = "fedcba9876543210fedcba9876543210";
+    tolvane::RunOptions options;
+    options.journaledTokens = {other, journaled};
+    struct Case {
+        std::string name;
+        tolvane::EntryRole role;
+    };
+    const Case cases[] = {
+        {"a.jpg.tolvane-" + journaled + "-3", tolvane::EntryRole::UnderRunsTemporaryName},
+        {"a.jpg.tolvane-" + other + "-12", tolvane::EntryRole::UnderRunsTemporaryName},
+        // A token no journal holds, or none at all: an ordinary name.
+        {"a.jpg.tolvane-0000000000000000ffffffffffffffff-3", tolvane::EntryRole::File},
+        {"budget.xls.tolvane-99999-7", tolvane::EntryRole::File},
+        {"a.jpg.tolvane-" + journaled, tolvane::EntryRole::File},
+        {"a.jpg", tolvane::EntryRole::File},
+        {".a.jpg.tolvane-" + journaled + "-3", tolvane::EntryRole::NotAFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tolvane::FolderEntry entry{CString(c.name), c.name[0] == '.'
+                                                              ? DWORD{FILE_ATTRIBUTE_HIDDEN}
+                                                              : DWORD{FILE_ATTRIBUTE_NORMAL}};
+        EXPECT_EQ(tolvane::RoleOfEntry(options, entry), c.role);
+        // Without the journals' tokens every name is the user's.
+        EXPECT_EQ(tolvane::RoleOfEntry(tolvane::RunOptions{}, entry),
+                  c.role == tolvane::EntryRole::NotAFile ? c.role : tolvane::EntryRole::File);
     }
 }
 
@@ -470,8 +504,11 @@ TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
 
 TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
     TempFolder folder;
-    for (const char* name : {"b.jpg", "a.JPG", ".hidden.jpg", "c.txt", "d.jpg",
-                             "e.jpg.tolvane-0123456789abcdef0123456789abcdef-3"}) {
+    // A file under the temporary name of a journaled run is no file of the walk's.
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    for (const std::string& name :
+         {std::string("b.jpg"), std::string("a.JPG"), std::string(".hidden.jpg"),
+          std::string("c.txt"), std::string("d.jpg"), "e.jpg.tolvane-" + token + "-3"}) {
         folder.write(name);
     }
     folder.mkdir("dir.jpg");
@@ -488,6 +525,7 @@ TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
     options.listedExtensions = {"jpg"};
     options.nStartNumber = 7;
     options.nNumberLimit = 10;
+    options.journaledTokens = {token};
 
     struct Case {
         int nCount;

@@ -1,12 +1,16 @@
 // The way back from a run: Undo of the last run from the window menu, after a complete run,
 // an aborted one and after the user changed the folder by hand; the question at start-up after
 // a run that was cut short; journals that cannot be trusted; a state folder that cannot be
-// written. The real dialog on real folders, every box answered through the test seam.
+// written. The real dialog on real folders, every box answered through the test seam. A file
+// is taken back only on the journal's evidence: one the user renamed by hand since is left
+// where the user put it.
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
-#include "platform/files/JournalStore.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Store.h"
+#include "platform/files/journal/Token.h"
 #include "platform/window/Button.h"
 #include "platform/window/Menu.h"
 #include "support/Fixtures.h"
@@ -167,9 +171,9 @@ TEST_F(UndoTest, UndoAfterACompleteRunPutsEveryFileBackAndIsNotOfferedTwice) {
     ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
     ASSERT_NE(work.contents(), before);
     EXPECT_EQ(ContentsOnly(work.contents()), ContentsOnly(before));
-    journal::ReadResult written = journal::Read(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.fault.err.message();
-    EXPECT_EQ(written.run.entries.size(), 1000u);
+    journal::ReadResult written = journal::ReadJournal(home.journalFile());
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
+    EXPECT_EQ(written.run.size(), 1000u);
     EXPECT_EQ(written.run.end, journal::End::Complete);
     EXPECT_TRUE(UndoOffered());
 
@@ -180,7 +184,7 @@ TEST_F(UndoTest, UndoAfterACompleteRunPutsEveryFileBackAndIsNotOfferedTwice) {
     EXPECT_EQ(work.contents(), before);
     EXPECT_FALSE(dlg->GetDlgItem(IDC_PROGRESS)->IsWindowVisible());
     EXPECT_FALSE(UndoOffered());
-    EXPECT_TRUE(journal::Read(home.journalFile()).run.undone);
+    EXPECT_TRUE(journal::ReadJournal(home.journalFile()).run.undone);
 
     // A later start does not offer it either.
     Start();
@@ -212,8 +216,8 @@ TEST_F(UndoTest, UndoAfterAnAbortedRunTakesBackWhatWasRenamed) {
     Rename("A_prefix_of_thirty_characters_");
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Aborted!");
-    journal::ReadResult written = journal::Read(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.fault.err.message();
+    journal::ReadResult written = journal::ReadJournal(home.journalFile());
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
     EXPECT_EQ(written.run.end, journal::End::Aborted);
     const Contents after = work.contents();
     int nRenamed = 0;
@@ -230,7 +234,9 @@ TEST_F(UndoTest, UndoAfterAnAbortedRunTakesBackWhatWasRenamed) {
     EXPECT_EQ(work.contents(), before);
 }
 
-TEST_F(UndoTest, UndoFindsFilesRenamedByHandAndListsThoseItCannotPutBack) {
+// A file renamed by hand since the run is the user's now: Undo leaves it where it is and says
+// so, as it does for a file that is gone and one whose old name another file has taken.
+TEST_F(UndoTest, UndoLeavesFilesRenamedByHandAndListsThoseItCannotPutBack) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
         work.write(name);
     }
@@ -245,11 +251,14 @@ TEST_F(UndoTest, UndoFindsFilesRenamedByHandAndListsThoseItCannotPutBack) {
 
     boxes.clear();
     Undo();
-    EXPECT_EQ(texts(),
-              std::vector<std::string>(
-                  {UndoQuestion(4), UndoDone(3, "\nThese could not:\nc.jpg: gone from the folder"
-                                                "\nT_d4.jpg: its old name d.jpg is taken now")}));
+    EXPECT_EQ(texts(), std::vector<std::string>(
+                           {UndoQuestion(3), UndoDone(2, "\nThese could not:\nT_b2.jpg: renamed "
+                                                         "since the run\nc.jpg: gone from the "
+                                                         "folder\nT_d4.jpg: its old name d.jpg "
+                                                         "is taken now")}));
     Contents expected = before;
+    expected.erase("b.jpg");
+    expected["by hand.jpg"] = "content of b.jpg";
     expected.erase("c.jpg");
     expected["d.jpg"] = "a new file under an old name";
     expected["T_d4.jpg"] = "content of d.jpg";
@@ -332,13 +341,18 @@ TEST_F(UndoTest, ARunThatCannotBeJournaledTakesTheLastRunsUndoAway) {
     EXPECT_EQ(boxes[1].text.rfind("Undo will not be available for this rename: ", 0), 0u)
         << boxes[1].text;
     EXPECT_FALSE(UndoOffered());
+    boxes.clear();
+    Undo();
+    EXPECT_EQ(texts(), std::vector<std::string>({"The last rename could not be journaled, so no "
+                                                 "earlier rename is offered for undoing."}));
     ASSERT_EQ(chown((home.stateHome() + "/tolvane").c_str(), geteuid(), getegid()), 0);
 }
 
-// The state a run leaves when it is cut short in its renaming pass: a journal without an end,
-// some files renamed, one caught in the middle of a change of case (under its name in between),
-// one caught between the two steps of a rename by a new link (under both names) and one whose
-// wanted name was reserved for a rename that never came.
+// The state a run leaves when it is cut short in its renaming pass: a journal without an end
+// and without the results of its batch, some files renamed, one caught in the middle of a
+// change of case (under the run's temporary name), one caught between the two steps of a rename
+// by a new link (under both names) and one whose wanted name was reserved for a rename that
+// never came.
 class RecoveryTest : public UndoTest {
 protected:
     // The token of the run that was cut short, which its marks carry.
@@ -346,40 +360,52 @@ protected:
     void MakeCutShortRun() {
         Files(8);
         before = work.contents();
-        journal::Run start;
-        struct stat st;
-        ASSERT_EQ(stat(work.path().c_str(), &st), 0);
+        token = journal::NewRunToken();
+        ASSERT_FALSE(token.empty());
+        const int fd = open(work.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        tolvane::FileIdentity folder;
+        ASSERT_FALSE(tolvane::IdentityOf(fd, &folder));
+        journal::Start start;
         start.user = static_cast<std::uint32_t>(geteuid());
-        start.pid = 999999999; // no such process: the run is not going on
+        start.pid = static_cast<std::uint32_t>(getpid());
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        start.startTime = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-        start.folderDevice = static_cast<std::uint64_t>(st.st_dev);
-        start.folderInode = static_cast<std::uint64_t>(st.st_ino);
+        start.startNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+        start.folderDevice = folder.device;
+        start.folderInode = folder.inode;
         start.total = 8;
+        start.token = token;
         start.folder = work.path();
-        std::vector<journal::Entry> entries;
+        journal::Batch batch;
+        tolvane::IdentityReader identities(fd);
         for (int i = 1; i <= 8; ++i) {
-            std::string old = "IMG_" + std::to_string(i) + ".jpg";
-            ASSERT_EQ(stat(work.file(old).c_str(), &st), 0);
-            entries.push_back({static_cast<std::uint64_t>(st.st_ino), old, "T_" + old});
+            const std::string old = "IMG_" + std::to_string(i) + ".jpg";
+            tolvane::FileIdentity identity;
+            ASSERT_FALSE(identities.Take(old.c_str(), &identity));
+            ASSERT_TRUE(batch.Add(identity, old, "T_" + old));
         }
-        journal::Writer writer;
-        writer.Begin(start);
-        ASSERT_EQ(writer.WriteBatch(entries), std::error_code()) << writer.Error().message();
+        close(fd);
+        {
+            // A writer that goes without its end leaves the journal as a killed run does.
+            journal::RunLock lock;
+            journal::Writer writer;
+            ASSERT_FALSE(writer.Begin(start, lock)) << writer.Why();
+            ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+        }
         // Renamed: 1, 2, 3. In between: 4. Two names: 5. Not reached: 6, 7, 8.
         for (int i = 1; i <= 3; ++i) {
-            ASSERT_EQ(rename(work.file(entries[i - 1].oldName).c_str(),
-                             work.file(entries[i - 1].wantedName).c_str()),
-                      0);
+            const std::string old = "IMG_" + std::to_string(i) + ".jpg";
+            ASSERT_EQ(rename(work.file(old).c_str(), work.file("T_" + old).c_str()), 0);
         }
-        const std::string temp = tolvane::MakeTemporaryName("IMG_4.jpg", kRunToken, 1);
+        const std::string temp = tolvane::MakeTemporaryName("IMG_4.jpg", token, 1);
         ASSERT_EQ(rename(work.file("IMG_4.jpg").c_str(), work.file(temp).c_str()), 0);
         ASSERT_EQ(link(work.file("IMG_5.jpg").c_str(), work.file("T_IMG_5.jpg").c_str()), 0);
         // And the wanted name of 6 reserved by a rename that stopped before its last step.
-        work.write("T_IMG_6.jpg", tolvane::MakeReservationContent(kRunToken));
+        work.write("T_IMG_6.jpg", tolvane::MakeReservationContent(token));
     }
     Contents before;
+    std::string token;
 };
 
 TEST_F(RecoveryTest, YesTakesTheRunBackAndEveryFileHasItsOldNameOnce) {
@@ -410,7 +436,7 @@ TEST_F(RecoveryTest, NoLeavesEveryFileUnderOneNameAndUndoTakesItBackLater) {
         EXPECT_FALSE(tolvane::OriginalOfTemporaryName(name).has_value()) << name;
     }
     // The question is not asked again; the run waits for Undo.
-    EXPECT_EQ(journal::Read(home.journalFile()).run.end, journal::End::CutShort);
+    EXPECT_EQ(journal::ReadJournal(home.journalFile()).run.end, journal::End::CutShort);
     EXPECT_TRUE(UndoOffered());
     boxes.clear();
     Start();
@@ -473,25 +499,30 @@ TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsReportedAndNothingIsRenamed) {
 
 TEST_F(RecoveryTest, ARunStillGoingInAnotherWindowIsLeftAlone) {
     MakeCutShortRun();
-    // The journal names this very program's process... of another window: a child that
-    // runs the same program, alive while the dialog starts.
-    journal::ReadResult result = journal::Read(home.journalFile());
-    ASSERT_EQ(result.status, journal::Status::Ok);
+    // Another window holds the lock of the runs: a child that has taken it, alive while the
+    // dialog starts.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        journal::RunLock lock;
+        const char held = lock.IsHeld() ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1) {
+            _exit(1);
+        }
         pause();
         _exit(0);
     }
-    journal::Run start = result.run;
-    start.pid = static_cast<std::uint32_t>(child);
-    journal::Writer writer;
-    writer.Begin(start);
-    ASSERT_EQ(writer.WriteBatch(result.run.entries), std::error_code());
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
     const Contents left = work.contents();
     Start();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_EQ(held, 'y');
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(work.contents(), left);
     EXPECT_FALSE(UndoOffered());

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-using namespace tolvane::journal2;
+using namespace tolvane::journal;
+using tolvane::FileIdentity;
 
 namespace {
 

@@ -523,51 +523,54 @@ private:
     pid_t m_pid;
 };
 
-TEST_F(FaultTest, FilesUnderATemporaryNameGetTheirNamesBackOrAreNamedInABox) {
+// Names and contents that look like the marks of a run carry no token of the user's journals
+// (here there is none): a temporary name with the token of no journal, even one holding a
+// reservation's line, the form of an earlier version with a process id, even of a process that
+// still runs. They are the user's, and a run renames them like any other file, putting nothing
+// back and leaving nothing out.
+TEST_F(FaultTest, NamesThatLookLikeTemporaryNamesAreRenamedAsOrdinaryFiles) {
     const std::string work = m_root.file("work");
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     IdleProcess running;
     ASSERT_GT(running.pid(), 0);
-    // The tokens of two runs that are over.
     const std::string gone = "0123456789abcdef0123456789abcdef";
     const std::string earlier = "fedcba9876543210fedcba9876543210";
-    // An earlier version marked its temporary names with its process id; such a name, even of a
-    // process that still runs, carries no token and is the user's.
     const std::string busy = std::to_string(running.pid());
-    const std::map<std::string, std::string> before = {
-        {"IMG_1.JPG", "photo IMG_1.JPG"},
-        {"IMG_2.JPG.tolvane-" + gone + "-1", "photo IMG_2.JPG"},
-        {"IMG_3.JPG.tolvane-" + earlier + "-7", "photo IMG_3.JPG"},
-        {"IMG_4.JPG.tolvane-" + busy + "-1", "photo IMG_4.JPG"},
-        // Its own name has been given to another file since.
-        {"IMG_1.JPG.tolvane-" + gone + "-2", "the first IMG_1.JPG"},
-        // Killed while the temporary name was held by a reservation: the file kept its name.
-        {"IMG_5.JPG", "photo IMG_5.JPG"},
-        {"IMG_5.JPG.tolvane-" + gone + "-3", tolvane::MakeReservationContent(gone)},
-        // Killed while its own name was held by a reservation, for the step back.
-        {"IMG_6.JPG.tolvane-" + gone + "-4", "photo IMG_6.JPG"},
-        {"IMG_6.JPG", tolvane::MakeReservationContent(gone)},
+    const std::string self = std::to_string(getpid());
+    const std::string reservation = tolvane::MakeReservationContent(gone);
+    struct File {
+        std::string name;
+        std::string content; // empty: "was <name>"
+        std::string renamed;
     };
-    for (const auto& [name, content] : before) {
-        ASSERT_TRUE(WriteFile(work + "/" + name, content));
+    // In the order the run takes them, with the names they get: the extension follows the last
+    // dot.
+    const File files[] = {
+        {"IMG_1.JPG", "", "Trip01.JPG"},
+        {"IMG_1.JPG.tolvane-" + gone + "-2", "", "Trip02.tolvane-" + gone + "-2"},
+        {"IMG_2.JPG.tolvane-" + gone + "-1", "", "Trip03.tolvane-" + gone + "-1"},
+        {"IMG_3.JPG.tolvane-" + earlier + "-7", "", "Trip04.tolvane-" + earlier + "-7"},
+        {"IMG_4.JPG.tolvane-" + busy + "-1", "", "Trip05.tolvane-" + busy + "-1"},
+        {"IMG_5.JPG", "", "Trip06.JPG"},
+        {"IMG_5.JPG.tolvane-" + gone + "-3", reservation, "Trip07.tolvane-" + gone + "-3"},
+        {"IMG_6.JPG", reservation, "Trip08.JPG"},
+        {"IMG_6.JPG.tolvane-" + gone + "-4", "", "Trip09.tolvane-" + gone + "-4"},
+        {"IMG_7.JPG.tolvane-999999999-1", "", "Trip10.tolvane-999999999-1"},
+        {"IMG_8.JPG.tolvane-" + self + "-7", "", "Trip11.tolvane-" + self + "-7"},
+    };
+    std::map<std::string, std::string> expected;
+    for (const File& file : files) {
+        const std::string content = file.content.empty() ? "was " + file.name : file.content;
+        ASSERT_TRUE(WriteFile(work + "/" + file.name, content));
+        expected[file.renamed] = content;
     }
     g_nFaults += 4;
     BoxAnswerer boxes;
     RunDialog(TripOptions(work), boxes);
 
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[0].type, static_cast<unsigned>(MB_OK));
-    EXPECT_EQ(boxes.boxes()[0].text,
-              "These files in " + work +
-                  " are still under the temporary name of a rename that did not end, and are "
-                  "left out of this run:\n\"IMG_1.JPG.tolvane-" +
-                  gone + "-2\" (was \"IMG_1.JPG\"): another file has that name.");
-    EXPECT_EQ(boxes.boxes()[1].text.rfind("Total files to rename: 6    ", 0), 0u)
-        << boxes.boxes()[1].text;
-    auto expected = Photos({{1, 1}, {2, 2}, {3, 3}, {5, 5}, {6, 6}}, {});
-    expected["IMG_1.JPG.tolvane-" + gone + "-2"] = "the first IMG_1.JPG";
-    // Renamed like any file of the user's: its extension is what follows its last dot.
-    expected["Trip4.tolvane-" + busy + "-1"] = "photo IMG_4.JPG";
+    ASSERT_EQ(boxes.boxes().size(), 1u) << boxes.boxes().back().text;
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Total files to rename: 11    ", 0), 0u)
+        << boxes.boxes()[0].text;
     EXPECT_EQ(FilesIn(work), expected);
 }
 
@@ -624,9 +627,10 @@ TEST_F(FaultTest, AppendOnlyFolderThroughBindfsLeavesTwoNamesAndSaysSo) {
 }
 
 // A case change on FAT whose second step fails, and whose step back fails too: the file stays
-// under its temporary name, which carries its own, and the box says so. The next run gives it its
-// name back and makes the change.
-TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun) {
+// under its temporary name, which carries its own and the run's token, and the box says so. The
+// next run leaves that mark of a journaled run alone; Undo gives the file its name back, and
+// then the change can be made.
+TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsLeftByTheNextRunAndPutRightByUndo) {
     ScratchFileSystem fs(ScratchFileSystem::Kind::Fat, 16);
     if (!fs.mounted()) {
         GTEST_SKIP() << "no case-insensitive file system to test on: " << fs.why();
@@ -645,7 +649,7 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     {
         // Every step that would reserve a name other than the temporary one fails.
         auto failReservations = [](tolvane::RenameStep step, int, const std::string& name) {
-            return step == tolvane::RenameStep::Reserve && !tolvane::OriginalOfTemporaryName(name)
+            return step == tolvane::RenameStep::Reserve && !tolvane::ParseTemporaryName(name)
                        ? std::make_error_code(std::errc::io_error)
                        : std::error_code();
         };
@@ -658,7 +662,8 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
     auto files = FilesIn(work);
     ASSERT_EQ(files.size(), 1u);
     const std::string stranded = files.begin()->first;
-    EXPECT_EQ(tolvane::OriginalOfTemporaryName(stranded).value_or("?"), "a.JPG") << stranded;
+    const std::optional<tolvane::TemporaryNameParts> parts = tolvane::ParseTemporaryName(stranded);
+    EXPECT_EQ(parts ? parts->original : "?", "a.JPG") << stranded;
     EXPECT_EQ(files.begin()->second, "was a.JPG");
     std::vector<std::string> errors = boxes.errors();
     ASSERT_EQ(errors.size(), 1u);
@@ -666,6 +671,20 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsPutRightByTheNextRun)
                              ":\nInput/output error. The file could not be given its name back "
                              "and is now named \"" +
                              stranded + "\".");
+
+    RunDialog(o, boxes);
+    EXPECT_EQ(boxes.texts(MB_OK), std::vector<std::string>{"There are no files to rename?"});
+    EXPECT_EQ(FilesIn(work), files);
+
+    {
+        CRenameDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        boxes.clear();
+        dlg.SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+    }
+    EXPECT_EQ(boxes.texts(MB_OK),
+              std::vector<std::string>{"1 file got its old name back in " + work + "."});
+    EXPECT_EQ(FilesIn(work), (std::map<std::string, std::string>{{"a.JPG", "was a.JPG"}}));
 
     RunDialog(o, boxes);
     EXPECT_TRUE(boxes.errors().empty());

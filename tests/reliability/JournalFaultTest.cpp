@@ -4,7 +4,7 @@
 #include "ReliabilitySupport.h"
 
 #include "platform/MessageBox.h"
-#include "platform/files/JournalStore.h"
+#include "platform/files/journal/Store.h"
 #include "platform/window/Menu.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +102,9 @@ TEST_F(JournalFaultTest, AStateFolderThatFillsUpMidRunLeavesNoPartOfTheRunToUndo
     EXPECT_EQ(NoUndoNotes(), 1u);
     EXPECT_EQ(Renamed(), 5000u);
     EXPECT_FALSE(UndoOffered());
-    EXPECT_EQ(tolvane::journal::Read(tolvane::journal::JournalPath()).status,
-              tolvane::journal::Status::Missing);
+    std::error_code error;
+    EXPECT_TRUE(tolvane::journal::ListJournals(&error).empty());
+    EXPECT_FALSE(error);
     m_pDlg.reset();
     umount2(small.path().c_str(), MNT_DETACH);
 }

@@ -118,20 +118,18 @@ std::string WithExtensionCase(const std::string& name, bool bUpper) {
 
 // The new name the run means to give each file, by its own name, in the order the run takes
 // them (a case run needs no order).
-// Reservations a kill left are not files: the run removes them before it counts, and gives
-// files under a temporary name their own names back.
+// A file under a temporary name of a run (every run here is journaled) is the run's mark, left
+// out for the recovery and Undo to settle; whatever else a kill left (an empty file under a
+// wanted name, which nothing proves to be the run's) is a file like any other.
 std::map<std::string, std::string> Plan(const std::string& folder, const std::string& prefix,
-                                        const std::string& extCase,
-                                        const std::map<std::string, std::string>& identities) {
+                                        const std::string& extCase) {
     std::vector<std::string> names;
     tolvane::FolderListing listing; // the order the run takes them in
     EXPECT_EQ(listing.Open(CString(folder)), std::error_code());
     for (int i = 0; i < listing.GetCount(); ++i) {
         std::string name(listing.GetName(i));
-        auto it = identities.find(name);
-        if (!tolvane::IsDotName(name) && name[0] != '.' &&
-            !(it != identities.end() && IsReservation(it->second))) {
-            names.push_back(Logical(name));
+        if (!tolvane::IsDotName(name) && name[0] != '.' && !tolvane::ParseTemporaryName(name)) {
+            names.push_back(name);
         }
     }
     std::map<std::string, std::string> plan;
@@ -314,7 +312,19 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
             startAgain();
         }
         const auto before = Identities(seen, bByContent);
-        const auto plan = Plan(work, prefix, extCase, before);
+        const auto plan = Plan(work, prefix, extCase);
+        // What earlier kills left that the recovery could not prove to be the run's stays as it
+        // is: photos under the run's temporary name whose name was held by an empty file, and
+        // those files. The photos the run means to rename are the others.
+        long nMarksBefore = 0;
+        long nTemporaryBefore = 0;
+        long nPhotos = 0;
+        for (const auto& [entry, identity] : before) {
+            const bool bTemporary = tolvane::ParseTemporaryName(entry).has_value();
+            nMarksBefore += IsReservation(identity) ? 1 : 0;
+            nTemporaryBefore += bTemporary && !IsReservation(identity) ? 1 : 0;
+            nPhotos += !bTemporary && !IsReservation(identity) && plan.count(entry) != 0 ? 1 : 0;
+        }
 
         DriverProcess driver;
         driver.setExtensionCase(extCase);
@@ -359,10 +369,11 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         } else {
             // It finished first: every file renamed, under one name, and nothing left over;
             // the next kill comes sooner.
-            EXPECT_EQ(tally.nRenamed, static_cast<long>(plan.size()))
+            EXPECT_EQ(tally.nRenamed, nPhotos)
                 << "for instance " << ::testing::PrintToString(tally.others);
-            EXPECT_EQ(tally.nTemporary, 0) << "files under a temporary name after a whole run";
-            EXPECT_EQ(tally.nReservations, 0) << "reservations left after a whole run";
+            EXPECT_EQ(tally.nTemporary, nTemporaryBefore)
+                << "files under a temporary name after a whole run";
+            EXPECT_EQ(tally.nReservations, nMarksBefore) << "reservations left after a whole run";
             passSeconds = std::max(0.05, elapsed * 0.8);
         }
         nTwoNames = tally.nTwoNames;

@@ -4,6 +4,13 @@
 // must bring every content back under its original name, once; answering No must leave every
 // content under exactly one visible name, and Undo must then take the run back.
 //
+// The way back renames only what the journal's evidence proves. FAT through fusefat keeps
+// neither inode numbers nor birth times, stamps a file with the time of its rename (so the size
+// and time the run recorded no longer know it), and its road holds a wanted name with a file of
+// its own that a kill may leave empty, which nothing proves to be the run's. There every content
+// must still be there once, besides such empty files, and every file that is not back must be
+// counted in the closing box, which names why.
+//
 // TOLVANE_RECOVERY_KILLS=<n> sets the kills per file system and answer (2 by default, 10 with
 // TOLVANE_LONG=1); TOLVANE_KILL_SEED=<n> repeats the moments of an earlier run.
 #include "ReliabilitySupport.h"
@@ -132,6 +139,48 @@ void Clear(const std::string& folder) {
     }
 }
 
+// Whether content is all a file a run's road reserves a name with may hold: its line, or the
+// beginning of it (nothing at all included).
+bool IsMarkContent(const std::string& content) {
+    return tolvane::TokenOfReservation(content) || tolvane::CouldBeCutReservation(content);
+}
+
+// The files the closing box of a way back says were left: the lines after "These could not:"
+// (or "This one could not:"), and the "... and N more." at their end. The boxes as RunDriver
+// gives them, with their line feeds written as \n.
+size_t LeftInClosingBox(const std::vector<std::string>& boxes) {
+    for (const std::string& box : boxes) {
+        if (box.find(" got their old names back in ") == std::string::npos &&
+            box.find(" got its old name back in ") == std::string::npos) {
+            continue;
+        }
+        size_t nLeft = 0;
+        size_t at = box.find("could not:");
+        while (at != std::string::npos && (at = box.find("\\n", at)) != std::string::npos) {
+            at += 2;
+            const std::string_view rest = std::string_view(box).substr(at);
+            if (rest.rfind("... and ", 0) == 0) {
+                nLeft += std::stoul(std::string(rest.substr(8)));
+                break;
+            }
+            ++nLeft;
+        }
+        return nLeft;
+    }
+    return 0;
+}
+
+// The originals that are not under their own names with their own content.
+size_t NotBack(const std::string& folder, const std::map<std::string, std::string>& originals) {
+    const std::map<std::string, std::string> now = FilesIn(folder);
+    size_t n = 0;
+    for (const auto& [name, content] : originals) {
+        auto it = now.find(name);
+        n += it == now.end() || it->second != content ? 1 : 0;
+    }
+    return n;
+}
+
 // Runs the driver with the arguments to its end; its boxes, in order.
 std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home) {
     DriverProcess driver;
@@ -156,7 +205,10 @@ std::vector<std::string> RunDriver(const std::vector<std::string>& args, const s
 
 // One file system: folders killed in their renaming pass and started again, answered in turn.
 // The files live in a folder below the root, which FAT would hold to 512 entries.
-void KillAndRecover(const std::string& root, const std::string& driverName, int nFiles) {
+// bProvable: every file keeps what identifies it through its renames, and no road leaves a
+// file of its own that a kill can cut short (see the top).
+void KillAndRecover(const std::string& root, const std::string& driverName, int nFiles,
+                    bool bProvable) {
     const std::string folder = root + "/photos";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
     const long nKills = EnvNumber("TOLVANE_RECOVERY_KILLS", EnvNumber("TOLVANE_LONG", 0) ? 10 : 2);
@@ -237,9 +289,15 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
             auto after = Look(folder);
             std::multiset<std::string> seen;
             for (const auto& [name, entry] : after) {
-                seen.insert(entry.content);
                 EXPECT_EQ(entry.links, 1u) << name << " has another name too";
-                EXPECT_FALSE(tolvane::OriginalOfTemporaryName(name).has_value()) << name;
+                if (!bProvable && IsMarkContent(entry.content)) {
+                    continue; // perhaps the run's, perhaps not: left as it is
+                }
+                seen.insert(entry.content);
+                // Where a file of the road held its name, a file may wait under the run's
+                // temporary name for Undo.
+                EXPECT_TRUE(!bProvable || !tolvane::OriginalOfTemporaryName(name).has_value())
+                    << name;
             }
             EXPECT_EQ(seen.size(), contents.size()) << "files in the folder";
             std::vector<std::string> missing;
@@ -266,12 +324,22 @@ void KillAndRecover(const std::string& root, const std::string& driverName, int 
                         ++nWrong;
                     }
                 }
-                EXPECT_EQ(nWrong, 0u)
-                    << "not back under their original names, the first: " << first;
-                EXPECT_EQ(now.size(), originals.size()) << "files in the folder";
+                if (bProvable) {
+                    EXPECT_EQ(nWrong, 0u)
+                        << "not back under their original names, the first: " << first;
+                    EXPECT_EQ(now.size(), originals.size()) << "files in the folder";
+                } else {
+                    EXPECT_LE(nWrong, LeftInClosingBox(boxes))
+                        << "not back and not in the closing box, the first: " << first;
+                }
             } else {
-                RunDriver({"--undo"}, home.path());
-                EXPECT_TRUE(FilesIn(folder) == originals) << "Undo after No";
+                const std::vector<std::string> undone = RunDriver({"--undo"}, home.path());
+                if (bProvable) {
+                    EXPECT_TRUE(FilesIn(folder) == originals) << "Undo after No";
+                } else {
+                    EXPECT_LE(NotBack(folder, originals), LeftInClosingBox(undone))
+                        << "Undo after No: not back and not in the closing box";
+                }
             }
             figures += (figures.empty() ? "" : ", ") + std::to_string(nRenamed);
             if (::testing::Test::HasFailure()) {
@@ -294,7 +362,7 @@ TEST(RecoveryKillTest, Ext4) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), fs.driver(), 5000);
+    KillAndRecover(fs.path(), fs.driver(), 5000, true);
 }
 
 TEST(RecoveryKillTest, Tmpfs) {
@@ -305,7 +373,7 @@ TEST(RecoveryKillTest, Tmpfs) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), "tmpfs", 20000);
+    KillAndRecover(fs.path(), "tmpfs", 20000, true);
 }
 
 TEST(RecoveryKillTest, Fat) {
@@ -317,7 +385,7 @@ TEST(RecoveryKillTest, Fat) {
         GTEST_SKIP() << "this build has no rename driver";
     }
     // FAT through FUSE renames slowly, and finds files by name only: a small folder.
-    KillAndRecover(fs.path(), "vfat (fusefat)", 200);
+    KillAndRecover(fs.path(), "vfat (fusefat)", 200, false);
 }
 
 TEST(RecoveryKillTest, Bindfs) {
@@ -328,7 +396,7 @@ TEST(RecoveryKillTest, Bindfs) {
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), "bindfs", 3000);
+    KillAndRecover(fs.path(), "bindfs", 3000, true);
 }
 
 } // namespace

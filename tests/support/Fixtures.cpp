@@ -1,5 +1,7 @@
 #include "support/Fixtures.h"
 
+#include "platform/files/journal/Store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +151,11 @@ ScopedConfigHome::~ScopedConfigHome() {
     } else {
         unsetenv("XDG_STATE_HOME");
     }
+}
+
+std::string ScopedConfigHome::journalFile() const {
+    const std::vector<journal::JournalEntry> journals = journal::ListJournals();
+    return journals.empty() ? std::string() : journals.front().path;
 }
 
 std::string ScopedConfigHome::settingsFile() const {

@@ -40,7 +40,7 @@ private:
 };
 
 // Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object and restores it;
-// XDG_STATE_HOME, where the journal of the last run is kept, likewise at <home>/state.
+// XDG_STATE_HOME, where the journals of the runs are kept, likewise at <home>/state.
 class ScopedConfigHome {
 public:
     ScopedConfigHome();
@@ -48,9 +48,10 @@ public:
     const std::string& path() const { return m_folder.path(); }
     // The file the settings store writes: <home>/Corvell Software/Hexmoor.conf
     std::string settingsFile() const;
-    // The state home, and the journal the runs write: <home>/state/tolvane/last-run.journal
+    // The state home, and the newest journal a run wrote in it (<home>/state/tolvane/run-...;
+    // empty when there is none).
     std::string stateHome() const { return m_folder.path() + "/state"; }
-    std::string journalFile() const { return stateHome() + "/tolvane/last-run.journal"; }
+    std::string journalFile() const;
 
 private:
     TempFolder m_folder;

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 namespace {
 
@@ -805,4 +805,4 @@ const std::string& Results::Record() {
     return m_bytes;
 }
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

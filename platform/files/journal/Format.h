@@ -37,7 +37,7 @@
 // tailCut. A bad record anywhere else makes the whole journal Damaged.
 #pragma once
 
-#include "platform/files/journal/Identity.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/journal/Token.h"
 
 #include <cstddef>
@@ -47,7 +47,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::uint32_t kMostFiles = 16777216;
@@ -257,4 +257,4 @@ private:
     bool m_bFramed = false;
 };
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

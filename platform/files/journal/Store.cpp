@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 namespace {
 
@@ -338,6 +338,20 @@ const std::error_category& JournalCategory() {
 
 std::error_code make_error_code(JournalError error) {
     return std::error_code(static_cast<int>(error), JournalCategory());
+}
+
+namespace {
+
+bool g_bEnabled = true;
+
+} // namespace
+
+void SetEnabled(bool bEnabled) {
+    g_bEnabled = bEnabled;
+}
+
+bool IsEnabled() {
+    return g_bEnabled;
 }
 
 std::string StateFolder() {
@@ -773,4 +787,4 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     return {};
 }
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

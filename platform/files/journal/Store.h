@@ -24,7 +24,7 @@
 #include <system_error>
 #include <vector>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 enum class JournalError {
     Busy = 1,  // another window (of this process or another) holds the lock
@@ -40,11 +40,15 @@ enum class JournalError {
 const std::error_category& JournalCategory();
 std::error_code make_error_code(JournalError error);
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal
 
-template <> struct std::is_error_code_enum<tolvane::journal2::JournalError> : std::true_type {};
+template <> struct std::is_error_code_enum<tolvane::journal::JournalError> : std::true_type {};
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
+
+// Tests and the benchmark: with false, runs keep no journal and say nothing of it.
+void SetEnabled(bool bEnabled);
+bool IsEnabled();
 
 // The state folder, found afresh from the environment at every call.
 std::string StateFolder();
@@ -223,4 +227,4 @@ private:
     std::string m_why;
 };
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <sys/random.h>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 std::string NewRunToken() {
     unsigned char bytes[kTokenBytes];
@@ -23,4 +23,4 @@ std::string NewRunToken() {
     return TokenOfBytes(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvane::journal2 {
+namespace tolvane::journal {
 
 // A token's random bytes, written as twice as many hex digits.
 constexpr std::size_t kTokenBytes = 16;
@@ -22,4 +22,4 @@ std::string NewRunToken();
 // definition lives with the journal's bytes, Format.cpp, which reads tokens back.)
 bool IsRunToken(std::string_view text);
 
-} // namespace tolvane::journal2
+} // namespace tolvane::journal

@@ -1,6 +1,6 @@
 // The reason text of an errno and of our own codes.
 #include "platform/files/ErrorText.h"
-#include "platform/files/JournalProblem.h"
+#include "platform/files/journal/Store.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,9 @@ TEST(ErrorTextTest, AnErrnoInTheWordsOfTheSystem) {
 }
 
 TEST(ErrorTextTest, OurOwnCodesInTheirOwnWords) {
-    using tolvane::journal::Problem;
-    const std::error_code ours = Problem::FileOpenToOthers;
+    const std::error_code ours = tolvane::journal::JournalError::Foreign;
     EXPECT_FALSE(tolvane::IsSystemError(ours));
-    EXPECT_EQ(tolvane::ReasonText(ours), "other users may read or change it");
+    EXPECT_EQ(tolvane::ReasonText(ours), "the journal is not the user's alone");
     EXPECT_TRUE(tolvane::IsSystemError(std::error_code(ENOENT, std::system_category())));
     EXPECT_TRUE(tolvane::IsSystemError(std::make_error_code(std::errc::io_error)));
 }

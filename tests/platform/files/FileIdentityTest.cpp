@@ -40,13 +40,13 @@ TEST_F(FileIdentityTest, IsWhatStatSaysOfTheEntry) {
     EXPECT_EQ(identity.device, static_cast<std::uint64_t>(st.st_dev));
     EXPECT_EQ(identity.inode, static_cast<std::uint64_t>(st.st_ino));
     EXPECT_EQ(identity.size, 12u);
-    EXPECT_EQ(identity.mtime,
+    EXPECT_EQ(identity.mtimeNs,
               static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-    if (identity.bBirth) {
-        EXPECT_GT(identity.birth, 0);
-        EXPECT_LE(identity.birth, tolvane::NowNanoseconds());
+    if (identity.birthNs != 0) {
+        EXPECT_GT(identity.birthNs, 0);
+        EXPECT_LE(identity.birthNs, tolvane::NowNanoseconds());
     } else {
-        EXPECT_EQ(identity.birth, 0);
+        EXPECT_EQ(identity.rule, tolvane::IdentityRule::BySizeAndTime);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(FileIdentityTest, AnOpenFolderIsTheFolderItsPathNames) {
     EXPECT_FALSE(tolvane::IdentityAt(parent, name, &byName));
     ::close(parent);
     EXPECT_TRUE(tolvane::SameFile(byFd, byName));
-    EXPECT_EQ(byFd.mtime, byName.mtime);
+    EXPECT_EQ(byFd.mtimeNs, byName.mtimeNs);
 }
 
 } // namespace

@@ -363,7 +363,7 @@ TEST(RenameRoadTest, CarriesTheRunsTokenOrAFreshOne) {
     EXPECT_EQ(given.NextTemporaryName("b.JPG"), tolvane::MakeTemporaryName("b.JPG", token, 2));
     tolvane::RenameRoad fresh(fd.get(), RoadKind::Auto);
     tolvane::RenameRoad another(fd.get(), RoadKind::Auto);
-    EXPECT_TRUE(tolvane::journal2::IsRunToken(fresh.token())) << fresh.token();
+    EXPECT_TRUE(tolvane::journal::IsRunToken(fresh.token())) << fresh.token();
     EXPECT_NE(fresh.token(), another.token());
     EXPECT_EQ(fresh.Case(), FolderCase::Unknown);
     EXPECT_EQ(fresh.NextTemporaryName("a.JPG"),
@@ -378,7 +378,7 @@ TEST(RenameRoadTest, CarriesTheRunsTokenOrAFreshOne) {
     EXPECT_EQ(made.Kind(), RoadKind::CheckThenRename);
     EXPECT_EQ(made.token(), token);
     EXPECT_EQ(made.Case(), FolderCase::Insensitive);
-    EXPECT_TRUE(tolvane::journal2::IsRunToken(madeFresh.token())) << madeFresh.token();
+    EXPECT_TRUE(tolvane::journal::IsRunToken(madeFresh.token())) << madeFresh.token();
     EXPECT_EQ(madeFresh.Case(), FolderCase::Unknown);
 }
 
@@ -411,7 +411,7 @@ TEST(RenameRoadTest, TheRoadForAFolderTakesThePlansProbeOfItsCase) {
         EXPECT_EQ(road.Case(), c.expected);
         EXPECT_EQ(road.token(), token);
         EXPECT_EQ(road.Kind(), RoadKind::Auto);
-        EXPECT_TRUE(tolvane::journal2::IsRunToken(
+        EXPECT_TRUE(tolvane::journal::IsRunToken(
             tolvane::MakeRoadForFolder(fd.get(), std::string()).token()));
     }
 }

@@ -72,8 +72,8 @@ TEST(TemporaryNameTest, TheOriginalIsGivenOnlyForThatRunsToken) {
 }
 
 TEST(TemporaryNameTest, EveryMadeNameIsRecognised) {
-    const std::string fresh = tolvane::journal2::NewRunToken();
-    ASSERT_TRUE(tolvane::journal2::IsRunToken(fresh)) << fresh;
+    const std::string fresh = tolvane::journal::NewRunToken();
+    ASSERT_TRUE(tolvane::journal::IsRunToken(fresh)) << fresh;
     for (const std::string& original :
          {std::string("a"), std::string("IMG 1.JPG"), "x.tolvane-" + kOther + "-1",
           std::string("x.tolvane-1-1"), std::string("\xff\xfe.bin")}) {

@@ -13,8 +13,10 @@
 #include <random>
 #include <set>
 
-using namespace tolvane::journal2;
-using namespace tolvane::journal2::test;
+using namespace tolvane::journal;
+using namespace tolvane::journal::test;
+using tolvane::FileIdentity;
+using tolvane::IdentityRule;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tmpfs and an overlay of our own where the machine lets us mount them. Which rule applies
 // where, that a file keeps its identity through a rename and under a second name, and that a
 // file put in another's place under the same name is another file by the rule that applies.
-#include "platform/files/journal/Identity.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderReader.h"
 #include "support/Fixtures.h"
 #include "support/Mounts.h"
@@ -15,7 +15,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-using namespace tolvane::journal2;
+using tolvane::FileIdentity;
+using tolvane::IdentityReader;
+using tolvane::IdentityRule;
+using tolvane::IsSameFile;
 using tolvane::test::ScopedMount;
 using tolvane::test::TempFolder;
 

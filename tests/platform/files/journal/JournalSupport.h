@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tolvane::journal2::test {
+namespace tolvane::journal::test {
 
 inline const std::string kToken = "0123456789abcdef0123456789abcdef";
 
@@ -177,4 +177,4 @@ inline std::string RawResults(std::uint32_t first,
     return Framed('R', payload);
 }
 
-} // namespace tolvane::journal2::test
+} // namespace tolvane::journal::test

@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace tolvane::journal2;
-using namespace tolvane::journal2::test;
+using namespace tolvane::journal;
+using namespace tolvane::journal::test;
 using tolvane::test::ScopedConfigHome;
 
 namespace {

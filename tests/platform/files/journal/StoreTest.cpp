@@ -21,8 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace tolvane::journal2;
-using namespace tolvane::journal2::test;
+using namespace tolvane::journal;
+using namespace tolvane::journal::test;
+using tolvane::FileIdentity;
+using tolvane::IdentityRule;
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
@@ -640,6 +642,142 @@ TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
         EXPECT_EQ(after.run.end, End::CutShort);
         EXPECT_EQ(after.run.size(), 3u);
         EXPECT_EQ(ReadWhole(path), good + EncodeEnd(End::CutShort, 3));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What is wrong with a journal or its folder, said in plain words that name the folder.
+TEST_F(JournalStoreTest, WhatIsWrongWithAJournalIsSaidInPlainWords) {
+    const std::string path = writeRun(1, 1);
+    const std::string good = ReadWhole(path);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        std::string words; // "{folder}" stands for the state folder
+    } cases[] = {
+        {"open to others", [&] { chmod(path.c_str(), 0644); }, [&] { chmod(path.c_str(), 0600); },
+         "other users may read or change it"},
+        {"a symbolic link",
+         [&] {
+             rename(path.c_str(), (folder + "/real").c_str());
+             symlink("real", path.c_str());
+         },
+         [&] {
+             unlink(path.c_str());
+             rename((folder + "/real").c_str(), path.c_str());
+         },
+         "it is a symbolic link"},
+        {"not a journal at all", [&] { WriteWhole(path, "not a journal at all"); },
+         [&] { WriteWhole(path, good); }, "it is not a journal of this program"},
+        {"a folder under its name",
+         [&] {
+             unlink(path.c_str());
+             mkdir(path.c_str(), 0700);
+         },
+         [&] {
+             rmdir(path.c_str());
+             WriteWhole(path, good);
+         },
+         "it is not a plain file"},
+        {"another user's", [&] { chown(path.c_str(), 4321, 4321); },
+         [&] { chown(path.c_str(), geteuid(), getegid()); }, "it belongs to another user"},
+        {"in a folder others may change", [&] { chmod(folder.c_str(), 0777); },
+         [&] { chmod(folder.c_str(), 0700); }, "{folder} may be changed by other users"},
+        {"in a folder of another user", [&] { chown(folder.c_str(), 4321, 4321); },
+         [&] { chown(folder.c_str(), geteuid(), getegid()); }, "{folder} belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::string words = c.words;
+        if (words.find("{folder}") != std::string::npos) {
+            words.replace(words.find("{folder}"), 8, folder);
+        }
+        EXPECT_EQ(ReadJournal(path).why, words);
+        c.undo();
+        ASSERT_EQ(ReadJournal(path).status, Status::Ok);
+    }
+    JournalFile journal;
+    ASSERT_EQ(journal.Open(path).status, Status::Ok);
+    ASSERT_FALSE(journal.AppendUndone(1, 0)) << journal.Why();
+    EXPECT_EQ(journal.AppendUndone(1, 0), JournalError::Undone);
+    EXPECT_EQ(journal.Why(),
+              "nothing was recorded in the journal " + path + ": the run was taken back already");
+}
+
+// Makes the state home under root unusable for one step of the writer; the state home.
+using Spoil = std::function<std::string(TempFolder& root)>;
+
+std::string StateFolderIn(TempFolder& root) {
+    root.mkdir("state");
+    root.mkdir("state/tolvane");
+    return root.file("state");
+}
+
+// A writer that gives up says where and why, in the words that follow "Undo will not be
+// available for this rename: ": from the lock when the folder cannot be had at all, from the
+// writer when its first batch cannot be written.
+TEST(JournalWordsTest, AWriterThatGaveUpSaysWhereAndWhy) {
+    const Start start = StartOf("/p", 1, kToken, 1700000000000000007);
+    const std::string name = RunFileName(start.startNs, start.token);
+    struct Case {
+        const char* what;
+        Spoil spoil;
+        bool bLockFails;
+        std::string words; // "{folder}" stands for the state folder
+    } cases[] = {
+        {"a file where the state home should be",
+         [](TempFolder& root) {
+             root.write("file");
+             return root.file("file/state");
+         },
+         true, "the folder {folder} cannot be made: Not a directory"},
+        {"the state folder a link to a folder",
+         [](TempFolder& root) {
+             root.mkdir("state");
+             root.mkdir("elsewhere");
+             root.symlink(root.file("elsewhere"), "state/tolvane");
+             return root.file("state");
+         },
+         true, "the journal cannot be kept safe: {folder} is not a folder"},
+        {"a folder under the name of the new journal",
+         [&](TempFolder& root) {
+             const std::string stateHome = StateFolderIn(root);
+             root.mkdir("state/tolvane/" + name + ".new");
+             return stateHome;
+         },
+         false, "the journal cannot be made in {folder}: File exists"},
+        {"a folder that is not empty under the journal's name",
+         [&](TempFolder& root) {
+             const std::string stateHome = StateFolderIn(root);
+             root.mkdir("state/tolvane/" + name);
+             root.write("state/tolvane/" + name + "/in");
+             return stateHome;
+         },
+         false, "the journal cannot be written in {folder}: File exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string stateHome = c.spoil(root);
+        tolvane::test::ScopedEnv state("XDG_STATE_HOME", stateHome);
+        std::string words = c.words;
+        words.replace(words.find("{folder}"), 8, stateHome + "/tolvane");
+        RunLock lock;
+        ASSERT_EQ(lock.IsHeld(), !c.bLockFails);
+        if (c.bLockFails) {
+            EXPECT_EQ(lock.Why(), words);
+            continue;
+        }
+        Writer writer;
+        ASSERT_FALSE(writer.Begin(start, lock));
+        Batch batch = BatchOf(FilesOf(0, 1));
+        EXPECT_TRUE(writer.WriteBatch(batch));
+        EXPECT_EQ(writer.Why(), words);
     }
 }
 

@@ -1,0 +1,411 @@
+#include "engine/UndoSurvey.h"
+
+#include "platform/files/CollisionNames.h"
+#include "platform/files/ErrorText.h"
+#include "platform/files/FolderReader.h"
+#include "platform/files/TemporaryName.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tolvane::undo {
+
+namespace {
+
+// A reservation is one short line; a file of this many bytes or more is none.
+constexpr std::size_t kMarkLimit = 128;
+
+struct ReasonWords {
+    Reason reason;
+    const char* pszBefore;
+    const char* pszAfter; // after the name, for the reasons that name one
+};
+
+constexpr ReasonWords kReasonWords[] = {
+    {Reason::RenamedSince, "renamed since the run", nullptr},
+    {Reason::Replaced, "replaced by another file", nullptr},
+    {Reason::Gone, "gone from the folder", nullptr},
+    {Reason::OldNameTaken, "its old name ", " is taken now"},
+    {Reason::EmptyFile, "an empty file under ",
+     ", perhaps left by the rename when it stopped; left as it is"},
+    {Reason::Cancelled, "left as it is (Undo was cancelled)", nullptr},
+    {Reason::CouldNotRename, "could not be renamed", nullptr},
+};
+
+// The numbered names "stem (N).ext" of a wanted name, as CollisionNames makes them, all under
+// one key: the wanted name they stand for (unless their stem was cut to fit the folder).
+struct NumberedName {
+    std::string_view stem;
+    std::string_view extension;
+};
+
+// The split CollisionName makes: the extension follows the last "." unless that is the first
+// byte.
+NumberedName Split(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return {name, {}};
+    }
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The wanted name a numbered name stands for, or empty when name is no numbered name.
+std::string WantedOfNumbered(std::string_view name) {
+    const NumberedName parts = Split(name);
+    const std::string_view stem = parts.stem;
+    if (stem.size() < 4 || stem.back() != ')') {
+        return {};
+    }
+    const std::size_t open = stem.rfind(" (");
+    if (open == std::string_view::npos || open == 0) {
+        return {};
+    }
+    const std::string_view digits = stem.substr(open + 2, stem.size() - open - 3);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return {};
+    }
+    std::string wanted(stem.substr(0, open));
+    wanted += parts.extension;
+    return wanted;
+}
+
+} // namespace
+
+std::string LeftText(Reason reason, std::string_view name) {
+    for (const ReasonWords& words : kReasonWords) {
+        if (words.reason == reason) {
+            std::string text = words.pszBefore;
+            if (words.pszAfter) {
+                text += name;
+                text += words.pszAfter;
+            }
+            return text;
+        }
+    }
+    return {};
+}
+
+MarkKind KindOfMark(std::string_view name, std::string_view content, std::string_view token) {
+    if (IsReservationOf(content, token)) {
+        return MarkKind::Ours;
+    }
+    if (!CouldBeCutReservation(content)) {
+        return MarkKind::None;
+    }
+    // Nobody but the run makes a name with its token: what is under one and holds no more than
+    // a reservation is the run's own.
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    return parts && parts->token == token ? MarkKind::Ours : MarkKind::PerhapsCut;
+}
+
+// What one read of the folder tells the survey: the names under the inode numbers it looks for,
+// the numbered names by the wanted name they stand for, and the temporary names with the run's
+// token by the name they stand for.
+struct Survey::FolderNames {
+    std::unordered_multimap<std::uint64_t, std::string> byInode;
+    std::unordered_multimap<std::string, std::string> numbered;
+    std::unordered_multimap<std::string, std::string> temporary;
+    bool bRead = false;
+
+    template <class Visit>
+    void ForEach(const std::unordered_multimap<std::string, std::string>& map,
+                 const std::string& key, Visit visit) const {
+        auto range = map.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            visit(it->second);
+        }
+    }
+};
+
+Survey::Survey(const journal::Run& run)
+    : m_run(run), m_folder(run.start.folder), m_identities(m_folder.fd()) {
+    if (!OpenFolder()) {
+        return;
+    }
+    m_files.resize(run.size());
+    m_unrecorded.assign(run.size(), false);
+    m_elsewhere.assign(run.size(), false);
+    // First what the journal knows: the names of those files are the run's, and no file whose
+    // result is not recorded may take one of them.
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (run.File(i).bHasResult) {
+            LookByResult(i);
+        } else {
+            m_unrecorded[i] = true;
+        }
+    }
+    FolderNames names;
+    if (NeedsListing()) {
+        names.bRead = ReadFolder(&names);
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (m_unrecorded[i]) {
+            LookUnrecorded(i, names.bRead ? &names : nullptr);
+        } else if (m_elsewhere[i]) {
+            LookElsewhere(i, names);
+        }
+    }
+    for (const FileState& state : m_files) {
+        m_nElsewhere += state.place == Place::RunsName || state.place == Place::Temporary ? 1 : 0;
+    }
+}
+
+bool Survey::OpenFolder() {
+    const std::string& folder = m_run.start.folder;
+    if (m_folder.fd() < 0) {
+        m_why =
+            "the folder " + folder + " cannot be read: " + tolvane::ReasonText(m_folder.error());
+        return false;
+    }
+    FileIdentity identity;
+    if (IdentityOf(m_folder.fd(), &identity) || identity.device != m_run.start.folderDevice ||
+        identity.inode != m_run.start.folderInode) {
+        m_why = "the folder " + folder + " is not the one that was renamed";
+        return false;
+    }
+    return true;
+}
+
+bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
+    const journal::FileView file = m_run.File(i);
+    FileIdentity now;
+    if (m_identities.Take(name.c_str(), &now)) {
+        return false;
+    }
+    if (IsSameFile(file.identity, now)) {
+        return true;
+    }
+    // Some file systems without inode numbers of their own (fusefat) stamp a file with the time
+    // of its rename, so the time recorded cannot know it again. A temporary name with the run's
+    // token and the file's own name in it, holding a file of the recorded size that is no mark
+    // of the run, is evidence enough: nobody but the run makes such a name.
+    if (file.identity.rule != IdentityRule::BySizeAndTime || now.size != file.identity.size) {
+        return false;
+    }
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    if (!parts || parts->token != m_run.start.token || parts->original != file.oldName) {
+        return false;
+    }
+    if (now.size >= kMarkLimit) {
+        return true;
+    }
+    std::string content;
+    return !ReadSmallFile(Fd(), name, kMarkLimit, &content) &&
+           KindOfMark(name, content, m_run.start.token) == MarkKind::None;
+}
+
+bool Survey::Claim(std::string_view name) {
+    return m_claimed.insert(name).second;
+}
+
+std::string_view Survey::Keep(const std::string& name) {
+    m_kept.push_back(name);
+    return m_kept.back();
+}
+
+void Survey::LookByResult(std::size_t i) {
+    const journal::FileView file = m_run.File(i);
+    FileState& state = m_files[i];
+    switch (file.outcome) {
+    case journal::Outcome::Failed:
+    case journal::Outcome::Same:
+        state.place = Place::Old;
+        Claim(file.oldName);
+        return;
+    case journal::Outcome::TwoNames:
+        if (IsFileAt(i, std::string(file.oldName)) && IsFileAt(i, std::string(file.resultName)) &&
+            SameFile(Fd(), std::string(file.oldName), std::string(file.resultName))) {
+            state = FileState{Place::TwoNames, file.resultName, Reason::Gone};
+            Claim(file.oldName);
+            Claim(file.resultName);
+            return;
+        }
+        if (!IsFileAt(i, std::string(file.resultName)) && IsFileAt(i, std::string(file.oldName))) {
+            state.place = Place::Old; // the name the run made is gone again
+            Claim(file.oldName);
+            return;
+        }
+        break;
+    case journal::Outcome::Renamed:
+    case journal::Outcome::Stranded:
+        break;
+    }
+    LookAtExpected(i, file.resultName);
+}
+
+void Survey::LookAtExpected(std::size_t i, std::string_view name) {
+    const journal::FileView file = m_run.File(i);
+    FileState& state = m_files[i];
+    const std::string expected(name);
+    if (IsFileAt(i, expected)) {
+        state.place =
+            file.outcome == journal::Outcome::Stranded ? Place::Temporary : Place::RunsName;
+        state.current = name;
+        Claim(name);
+        if (state.place == Place::Temporary) {
+            // Its own name may be held for the step back that never came.
+            LookForMark(i, file.oldName);
+        }
+        return;
+    }
+    if (IsFileAt(i, std::string(file.oldName))) {
+        state.place = Place::Old; // back already, from an Undo that was cancelled half way
+        Claim(file.oldName);
+        return;
+    }
+    state.place = Place::Left;
+    if (HasEntry(Fd(), expected)) {
+        state.reason = Reason::Replaced;
+        return;
+    }
+    // Elsewhere only where the inode number says which file it is.
+    state.reason = Reason::Gone;
+    if (file.identity.rule == IdentityRule::ByInodeAndBirth) {
+        m_elsewhere[i] = true;
+        m_inodes.insert(file.identity.inode);
+    }
+}
+
+bool Survey::NeedsListing() const {
+    return !m_inodes.empty() ||
+           std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end();
+}
+
+bool Survey::ReadFolder(FolderNames* pNames) const {
+    const bool bUnrecorded =
+        std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end();
+    FolderReader reader(Fd());
+    while (const char* pszName = reader.Next()) {
+        const std::string_view name(pszName);
+        if (!m_inodes.empty() && m_inodes.count(reader.Inode()) != 0) {
+            pNames->byInode.emplace(reader.Inode(), std::string(name));
+        }
+        if (!bUnrecorded) {
+            continue;
+        }
+        if (std::string wanted = WantedOfNumbered(name); !wanted.empty()) {
+            pNames->numbered.emplace(std::move(wanted), std::string(name));
+        }
+        if (std::optional<TemporaryNameParts> parts = ParseTemporaryName(name)) {
+            if (parts->token == m_run.start.token) {
+                pNames->temporary.emplace(std::move(parts->original), std::string(name));
+            }
+        }
+    }
+    return !reader.Error();
+}
+
+void Survey::LookElsewhere(std::size_t i, const FolderNames& names) {
+    const journal::FileView file = m_run.File(i);
+    auto range = names.byInode.equal_range(file.identity.inode);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (IsFileAt(i, it->second)) {
+            m_files[i].reason = Reason::RenamedSince;
+            return;
+        }
+    }
+}
+
+bool Survey::TryName(std::size_t i, std::string_view name, Place place) {
+    if (m_claimed.count(name) != 0 || !IsFileAt(i, std::string(name))) {
+        return false;
+    }
+    m_files[i] = FileState{place, name, Reason::Gone};
+    Claim(name);
+    return true;
+}
+
+void Survey::LookUnrecorded(std::size_t i, const FolderNames* pNames) {
+    const journal::FileView file = m_run.File(i);
+    const std::string oldName(file.oldName);
+    const std::string wanted(file.wantedName);
+    FileState& state = m_files[i];
+    if (TryName(i, file.oldName, Place::RunsName)) {
+        state.place = Place::Old;
+        state.current = {};
+        LookForTwoNames(i, pNames);
+        return;
+    }
+    bool bFound = TryName(i, file.wantedName, Place::RunsName);
+    if (!bFound && pNames) {
+        pNames->ForEach(pNames->numbered, wanted, [&](const std::string& name) {
+            bFound = bFound || TryName(i, Keep(name), Place::RunsName);
+        });
+        for (const std::string* pKey : {&oldName, &wanted}) {
+            pNames->ForEach(pNames->temporary, *pKey, [&](const std::string& name) {
+                bFound = bFound || TryName(i, Keep(name), Place::Temporary);
+            });
+        }
+    }
+    if (!bFound) {
+        state = FileState{Place::Left, {}, Reason::Gone};
+        return;
+    }
+    if (state.place == Place::RunsName && IsFileAt(i, oldName) &&
+        SameFile(Fd(), oldName, std::string(state.current))) {
+        // Linked under its new name, and cut short before the old one went.
+        state.place = Place::TwoNames;
+        Claim(file.oldName);
+    }
+    if (state.place == Place::Temporary) {
+        // Either name may be held for the step the case change did not make.
+        LookForMark(i, file.oldName);
+        LookForMark(i, file.wantedName);
+    }
+}
+
+void Survey::LookForTwoNames(std::size_t i, const FolderNames* pNames) {
+    const journal::FileView file = m_run.File(i);
+    const std::string oldName(file.oldName);
+    const std::string wanted(file.wantedName);
+    FileIdentity now;
+    const bool bShared = !m_identities.Take(oldName.c_str(), &now) && now.links != 1;
+    // The names the run may have made for it: its wanted name, one of its numbered names.
+    std::vector<std::string_view> made{file.wantedName};
+    if (pNames) {
+        pNames->ForEach(pNames->numbered, wanted,
+                        [&](const std::string& name) { made.push_back(Keep(name)); });
+        for (const std::string* pKey : {&oldName, &wanted}) {
+            pNames->ForEach(pNames->temporary, *pKey,
+                            [&](const std::string& name) { LookForMark(i, Keep(name)); });
+        }
+    }
+    for (std::string_view name : made) {
+        if (m_claimed.count(name) != 0) {
+            continue;
+        }
+        if (bShared && SameFile(Fd(), oldName, std::string(name)) &&
+            IsFileAt(i, std::string(name))) {
+            m_files[i] = FileState{Place::TwoNames, name, Reason::Gone};
+            Claim(name);
+            return;
+        }
+        LookForMark(i, name);
+    }
+}
+
+void Survey::LookForMark(std::size_t i, std::string_view name) {
+    if (m_claimed.count(name) != 0) {
+        return;
+    }
+    std::string content;
+    if (ReadSmallFile(Fd(), std::string(name), kMarkLimit, &content)) {
+        return;
+    }
+    switch (KindOfMark(name, content, m_run.start.token)) {
+    case MarkKind::Ours:
+        m_marks.emplace_back(name);
+        Claim(name);
+        break;
+    case MarkKind::PerhapsCut:
+        m_notes.push_back(Note{i, Reason::EmptyFile, std::string(name)});
+        Claim(name);
+        break;
+    case MarkKind::None:
+        break;
+    }
+}
+
+} // namespace tolvane::undo

@@ -1,0 +1,134 @@
+// Where the files of a run's journal are now, on evidence alone: the way back (Undo, the
+// recovery at start) touches a file only where the journal's identity of it matches the entry
+// under a name the run gave it or may have given it, and a mark only where it carries the run's
+// token. A file the survey cannot prove to be the run's is the user's, and is left as it is.
+//
+// For each file of the journal, in order:
+// - its result is recorded: the file is expected under the name the run left it under. There
+//   with its identity, it goes back; elsewhere in the folder (found only through the inode
+//   numbers of the listing) it was "renamed since the run"; under that name another file means
+//   "replaced by another file"; otherwise it is "gone from the folder". A file the run left
+//   under two names is repaired only where both names are there as one file with its identity.
+// - its result is not recorded (the run was cut short during its batch): the file is looked
+//   for under its old name, its wanted name, the numbered names of the wanted name the folder
+//   holds, and temporary names with the run's token for the old or wanted name.
+// Reservations (see platform/files/TemporaryName.h) are the run's only when they hold the line
+// with its token; an empty or partial file under a wanted name is listed, never removed, except
+// under a temporary name with the run's token, which nobody else makes.
+#pragma once
+
+#include "platform/files/FileIdentity.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/files/journal/Format.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace tolvane::undo {
+
+// Why a file of the journal is left as it is, in the closing box's words (LeftText).
+enum class Reason {
+    RenamedSince,
+    Replaced,
+    Gone,
+    OldNameTaken,   // its old name is another file's now
+    EmptyFile,      // the name in `name` holds an empty or partial file
+    Cancelled,      // the user cancelled the way back before this file
+    CouldNotRename, // the rename back failed
+};
+
+// "renamed since the run", ..., with the name the reason speaks of where it has one.
+std::string LeftText(Reason reason, std::string_view name);
+
+// What a small file under a name is to the way back of the run with this token.
+enum class MarkKind {
+    None,       // anything else: the user's
+    Ours,       // the run's reservation, or what is left of one under the run's temporary name
+    PerhapsCut, // empty, or the beginning of a reservation's line: listed, never removed
+};
+MarkKind KindOfMark(std::string_view name, std::string_view content, std::string_view token);
+
+// Where the survey found a file of the journal.
+enum class Place {
+    Old,       // under its old name, or never renamed: nothing to do
+    RunsName,  // under `current`, a name the run gave it
+    Temporary, // under `current`, a temporary name of the run (a case change not done)
+    TwoNames,  // under its old name and under `current` as well, one file
+    Left,      // left as it is, for `reason`
+};
+
+struct FileState {
+    Place place = Place::Old;
+    std::string_view current; // RunsName, Temporary, TwoNames
+    Reason reason = Reason::Gone;
+};
+
+// A note for the closing box about a file of the journal that is not about the file itself.
+struct Note {
+    std::size_t index; // the file of the journal
+    Reason reason;
+    std::string name;
+};
+
+class Survey {
+public:
+    // Looks for every file of the run in its folder. Changes nothing.
+    explicit Survey(const journal::Run& run);
+    Survey(const Survey&) = delete;
+    Survey& operator=(const Survey&) = delete;
+
+    // Empty when the folder could be used; else why not.
+    const std::string& Why() const { return m_why; }
+    // The run's folder, held open: the way back renames inside it.
+    int Fd() const { return m_folder.fd(); }
+
+    const journal::Run& run() const { return m_run; }
+    const std::vector<FileState>& Files() const { return m_files; }
+    // Files under another name than their old one (RunsName, Temporary).
+    std::size_t Elsewhere() const { return m_nElsewhere; }
+    // Marks of the run the way back removes whatever the answer: reservations with its token,
+    // empty or partial files under its temporary names.
+    const std::vector<std::string>& Marks() const { return m_marks; }
+    const std::vector<Note>& Notes() const { return m_notes; }
+
+    // Whether the entry under name is the journal's file i right now, by its recorded identity
+    // (taken afresh).
+    bool IsFileAt(std::size_t i, const std::string& name) const;
+
+private:
+    struct FolderNames;
+    bool OpenFolder();
+    void LookByResult(std::size_t i);
+    void LookAtExpected(std::size_t i, std::string_view name);
+    bool NeedsListing() const;
+    bool ReadFolder(FolderNames* pNames) const;
+    void LookElsewhere(std::size_t i, const FolderNames& names);
+    void LookUnrecorded(std::size_t i, const FolderNames* pNames);
+    bool TryName(std::size_t i, std::string_view name, Place place);
+    void LookForTwoNames(std::size_t i, const FolderNames* pNames);
+    void LookForMark(std::size_t i, std::string_view name);
+    bool Claim(std::string_view name);
+    std::string_view Keep(const std::string& name);
+
+    const journal::Run& m_run;
+    OpenedFolder m_folder;
+    IdentityReader m_identities;
+    std::string m_why;
+    std::vector<FileState> m_files;
+    std::vector<bool> m_unrecorded;             // files whose result the journal does not hold
+    std::vector<bool> m_elsewhere;              // files to look for by their inode number
+    std::unordered_set<std::uint64_t> m_inodes; // the inode numbers of those
+    std::size_t m_nElsewhere = 0;
+    std::vector<std::string> m_marks;
+    std::vector<Note> m_notes;
+    // Names that are a file's of the journal, or a mark's: no other file may take one. The
+    // views point into the journal's names and into m_kept.
+    std::unordered_set<std::string_view> m_claimed;
+    std::deque<std::string> m_kept; // names found in the listing
+};
+
+} // namespace tolvane::undo
