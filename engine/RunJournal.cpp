@@ -14,6 +14,9 @@ namespace tolvane {
 
 namespace {
 
+// Identities taken between two turns of the progress bar to be drawn.
+constexpr size_t kLooksBetweenPaints = 4096;
+
 // Set by the end of every run that renamed something: the state folder in which the last such
 // run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
 std::string g_unjournaledIn;
@@ -193,7 +196,12 @@ void JournaledPass::WriteAhead() {
     // listing and would not be found again.
     m_batch.clear();
     std::string stored;
+    size_t nTaken = 0;
     for (Held& held : m_held) {
+        // A large batch takes a while to look at: the bar gets its turn to be drawn meanwhile.
+        if (++nTaken % kLooksBetweenPaints == 0) {
+            m_advance(0);
+        }
         FileIdentity identity;
         held.bJournaled =
             !m_identities.Take(held.strFrom.GetString(), &identity) &&
