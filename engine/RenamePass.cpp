@@ -30,7 +30,7 @@ WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& opti
         const CString strTo = NewFileName(options, entry.cFileName, nNumber);
         ++end.nVisited;
         end.nLast = i;
-        if (!visit(FileToRename{entry, strTo, nNumber})) {
+        if (!visit(FileToRename{entry, strTo, nNumber, i})) {
             end.bStopped = true;
             break;
         }
