@@ -87,13 +87,12 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     const tolvane::RunOptions options = tolvane::OptionsForRun(*this, run.JournaledTokens());
     // Each rename waits until its batch is in the journal of the run, which records how the
     // folder takes case, as the plan decides it.
-    tolvane::JournaledPass pass(listing.GetDirFd(), m_strFolder, nCount, run,
-                                tolvane::FolderCaseOf(listing),
+    tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, tolvane::FolderCaseOf(listing),
                                 [this](int nSteps) { m_progress.OffsetPos(nSteps); });
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
         listing, options, nCount, [&pass] { pass.Step(); },
         [&pass](const tolvane::FileToRename& file) {
-            return pass.Rename(file.entry, file.strTo, file.nNumber);
+            return pass.Rename(file.nIndex, file.strTo, file.nNumber);
         });
     const bool bEnded = !walk.bStopped && pass.Finish();
     KeepFieldsOfWalk(*this, options, listing, walk, pass.Cancelled());
