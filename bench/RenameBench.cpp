@@ -864,6 +864,7 @@ struct Row {
     std::map<std::string, std::vector<double>> seconds;
     std::map<std::string, std::string> failures;
     long maxGrowthBytes = -1;
+    long maxNoJournalGrowthBytes = -1; // the same of the runs without the journal
     int minPaints = -1;
     double maxFirstPaintSeconds = 0;
     double maxGapSeconds = 0;
@@ -927,12 +928,13 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                 "below 1 means the dialog is faster\n",
                 nRuns);
     const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s "
-                                "%7s %6s %6s %6s %5s %5s %6s %6s %7s %7s\n";
+                                "%7s %6s %6s %6s %5s %5s %6s %6s %7s %7s %7s %6s\n";
     std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "plan", "limit", "ordered",
                 "rename", "mmv", "d/day", "d/lim", "d/ord", "d/ren", "d/mmv", "hidden", "paint",
-                "B/file", "paints", "1st", "gap", "us/d", "us/lim", "nojrnl", "journal");
+                "B/file", "paints", "1st", "gap", "us/d", "us/lim", "nojrnl", "journal", "B/nojrn",
+                "MB");
     for (const Row& row : rows) {
-        char buf[7][32] = {"-", "-", "-", "-", "-", "-", "-"};
+        char buf[9][32] = {"-", "-", "-", "-", "-", "-", "-", "-", "-"};
         const char* const kPerFile[] = {"dialog", "limit"};
         for (size_t k = 0; k < std::size(kPerFile); ++k) {
             auto it = row.seconds.find(kPerFile[k]);
@@ -949,6 +951,14 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             std::snprintf(buf[1], sizeof buf[1], "%.0f",
                           static_cast<double>(row.maxGrowthBytes) / row.n);
         }
+        if (row.maxNoJournalGrowthBytes >= 0) {
+            std::snprintf(buf[7], sizeof buf[7], "%.0f",
+                          static_cast<double>(row.maxNoJournalGrowthBytes) / row.n);
+        }
+        if (row.maxGrowthBytes >= 0) {
+            std::snprintf(buf[8], sizeof buf[8], "%.1f",
+                          static_cast<double>(row.maxGrowthBytes) / 1e6);
+        }
         if (row.minPaints >= 0) {
             std::snprintf(buf[2], sizeof buf[2], "%d", row.minPaints);
             std::snprintf(buf[3], sizeof buf[3], "%.0f", row.maxFirstPaintSeconds * 1000);
@@ -962,7 +972,7 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
             Ratio(row, "dialog", "limit").c_str(), Ratio(row, "dialog", "ordered").c_str(),
             Ratio(row, "dialog", "rename").c_str(), Ratio(row, "dialog", "mmv").c_str(),
             Cell(row, "hidden").c_str(), buf[0], buf[1], buf[2], buf[3], buf[4], buf[5], buf[6],
-            Cell(row, "nojournal").c_str(), JournalCost(row).c_str());
+            Cell(row, "nojournal").c_str(), JournalCost(row).c_str(), buf[7], buf[8]);
     }
     std::printf(
         "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
@@ -979,7 +989,9 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
         "longest time in ms between two paints of the bar (the renaming pass reads and sorts\n"
         "the folder, then renames), or from the last one to the end of the run; us/d, us/lim:\n"
         "microseconds per file of the dialog's and the limit's median run; nojrnl: the dialog's\n"
-        "run without its journal; journal: dialog/nojrnl - 1, what the journal of the run costs\n");
+        "run without its journal; journal: dialog/nojrnl - 1, what the journal of the run costs;\n"
+        "B/nojrn: B/file of the runs without the journal (B/file - B/nojrn is the journal's\n"
+        "share); MB: the dialog's largest peak resident growth in megabytes (10^6 bytes)\n");
 }
 
 struct Peers {
@@ -1065,6 +1077,10 @@ Row MeasureRow(const Options& options, const Peers& peers,
                 continue;
             }
             row.seconds[name].push_back(outcome.seconds);
+            if (name == "nojournal") {
+                row.maxNoJournalGrowthBytes =
+                    std::max(row.maxNoJournalGrowthBytes, outcome.peakGrowthBytes);
+            }
             if (name == "dialog") {
                 row.maxGrowthBytes = std::max(row.maxGrowthBytes, outcome.peakGrowthBytes);
                 row.minPaints =

@@ -60,6 +60,9 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // Every notification of a control, as the dialog's own map handles it; then an open live
+    // preview (ui/) follows the fields as the handler has left them.
+    BOOL OnCommand(UINT nID, UINT nCode) override;
 
     // Naming rules, on the fields as they stand (the rules themselves: engine/NewNames.h and
     // engine/QualifyingEntry.h, on the options a run takes from the fields).

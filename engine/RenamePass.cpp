@@ -4,18 +4,10 @@
 #include "engine/QualifyingEntry.h"
 #include "platform/files/FolderListing.h"
 
-#include <string>
-#include <vector>
-
 namespace tolvane {
 
 FolderCase FolderCaseOf(const FolderListing& listing) {
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(listing.GetCount()));
-    for (int i = 0; i < listing.GetCount(); ++i) {
-        names.emplace_back(listing.GetName(i));
-    }
-    return ProbeFolderCase(listing.GetDirFd(), names);
+    return ProbeFolderCase(listing);
 }
 
 WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& options, int nCount,
@@ -38,7 +30,7 @@ WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& opti
         const CString strTo = NewFileName(options, entry.cFileName, nNumber);
         ++end.nVisited;
         end.nLast = i;
-        if (!visit(FileToRename{entry, strTo, nNumber})) {
+        if (!visit(FileToRename{entry, strTo, nNumber, i})) {
             end.bStopped = true;
             break;
         }

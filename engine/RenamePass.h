@@ -18,6 +18,7 @@ struct FileToRename {
     const FolderEntry& entry;
     const CString& strTo; // the name it is meant to get
     int nNumber;          // the number that name was made with
+    int nIndex;           // its place in the listing
 };
 
 // How a walk ended.

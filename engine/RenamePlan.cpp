@@ -159,30 +159,42 @@ void SetPlanViewer(PlanViewer viewer) {
     Viewer() = std::move(viewer);
 }
 
-RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, int nCount) {
-    RenamePlan plan;
-    FolderListing listing;
-    if (listing.Open(strFolder)) {
-        return plan;
+std::error_code ReadPlanFolder(const CString& strFolder, PlanFolder& folder) {
+    if (std::error_code error = folder.listing.Open(strFolder)) {
+        return error;
     }
+    folder.folderCase = FolderCaseOf(folder.listing);
+    return {};
+}
+
+RenamePlan PlayRenamePlan(const PlanFolder& folder, const RunOptions& options, int nCount) {
+    RenamePlan plan;
     plan.bRead = true;
-    plan.folderCase = FolderCaseOf(listing);
+    plan.folderCase = folder.folderCase;
     // A folder whose way with case cannot be told is taken to tell case apart. That is a folder
     // whose names cannot be looked up (its renames fail as well), or one without an ASCII letter
     // in any name: there no entry and no other file's new name can take a wanted name through
     // the case of ASCII letters (new names differ in their current names, which have none).
-    FolderPicture picture(listing, plan.folderCase);
+    FolderPicture picture(folder.listing, plan.folderCase);
     CollisionMemo memo;
     plan.rows.reserve(static_cast<size_t>(nCount));
 
     ForEachFileToRename(
-        listing, options, nCount, [] {},
+        folder.listing, options, nCount, [] {},
         [&](const FileToRename& file) {
             plan.rows.push_back(
                 PlayRename(file.entry.cFileName.str(), file.strTo.str(), picture, memo));
             return true;
         });
     return plan;
+}
+
+RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, int nCount) {
+    PlanFolder folder;
+    if (ReadPlanFolder(strFolder, folder)) {
+        return RenamePlan{};
+    }
+    return PlayRenamePlan(folder, options, nCount);
 }
 
 std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan) {

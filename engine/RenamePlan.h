@@ -7,10 +7,12 @@
 #include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/files/FolderCase.h"
+#include "platform/files/FolderListing.h"
 #include "platform/text/String.h"
 
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 class QWidget;
@@ -43,6 +45,20 @@ struct RenamePlan {
     FolderCase folderCase = FolderCase::Unknown;
     std::vector<PlanRow> rows;
 };
+
+// A folder as a plan reads it: its listing, taken whole, and its way with case, probed once, so
+// that plans of other options can be played on it again without reading the folder afresh.
+struct PlanFolder {
+    FolderListing listing;
+    FolderCase folderCase = FolderCase::Unknown;
+};
+
+// Lists the folder (with its separator) and probes its case; says why when it cannot be read.
+std::error_code ReadPlanFolder(const CString& strFolder, PlanFolder& folder);
+
+// The plan of a run with these options and the count of the counting pass, played on a folder
+// as it was read. Renames nothing, reads nothing from the disk but the folder's name limit.
+RenamePlan PlayRenamePlan(const PlanFolder& folder, const RunOptions& options, int nCount);
 
 // Works out the plan of a run with these options on the folder (with its separator) and the
 // count of the counting pass, as the run stands at its confirmation. Lists the folder afresh;

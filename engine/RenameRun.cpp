@@ -5,74 +5,21 @@
 #include "engine/QualifyingEntry.h"
 #include "engine/RenamePass.h"
 #include "engine/RenamePlan.h"
+#include "engine/RunChecks.h"
 #include "engine/RunJournal.h"
 #include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
-#include "platform/files/MountPoint.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>
-#include <climits>
 #include <optional>
 
 namespace {
 
 constexpr char kSeparator = '/';
-
-// atoi's reading of the start number (blanks, a sign, digits up to the first other character),
-// held to the range of an int instead of overflowing.
-int StartNumberValue(const CString& strText) {
-    const char* p = strText.GetString();
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    long long value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;
-        }
-        ++p;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-// A folder the safety rule treats as a whole drive: a short path, as on the original
-// platform, or where a file system is mounted, bind mounts included.
-bool IsDrivePath(const CString& strFolder) {
-    return strFolder.GetLength() < 4 || tolvane::IsMountPoint(strFolder);
-}
-
-// Which typed piece would put a "/" into a new name, or null.
-const char* PieceWithSeparator(const CRenameDlg& dlg) {
-    if (dlg.m_strPrefix.Find(kSeparator) >= 0) {
-        return "prefix";
-    }
-    if (dlg.m_strSuffix.Find(kSeparator) >= 0) {
-        return "suffix";
-    }
-    if (dlg.m_bChangeExt != 0 && dlg.m_strNewExt.Find(kSeparator) >= 0) {
-        return "new extension";
-    }
-    return nullptr;
-}
-
-// Whether the prefix, as the new names will carry it (trimmed), begins with ".": on this
-// platform such a name is hidden, and every renamed file would vanish from view and from the
-// next run.
-bool PrefixHidesNames(const CRenameDlg& dlg) {
-    CString strPrefix = dlg.m_strPrefix;
-    strPrefix.TrimLeft();
-    return !strPrefix.IsEmpty() && strPrefix[0] == '.';
-}
 
 void HideProgressBar(CWnd& dlg) {
     if (CWnd* pBar = dlg.GetDlgItem(IDC_PROGRESS)) {
@@ -140,13 +87,12 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     const tolvane::RunOptions options = tolvane::OptionsForRun(*this, run.JournaledTokens());
     // Each rename waits until its batch is in the journal of the run, which records how the
     // folder takes case, as the plan decides it.
-    tolvane::JournaledPass pass(listing.GetDirFd(), m_strFolder, nCount, run,
-                                tolvane::FolderCaseOf(listing),
+    tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, tolvane::FolderCaseOf(listing),
                                 [this](int nSteps) { m_progress.OffsetPos(nSteps); });
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
         listing, options, nCount, [&pass] { pass.Step(); },
         [&pass](const tolvane::FileToRename& file) {
-            return pass.Rename(file.entry, file.strTo, file.nNumber);
+            return pass.Rename(file.nIndex, file.strTo, file.nNumber);
         });
     const bool bEnded = !walk.bStopped && pass.Finish();
     KeepFieldsOfWalk(*this, options, listing, walk, pass.Cancelled());
@@ -163,28 +109,9 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
 // Steps 1 and the refusals of typed pieces: false, after telling the user, when the options
 // cannot give a useful or a safe name.
 bool CRenameDlg::CheckRenameOptions() {
-    // 1. Options that would leave every name as it is.
-    if (m_bChangeExt == 0 && m_strPrefix == "" && m_bUseCurrentName == 1 && m_bAutoNumber == 0 &&
-        m_strSuffix == "" && m_bNameLower == 0 && m_bNameUpper == 0 && m_bExtLower == 0 &&
-        m_bExtUpper == 0) {
-        AfxMessageBox("Checking only 'Use current file name' does no renaming!", MB_OK);
-        return false;
-    }
-
-    // A typed piece must not be able to move a file into another folder.
-    if (const char* pszPiece = PieceWithSeparator(*this)) {
-        CString strMessage;
-        strMessage.Format("The %s may not contain \"/\": a file name cannot hold the folder "
-                          "separator. Nothing was renamed.",
-                          pszPiece);
-        AfxMessageBox(strMessage, MB_OK);
-        return false;
-    }
-    // Nor hide every renamed file.
-    if (PrefixHidesNames(*this)) {
-        AfxMessageBox("The prefix may not begin with \".\": a file whose name begins with \".\" "
-                      "is hidden. Nothing was renamed.",
-                      MB_OK);
+    const CString strRefusal = tolvane::RefusalOfOptions(*this);
+    if (!strRefusal.IsEmpty()) {
+        AfxMessageBox(strRefusal, MB_OK);
         return false;
     }
     return true;
@@ -197,32 +124,28 @@ int CRenameDlg::CountFilesForRun(const CString& strFolder,
     // 5. Counting pass.
     int nCount = CountQualifyingFiles(strFolder, journaledTokens);
     if (nCount < 0) {
-        AfxMessageBox("Specified folder path is not valid?", MB_OK);
+        AfxMessageBox(tolvane::kFolderNotValidText, MB_OK);
         return 0;
     }
 
     // 6. Nothing to rename.
     if (nCount < 1) {
-        AfxMessageBox(m_nFileScope == 0 ? "There are no files to rename?"
-                                        : "There are no selected files to rename?",
-                      MB_OK);
+        AfxMessageBox(tolvane::NoFilesTextFor(m_nFileScope), MB_OK);
         return 0;
     }
 
     // 7. Never all files of a whole drive.
-    if (m_nFileScope == 0 && IsDrivePath(strFolder)) {
-        AfxMessageBox(
-            "For safety you may not rename all files, only selected files, on a drive path!",
-            MB_OK);
+    if (m_nFileScope == 0 && tolvane::IsDrivePath(strFolder)) {
+        AfxMessageBox(tolvane::kDriveAllFilesText, MB_OK);
         SwitchToListedExtensions();
         // The count of all files says nothing about the listed ones: count those.
         nCount = CountQualifyingFiles(strFolder, journaledTokens);
         if (nCount < 0) {
-            AfxMessageBox("Specified folder path is not valid?", MB_OK);
+            AfxMessageBox(tolvane::kFolderNotValidText, MB_OK);
             return 0;
         }
         if (nCount < 1) {
-            AfxMessageBox("There are no selected files to rename?", MB_OK);
+            AfxMessageBox(tolvane::kNoSelectedFilesText, MB_OK);
             return 0;
         }
     }
@@ -313,7 +236,7 @@ void CRenameDlg::OnRename() {
     }
 
     // 8. Numbers.
-    m_nNextNumber = StartNumberValue(m_strStartNumber);
+    m_nNextNumber = tolvane::StartNumberValue(m_strStartNumber);
     m_nNumberLimit = nCount + m_nNextNumber;
     m_strCurrentName = "Current_Filename";
 

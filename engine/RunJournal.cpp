@@ -14,17 +14,20 @@ namespace tolvane {
 
 namespace {
 
+// Identities taken between two turns of the progress bar to be drawn.
+constexpr size_t kLooksBetweenPaints = 4096;
+
 // Set by the end of every run that renamed something: the state folder in which the last such
 // run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
 std::string g_unjournaledIn;
 
 // The name the file system stores for a wanted name (a trailing dot is dropped), copied only
 // where it differs.
-std::string_view StoredWanted(const std::string& wanted, std::string* pStored) {
+std::string_view StoredWanted(std::string_view wanted, std::string* pStored) {
     if (wanted.empty() || wanted.back() != '.') {
         return wanted;
     }
-    *pStored = StoredName(wanted);
+    *pStored = StoredName(std::string(wanted));
     return *pStored;
 }
 
@@ -109,11 +112,12 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
     return FolderCase::Unknown;
 }
 
-JournaledPass::JournaledPass(int dirFd, const CString& strShownFolder, int nCount,
-                             const RunStart& run, FolderCase folderCase,
+JournaledPass::JournaledPass(const FolderListing& listing, const CString& strShownFolder,
+                             int nCount, const RunStart& run, FolderCase folderCase,
                              std::function<void(int nSteps)> advance)
-    : m_advance(std::move(advance)), m_identities(dirFd),
-      m_road(MakeRenameRoad(dirFd, RoadRun{run.Token(), folderCase})) {
+    : m_listing(listing), m_advance(std::move(advance)), m_identities(listing.GetDirFd()),
+      m_road(MakeRenameRoad(listing.GetDirFd(), RoadRun{run.Token(), folderCase})) {
+    const int dirFd = listing.GetDirFd();
     m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;
@@ -166,6 +170,20 @@ void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
     m_held.reserve(kFirstBatch);
 }
 
+std::string_view JournaledPass::FromOf(const Held& held) const {
+    return m_listing.GetName(static_cast<int>(held.nIndex));
+}
+
+std::string_view JournaledPass::WantedOf(size_t i) const {
+    const size_t begin = i == 0 ? 0 : m_held[i - 1].nWantedEnd;
+    return std::string_view(m_wanted).substr(begin, m_held[i].nWantedEnd - begin);
+}
+
+bool JournaledPass::IsBatchFull() const {
+    return m_held.size() >= m_nBatch ||
+           m_held.size() * sizeof(Held) + m_wanted.size() >= kLargestBatchBytes;
+}
+
 void JournaledPass::GiveUpJournal(const std::string& why) {
     // Said once a run; the renames go on as they would without a journal.
     m_bJournal = false;
@@ -181,10 +199,13 @@ void JournaledPass::Step() {
     ++m_nSteps;
 }
 
-bool JournaledPass::Rename(const FolderEntry& entry, const CString& strTo, int nNumber) {
-    m_held.push_back(Held{entry.cFileName, strTo, nNumber, m_nSteps, false});
+bool JournaledPass::Rename(int nIndex, const CString& strTo, int nNumber) {
+    m_wanted += strTo.str();
+    m_held.push_back(Held{static_cast<std::uint32_t>(nIndex), nNumber,
+                          static_cast<std::uint32_t>(m_nSteps), 0,
+                          static_cast<std::uint32_t>(m_wanted.size())});
     m_nSteps = 0;
-    return m_held.size() < m_nBatch || CarryOut();
+    return !IsBatchFull() || CarryOut();
 }
 
 void JournaledPass::WriteAhead() {
@@ -192,12 +213,23 @@ void JournaledPass::WriteAhead() {
     // looked at is not journaled; its rename fails as well, or it is a file that came after the
     // listing and would not be found again.
     m_batch.clear();
-    std::string stored;
-    for (Held& held : m_held) {
+    for (size_t i = 0; i < m_held.size(); ++i) {
+        // A large batch takes a while to look at: the bar gets its turn to be drawn meanwhile.
+        if ((i + 1) % kLooksBetweenPaints == 0) {
+            m_advance(0);
+        }
+        Held& held = m_held[i];
+        const std::string_view from = FromOf(held);
         FileIdentity identity;
-        held.bJournaled =
-            !m_identities.Take(held.strFrom.GetString(), &identity) &&
-            m_batch.Add(identity, held.strFrom.str(), StoredWanted(held.strTo.str(), &stored));
+        // The listing's names end in a zero byte.
+        held.bJournaled = !m_identities.Take(from.data(), &identity) &&
+                          m_batch.Add(identity, from, StoredWanted(WantedOf(i), &m_stored));
+        // A large batch goes to disk as it is made, once the journal has its name.
+        if (m_batch.GatheredBytes() >= kRecordPartBytes && m_writer.IsWriting() &&
+            m_writer.WriteBatchPart(m_batch)) {
+            GiveUpJournal(m_writer.Why());
+            return;
+        }
     }
     if (m_batch.empty()) {
         return;
@@ -211,16 +243,25 @@ void JournaledPass::WriteAhead() {
     m_results.clear(first);
 }
 
-void JournaledPass::RecordResult(const Held& held) {
-    std::string stored;
+void JournaledPass::RecordResult(std::string_view wanted, bool bJournaled) {
     std::string_view name;
     const journal::Outcome outcome =
-        OutcomeOf(m_op, m_road.DirFd(), StoredWanted(held.strTo.str(), &stored), &name);
+        OutcomeOf(m_op, m_road.DirFd(), StoredWanted(wanted, &m_stored), &name);
     m_nChanged += ChangesName(outcome) ? 1 : 0;
+    if (m_bJournal && bJournaled) {
+        AddResult(outcome, name);
+    }
+}
+
+void JournaledPass::AddResult(journal::Outcome outcome, std::string_view name) {
     // Every journaled file gets its place in the record, so that the results stay in step
     // with the batch; a name that cannot be recorded leaves the file's result to be looked for.
-    if (m_bJournal && held.bJournaled && !m_results.Add(outcome, name)) {
+    if (!m_results.Add(outcome, name)) {
         m_results.Add(journal::Outcome::Failed, {});
+    }
+    // The results of a large batch go to disk as they are made.
+    if (m_results.GatheredBytes() >= kRecordPartBytes && m_writer.WriteResultsPart(m_results)) {
+        GiveUpJournal(m_writer.Why());
     }
 }
 
@@ -231,6 +272,11 @@ void JournaledPass::WriteResults() {
     m_results.clear(m_writer.FilesWritten());
 }
 
+void JournaledPass::ReleaseHeld() {
+    m_held.clear();
+    m_wanted.clear();
+}
+
 bool JournaledPass::CarryOut() {
     if (m_bJournal && !m_held.empty()) {
         WriteAhead();
@@ -238,28 +284,30 @@ bool JournaledPass::CarryOut() {
     for (size_t i = 0; i < m_held.size(); ++i) {
         const Held& held = m_held[i];
         if (held.nSteps != 0) {
-            m_advance(held.nSteps);
+            m_advance(static_cast<int>(held.nSteps));
         }
-        m_op.strFrom = held.strFrom;
-        m_op.strTo = held.strTo;
+        // Assigned in place: the names' room is reused from file to file.
+        const std::string_view wanted = WantedOf(i);
+        m_op.strFrom.str().assign(FromOf(held));
+        m_op.strTo.str().assign(wanted);
         ShellRenameFile(&m_op); // sets the results afresh for each file
         ++m_nAttempted;
-        RecordResult(held);
+        RecordResult(wanted, held.bJournaled != 0);
         if (m_op.bAnyOperationsAborted) {
-            m_cancelled = CancelledRename{held.strFrom, held.nNumber};
+            m_cancelled = CancelledRename{CString(FromOf(held)), held.nNumber};
             // The renames held back behind it were never tried: those files kept their names.
             for (size_t j = i + 1; j < m_held.size(); ++j) {
                 if (m_bJournal && m_held[j].bJournaled) {
-                    m_results.Add(journal::Outcome::Failed, {});
+                    AddResult(journal::Outcome::Failed, {});
                 }
             }
-            m_held.clear();
+            ReleaseHeld();
             WriteResults();
             End(journal::End::Aborted);
             return false;
         }
     }
-    m_held.clear();
+    ReleaseHeld();
     WriteResults();
     if (m_bJournal && m_nBatch < kLargestBatch) {
         m_nBatch = std::min(m_nBatch * kGrowth, kLargestBatch);

@@ -15,13 +15,15 @@
 #include "platform/shell/ShellRename.h"
 #include "platform/text/String.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
-struct FolderEntry;
+class FolderListing;
 }
 
 namespace tolvane {
@@ -62,20 +64,22 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record);
 
 class JournaledPass {
 public:
-    // A pass over the folder open as dirFd, which the messages name as strShownFolder, of a run
-    // that means to rename nCount files, in a folder whose way with case the plan's probe
-    // decided; advance moves the progress bar on by so many steps.
-    JournaledPass(int dirFd, const CString& strShownFolder, int nCount, const RunStart& run,
-                  FolderCase folderCase, std::function<void(int nSteps)> advance);
+    // A pass over the listed folder, which the messages name as strShownFolder, of a run that
+    // means to rename nCount files, in a folder whose way with case the plan's probe decided;
+    // advance moves the progress bar on by so many steps. The listing stays open while the
+    // pass lives.
+    JournaledPass(const FolderListing& listing, const CString& strShownFolder, int nCount,
+                  const RunStart& run, FolderCase folderCase,
+                  std::function<void(int nSteps)> advance);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
 
     // One step of the progress bar, shown when the renames handed over before it are done.
     void Step();
-    // Hands over the rename of the entry to strTo, the name made with number nNumber. False
-    // when the user cancelled a rename of the batch this one completed.
-    bool Rename(const FolderEntry& entry, const CString& strTo, int nNumber);
+    // Hands over the rename of the listing's entry nIndex to strTo, the name made with number
+    // nNumber. False when the user cancelled a rename of the batch this one completed.
+    bool Rename(int nIndex, const CString& strTo, int nNumber);
     // Carries out what is held back and records the end of the run. False as Rename.
     bool Finish();
 
@@ -94,23 +98,36 @@ public:
     static constexpr size_t kFirstBatch = 256;
     static constexpr size_t kGrowth = 16;
     static constexpr size_t kLargestBatch = 65536;
+    // The most a batch holds back in memory, its wanted names included; long names make
+    // smaller batches. 65,536 renames of names of some twenty bytes fit.
+    static constexpr size_t kLargestBatchBytes = 2u << 20;
+    // A batch or results record goes to disk in parts of about this size as it is made.
+    static constexpr size_t kRecordPartBytes = 64u << 10;
 
 private:
+    // A rename held back: its file by its place in the listing, its wanted name by where it
+    // ends in m_wanted (it begins where the one before it ends).
     struct Held {
-        CString strFrom;
-        CString strTo;
-        int nNumber;
-        int nSteps;      // bar steps due before this rename
-        bool bJournaled; // in the batch on disk: its result goes in the results record
+        std::uint32_t nIndex;
+        std::int32_t nNumber;
+        std::uint32_t nSteps : 31;    // bar steps due before this rename
+        std::uint32_t bJournaled : 1; // in the batch on disk: its result goes in the results
+        std::uint32_t nWantedEnd;
     };
+    std::string_view FromOf(const Held& held) const;
+    std::string_view WantedOf(size_t i) const;
+    bool IsBatchFull() const;
     void StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase);
     void GiveUpJournal(const std::string& why);
     void WriteAhead();
     bool CarryOut();
-    void RecordResult(const Held& held);
+    void ReleaseHeld();
+    void RecordResult(std::string_view wanted, bool bJournaled);
+    void AddResult(journal::Outcome outcome, std::string_view name);
     void WriteResults();
     void End(journal::End how);
 
+    const FolderListing& m_listing;
     std::function<void(int nSteps)> m_advance;
     IdentityReader m_identities;
     journal::Writer m_writer;
@@ -121,6 +138,8 @@ private:
     bool m_bGaveUp = false; // and then could not be kept, or never could be started
     bool m_bEnded = false;
     std::vector<Held> m_held;
+    std::string m_wanted; // the wanted names of the held renames, back to back
+    std::string m_stored; // room for a wanted name as the file system stores it
     size_t m_nBatch = 1;
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;

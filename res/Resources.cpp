@@ -30,9 +30,26 @@ HBITMAP LoadBitmapResource(const char* pszName) {
     return &bitmap;
 }
 
+namespace {
+
+struct StringResource {
+    UINT nID;
+    const char* pszText;
+};
+
+// The window menu's entries of our own; the key after the tab is the one that opens it too.
+constexpr StringResource kStrings[] = {
+    {IDS_ABOUTBOX, "&About Tolvane..."},
+    {IDS_PREVIEW, "&Preview...\tF2"},
+};
+
+} // namespace
+
 CString LoadStringResource(UINT nID) {
-    if (nID == IDS_ABOUTBOX) {
-        return CString("&About Tolvane...");
+    for (const StringResource& entry : kStrings) {
+        if (entry.nID == nID) {
+            return CString(entry.pszText);
+        }
     }
     return CString();
 }

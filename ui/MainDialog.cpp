@@ -9,6 +9,7 @@
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
 #include "ui/PlanDialog.h"
+#include "ui/PreviewWindow.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ BOOL CRenameDlg::OnInitDialog() {
         }
         // Under it, the way back from the last run; greyed until there is one.
         pSysMenu->AppendMenu(MF_STRING | MF_GRAYED, IDM_UNDOLASTRUN, kUndoMenuText);
+        // Under it, the names the options would give, as they are typed.
+        pSysMenu->AppendMenu(MF_STRING, IDM_PREVIEW, LoadStringResource(IDS_PREVIEW));
     }
+    tolvane::AddPreviewKey(*this);
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -179,7 +183,22 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM lParam) {
         dlgAbout.DoModal();
     } else if ((nID & 0xFFF0) == IDM_UNDOLASTRUN) {
         OnUndoLastRun();
+        // The files have their old names again.
+        tolvane::RelistPreview(*this);
+    } else if ((nID & 0xFFF0) == IDM_PREVIEW) {
+        tolvane::OpenPreview(*this);
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
+}
+
+BOOL CRenameDlg::OnCommand(UINT nID, UINT nCode) {
+    const BOOL bHandled = CDialog::OnCommand(nID, nCode);
+    // After a run the folder holds other names; any other command may have changed a field.
+    if (nID == IDC_RENAME) {
+        tolvane::RelistPreview(*this);
+    } else {
+        tolvane::FollowPreview(*this);
+    }
+    return bHandled;
 }

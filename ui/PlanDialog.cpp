@@ -38,8 +38,26 @@ constexpr const char* kTableName = "Files to rename and their new names";
 } // namespace
 
 PlanModel::PlanModel(const RenamePlan& plan, QObject* pParent)
-    : QAbstractTableModel(pParent), m_plan(plan), m_order(plan.rows.size()) {
+    : QAbstractTableModel(pParent), m_pPlan(&plan), m_order(plan.rows.size()) {
     std::iota(m_order.begin(), m_order.end(), 0);
+}
+
+void PlanModel::setPlan(const RenamePlan& plan) {
+    beginResetModel();
+    m_pPlan = &plan;
+    m_order.resize(plan.rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    sortRows(m_nSortColumn, m_sortOrder);
+    endResetModel();
+}
+
+int PlanModel::viewRowOf(const CString& strFrom) const {
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        if (rowAt(static_cast<int>(i)).strFrom == strFrom) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 int PlanModel::rowCount(const QModelIndex& parent) const {
@@ -51,7 +69,7 @@ int PlanModel::columnCount(const QModelIndex& parent) const {
 }
 
 const PlanRow& PlanModel::rowAt(int viewRow) const {
-    return m_plan.rows[static_cast<size_t>(m_order[static_cast<size_t>(viewRow)])];
+    return m_pPlan->rows[static_cast<size_t>(m_order[static_cast<size_t>(viewRow)])];
 }
 
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
@@ -79,35 +97,40 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void PlanModel::sort(int column, Qt::SortOrder order) {
-    CWaitCursor wait; // many thousand rows take a moment
+void PlanModel::sortRows(int column, Qt::SortOrder order) {
+    m_nSortColumn = column;
+    m_sortOrder = order;
+    const std::vector<PlanRow>& rows = m_pPlan->rows;
     auto key = [&](int planRow) -> const CString& {
-        const PlanRow& row = m_plan.rows[static_cast<size_t>(planRow)];
+        const PlanRow& row = rows[static_cast<size_t>(planRow)];
         return column == NewName ? row.strTo : row.strFrom;
     };
     auto less = [&](int a, int b) {
         int nCompare = 0;
         if (column == Note) {
-            nCompare = std::strcmp(PlanMarkText(m_plan.rows[static_cast<size_t>(a)].mark),
-                                   PlanMarkText(m_plan.rows[static_cast<size_t>(b)].mark));
+            nCompare = std::strcmp(PlanMarkText(rows[static_cast<size_t>(a)].mark),
+                                   PlanMarkText(rows[static_cast<size_t>(b)].mark));
         } else {
             nCompare = text::NaturalCompareNoCase(key(a), key(b));
         }
         return order == Qt::AscendingOrder ? nCompare < 0 : nCompare > 0;
     };
-    // No column: the renaming order again.
-    const bool bRenamingOrder = column < 0 || column >= ColumnCount;
+    // The renaming order first, so that equal rows keep it; no column: the renaming order.
+    std::sort(m_order.begin(), m_order.end());
+    if (column >= 0 && column < ColumnCount) {
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+    }
+}
+
+void PlanModel::sort(int column, Qt::SortOrder order) {
+    CWaitCursor wait; // many thousand rows take a moment
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QModelIndexList before = persistentIndexList();
     std::vector<int> planRows;
     for (const QModelIndex& index : before) {
         planRows.push_back(m_order[static_cast<size_t>(index.row())]);
     }
-    // The renaming order first, so that equal rows keep it.
-    std::sort(m_order.begin(), m_order.end());
-    if (!bRenamingOrder) {
-        std::stable_sort(m_order.begin(), m_order.end(), less);
-    }
+    sortRows(column, order);
     std::vector<int> viewRowOf(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i) {
         viewRowOf[static_cast<size_t>(m_order[i])] = static_cast<int>(i);
@@ -150,30 +173,8 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     pIntro->setTextFormat(Qt::PlainText);
     pIntro->setWordWrap(true);
 
-    m_pView->setModel(m_pModel);
-    m_pView->setAccessibleName(QString::fromUtf8(kTableName));
-    // The arrow keys move from cell to cell; Tab goes on to the buttons.
-    m_pView->setTabKeyNavigation(false);
-    m_pView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pView->setWordWrap(false);
-    m_pView->setTextElideMode(Qt::ElideMiddle);
-    // No sort until the user asks for one: the rows come in renaming order.
-    m_pView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_pView->setSortingEnabled(true);
-    m_pView->horizontalHeader()->setSortIndicatorShown(false);
-    connect(m_pView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this] { m_pView->horizontalHeader()->setSortIndicatorShown(true); });
-    // Every row one line high, and the widths set once: nothing is measured over all rows.
-    QHeaderView* pRows = m_pView->verticalHeader();
-    pRows->setVisible(false);
-    pRows->setSectionResizeMode(QHeaderView::Fixed);
-    pRows->setDefaultSectionSize(fontMetrics().height() + 6);
+    SetUpPlanView(m_pView, m_pModel);
     const int nCharWidth = fontMetrics().averageCharWidth();
-    m_pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
-    m_pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
-    m_pView->horizontalHeader()->setStretchLastSection(true);
     // Typing finds a name from the first row on; nothing is selected until the user does so.
     if (m_pModel->rowCount() > 0) {
         m_pView->selectionModel()->setCurrentIndex(m_pModel->index(0, PlanModel::CurrentName),
@@ -196,6 +197,33 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     pLayout->addWidget(pButtons);
     resize(nCharWidth * 100, fontMetrics().height() * 30);
     m_pView->setFocus();
+}
+
+void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
+    pView->setModel(pModel);
+    pView->setAccessibleName(QString::fromUtf8(kTableName));
+    // The arrow keys move from cell to cell; Tab goes on to the buttons.
+    pView->setTabKeyNavigation(false);
+    pView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pView->setWordWrap(false);
+    pView->setTextElideMode(Qt::ElideMiddle);
+    // No sort until the user asks for one: the rows come in renaming order.
+    pView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    pView->setSortingEnabled(true);
+    pView->horizontalHeader()->setSortIndicatorShown(false);
+    QObject::connect(pView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, pView,
+                     [pView] { pView->horizontalHeader()->setSortIndicatorShown(true); });
+    // Every row one line high, and the widths set once: nothing is measured over all rows.
+    QHeaderView* pRows = pView->verticalHeader();
+    pRows->setVisible(false);
+    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    pRows->setDefaultSectionSize(pView->fontMetrics().height() + 6);
+    const int nCharWidth = pView->fontMetrics().averageCharWidth();
+    pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
+    pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
+    pView->horizontalHeader()->setStretchLastSection(true);
 }
 
 bool PlanDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -32,16 +32,30 @@ public:
     // gives the renaming order back.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // Shows another plan (which must outlive the model or the next call), in the order of the
+    // column last sorted by, or in renaming order.
+    void setPlan(const RenamePlan& plan);
+    // The row of the plan shown at a view row, and the view row of a file by its current name
+    // (-1 when it is not among the rows).
+    const PlanRow& rowAt(int viewRow) const;
+    int viewRowOf(const CString& strFrom) const;
+
     // The rows of the given view rows, one a line, the old name, the new name and the note
     // separated by tabs: the form a spreadsheet or a text editor takes back.
     QString copyText(const std::vector<int>& viewRows) const;
     QString copyTextOfAll() const;
 
 private:
-    const PlanRow& rowAt(int viewRow) const;
-    const RenamePlan& m_plan;
+    void sortRows(int column, Qt::SortOrder order);
+    const RenamePlan* m_pPlan;
     std::vector<int> m_order; // view row -> plan row
+    int m_nSortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
+
+// The table of a plan as the details and the live preview show it: rows one line high, whole
+// rows selected, the widths set once, sorted when the user clicks a heading.
+void SetUpPlanView(QTableView* pView, PlanModel* pModel);
 
 class PlanDialog : public QDialog {
     Q_OBJECT

@@ -2,10 +2,15 @@
 // of a run needs to know which wanted names a file system counts as taken.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
+
+class FolderListing;
 
 enum class FolderCase {
     Sensitive,   // "a.jpg" and "A.JPG" are two names
@@ -13,10 +18,17 @@ enum class FolderCase {
     Unknown,     // nothing in the folder shows it, and the file system's type does not say
 };
 
+// The names of a folder as the caller holds them: the name at index i of nNames.
+using NameAt = std::function<std::string_view(std::size_t i)>;
+
 // Looks at the open folder: an entry whose name holds an ASCII letter is looked up under the
 // same name with the case of its letters swapped, which only a folder that ignores case finds
 // (unless the folder lists that spelling as an entry of its own). Without such an entry, the
-// file system's type decides, where it is one known to ignore case. Changes nothing.
+// file system's type decides, where it is one known to ignore case. Changes nothing, and
+// copies no name: a run's listing of a million entries is asked as it stands.
+FolderCase ProbeFolderCase(int dirFd, std::size_t nNames, const NameAt& nameAt);
 FolderCase ProbeFolderCase(int dirFd, const std::vector<std::string>& names);
+// The folder of the listing, by the names it has read: the folder is not read again.
+FolderCase ProbeFolderCase(const FolderListing& listing);
 
 } // namespace tolvane

@@ -1,6 +1,8 @@
 #include "platform/files/RenameRoad.h"
 
 #include "platform/files/CollisionNames.h"
+#include "platform/files/FolderCase.h"
+#include "platform/files/FolderListing.h"
 #include "platform/files/FolderReader.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/journal/Token.h"
@@ -334,17 +336,8 @@ RenameRoad MakeRenameRoad(int dirFd, RoadRun run) {
     return road;
 }
 
-RenameRoad MakeRoadForFolder(int dirFd, std::string token) {
-    std::vector<std::string> names;
-    FolderReader reader(dirFd);
-    while (const char* pszName = reader.Next()) {
-        names.emplace_back(pszName);
-    }
-    // A folder that cannot be read says nothing of its case: the road asks per file, as it
-    // would without a plan.
-    const FolderCase folderCase =
-        reader.Error() ? FolderCase::Unknown : ProbeFolderCase(dirFd, names);
-    return MakeRenameRoad(dirFd, RoadRun{std::move(token), folderCase});
+RenameRoad MakeRoadForFolder(const FolderListing& listing, std::string token) {
+    return MakeRenameRoad(listing.GetDirFd(), RoadRun{std::move(token), ProbeFolderCase(listing)});
 }
 
 void SetRenameRoadFactory(RenameRoadFactory factory) {

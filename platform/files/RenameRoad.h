@@ -11,6 +11,8 @@
 
 namespace tolvane {
 
+class FolderListing;
+
 // Auto asks the kernel for a rename that refuses to replace (renameat2 with RENAME_NOREPLACE)
 // and, on a file system that does not offer it, falls back to LinkThenUnlink, and where hard
 // links are refused too, to CheckThenRename. The others are that fallback taken at once, so that
@@ -103,10 +105,10 @@ private:
 // How the program chooses the road in a folder: RoadKind::Auto, without a hook, for the run.
 RenameRoad MakeRenameRoad(int dirFd, RoadRun run = {});
 
-// The road of a run in the folder open as dirFd, its case decided by the plan's own probe
-// (ProbeFolderCase over the folder's names, read here), once, before the first rename. An empty
-// token: a fresh one.
-RenameRoad MakeRoadForFolder(int dirFd, std::string token);
+// The road of a run in the listed folder, its case decided by the plan's own probe
+// (ProbeFolderCase over the names the listing holds: the folder is not read again), once,
+// before the first rename. An empty token: a fresh one.
+RenameRoad MakeRoadForFolder(const FolderListing& listing, std::string token);
 
 // Test seam for suites that drive the whole dialog and so cannot hand a road to the run: while a
 // factory is set, MakeRenameRoad (and with it every rename of the program) takes the road it

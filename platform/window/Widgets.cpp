@@ -356,7 +356,14 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(pMenu->GetMenuString(i).ToQString());
+        // The key of an entry follows a tab, as menus write it: shown as the entry's key, so
+        // that a screen reader names the entry and its key apart.
+        const QStringList parts = pMenu->GetMenuString(i).ToQString().split(QLatin1Char('\t'));
+        QAction* action = menu.addAction(parts.first());
+        if (parts.size() > 1) {
+            action->setShortcut(QKeySequence(parts.at(1)));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         action->setData(pMenu->GetMenuItemID(i));
         action->setEnabled(!(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED));
         if (!first && action->isEnabled()) {

@@ -216,7 +216,8 @@ TEST_F(AccessibilityTest, WindowMenuIsInTheTreeWhileItIsOpen) {
                                         {QAccessible::MenuItem, "Close"},
                                         {QAccessible::Separator, ""},
                                         {QAccessible::MenuItem, "About Tolvane..."},
-                                        {QAccessible::MenuItem, "Undo last rename..."}}));
+                                        {QAccessible::MenuItem, "Undo last rename..."},
+                                        {QAccessible::MenuItem, "Preview..."}}));
         // Up from the menu to the application, and down from the application to the menu.
         EXPECT_EQ(iface->parent(), application);
         ASSERT_EQ(application->childCount(), closedCount + 1);

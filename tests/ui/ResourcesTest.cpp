@@ -101,8 +101,9 @@ TEST(Resources, PicturesAreTheFormsOwn) {
     }
 }
 
-TEST(Resources, StringTableHoldsOnlyTheAboutEntry) {
+TEST(Resources, StringTableHoldsOnlyTheWindowMenuEntries) {
     EXPECT_EQ(LoadStringResource(IDS_ABOUTBOX), "&About Tolvane...");
+    EXPECT_EQ(LoadStringResource(IDS_PREVIEW), "&Preview...\tF2");
     for (UINT id : {0u, 100u, 102u, 128u, 0xE146u}) {
         EXPECT_EQ(LoadStringResource(id), "") << id;
     }

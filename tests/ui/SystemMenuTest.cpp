@@ -92,7 +92,7 @@ protected:
 TEST_F(SystemMenuTest, WindowMenuHoldsTheSystemEntriesThenAbout) {
     CMenu* pMenu = dlg->GetSystemMenu(FALSE);
     ASSERT_NE(pMenu, nullptr);
-    ASSERT_EQ(pMenu->GetMenuItemCount(), 5);
+    ASSERT_EQ(pMenu->GetMenuItemCount(), 6);
     EXPECT_EQ(pMenu->GetMenuItemID(0), SC_MINIMIZE);
     EXPECT_EQ(pMenu->GetMenuItemID(1), SC_CLOSE);
     EXPECT_TRUE(pMenu->IsSeparator(2));
@@ -103,22 +103,30 @@ TEST_F(SystemMenuTest, WindowMenuHoldsTheSystemEntriesThenAbout) {
     EXPECT_EQ(pMenu->GetMenuItemID(4), static_cast<UINT>(IDM_UNDOLASTRUN));
     EXPECT_EQ(pMenu->GetMenuString(4), "Undo last rename...");
     EXPECT_EQ(pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND), MF_GRAYED);
+    // Under Undo, the live preview, with the key that opens it too.
+    EXPECT_EQ(pMenu->GetMenuItemID(5), static_cast<UINT>(IDM_PREVIEW));
+    EXPECT_EQ(pMenu->GetMenuString(5), LoadStringResource(IDS_PREVIEW));
+    EXPECT_EQ(LoadStringResource(IDS_PREVIEW), "&Preview...\tF2");
+    EXPECT_EQ(pMenu->GetMenuState(IDM_PREVIEW, MF_BYCOMMAND), MF_ENABLED);
 }
 
 TEST_F(SystemMenuTest, RightClickShowsTheWindowMenu) {
     QStringList entries;
     QStringList greyed;
+    QStringList keys;
     rightClickForm([&](QMenu* menu) {
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            keys << action->shortcut().toString();
             if (!action->isSeparator() && !action->isEnabled()) {
                 greyed << action->text();
             }
         }
     });
-    EXPECT_EQ(entries,
-              QStringList({"Minimize", "Close", "-", "&About Tolvane...", "Undo last rename..."}));
+    EXPECT_EQ(entries, QStringList({"Minimize", "Close", "-", "&About Tolvane...",
+                                    "Undo last rename...", "&Preview..."}));
+    EXPECT_EQ(keys, QStringList({"", "", "", "", "", "F2"}));
     EXPECT_EQ(greyed, QStringList({"Undo last rename..."}));
     EXPECT_EQ(dlg->GetEndResult(), -1);
 }

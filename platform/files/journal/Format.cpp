@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace tolvane::journal {
 
@@ -74,7 +75,9 @@ template <class T> void Put(std::string& out, T value) {
 
 char* PutNameAt(char* p, std::string_view name) {
     p = PutAt(p, static_cast<std::uint16_t>(name.size()));
-    std::memcpy(p, name.data(), name.size());
+    if (!name.empty()) { // an empty view may have no bytes at all to copy from
+        std::memcpy(p, name.data(), name.size());
+    }
     return p + name.size();
 }
 
@@ -731,29 +734,95 @@ std::string EncodeUndone(const UndoneRecord& undone) {
     return Frame('U', payload);
 }
 
-Batch::Batch() {
-    clear();
+GrowingRecord::GrowingRecord(char type, std::size_t nFixed) : m_type(type), m_nFixed(nFixed) {
+    Reset();
 }
 
-void Batch::clear() {
-    m_bytes.assign(kFrameHead + kBatchFixed, '\0');
+void GrowingRecord::Reset() {
+    m_bytes.assign(kFrameHead + m_nFixed, '\0');
     m_nFiles = 0;
     m_bFramed = false;
+    m_nTaken = 0;
+    m_nFileBytes = 0;
+    m_filesCrc = Crc(nullptr, 0);
+    m_nLength = 0;
 }
 
-bool Batch::Add(const FileIdentity& identity, std::string_view oldName,
-                std::string_view wantedName) {
-    if (m_bFramed || m_nFiles == kMostFiles || !IsRecordable(identity) || !IsFileName(oldName) ||
-        !IsFileName(wantedName)) {
-        return false;
-    }
+char* GrowingRecord::AddFile(std::size_t n) {
     const std::size_t at = m_bytes.size();
-    const std::size_t n = kBatchFile + oldName.size() + wantedName.size();
     if (m_bytes.capacity() < at + n) {
         m_bytes.reserve(2 * m_bytes.capacity() + n);
     }
     m_bytes.resize(at + n);
-    char* p = m_bytes.data() + at;
+    ++m_nFiles;
+    return m_bytes.data() + at;
+}
+
+std::string_view GrowingRecord::Part() {
+    if (m_nTaken == 0) {
+        // Longer than any journal: a reader takes the record for one cut short.
+        PutAt(m_bytes.data(), std::numeric_limits<std::uint32_t>::max());
+        m_bytes[4] = m_type;
+    }
+    return m_bytes;
+}
+
+void GrowingRecord::Taken() {
+    const std::size_t nHead = m_nTaken == 0 ? kFrameHead + m_nFixed : 0;
+    m_filesCrc = static_cast<std::uint32_t>(
+        crc32(m_filesCrc, reinterpret_cast<const Bytef*>(m_bytes.data() + nHead),
+              static_cast<uInt>(m_bytes.size() - nHead)));
+    m_nFileBytes += m_bytes.size() - nHead;
+    m_nTaken += m_bytes.size();
+    m_bytes.clear();
+}
+
+const std::string& GrowingRecord::Framed(std::string_view fixed) {
+    if (m_bFramed) {
+        return m_bytes;
+    }
+    m_bFramed = true;
+    if (m_nTaken == 0) {
+        std::memcpy(m_bytes.data() + kFrameHead, fixed.data(), fixed.size());
+        m_nLength = static_cast<std::uint32_t>(m_bytes.size() - kFrameHead);
+        FrameInPlace(m_bytes, m_type);
+        return m_bytes;
+    }
+    // The checksum runs over the head and then the files: the files' own, taken part by part,
+    // is joined to the head's.
+    m_filesCrc =
+        static_cast<std::uint32_t>(crc32(m_filesCrc, reinterpret_cast<const Bytef*>(m_bytes.data()),
+                                         static_cast<uInt>(m_bytes.size())));
+    const std::uint64_t nFileBytes = m_nFileBytes + m_bytes.size();
+    m_nLength = static_cast<std::uint32_t>(m_nFixed + nFileBytes);
+    const std::string head = HeadOf(fixed);
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32_combine(Crc(head.data(), head.size()), m_filesCrc, static_cast<z_off_t>(nFileBytes)));
+    Put(m_bytes, crc);
+    return m_bytes;
+}
+
+std::string GrowingRecord::HeadOf(std::string_view fixed) const {
+    std::string head(kFrameHead, '\0');
+    PutAt(head.data(), m_nLength);
+    head[4] = m_type;
+    head.append(fixed);
+    return head;
+}
+
+Batch::Batch() : GrowingRecord('B', kBatchFixed) {}
+
+void Batch::clear() {
+    Reset();
+}
+
+bool Batch::Add(const FileIdentity& identity, std::string_view oldName,
+                std::string_view wantedName) {
+    if (IsFramed() || size() == kMostFiles || !IsRecordable(identity) || !IsFileName(oldName) ||
+        !IsFileName(wantedName)) {
+        return false;
+    }
+    char* p = AddFile(kBatchFile + oldName.size() + wantedName.size());
     p = PutAt(p, static_cast<std::uint8_t>(identity.rule));
     p = PutAt(p, identity.inode);
     p = PutAt(p, identity.birthNs);
@@ -761,48 +830,50 @@ bool Batch::Add(const FileIdentity& identity, std::string_view oldName,
     p = PutAt(p, identity.mtimeNs);
     p = PutNameAt(p, oldName);
     PutNameAt(p, wantedName);
-    ++m_nFiles;
     return true;
+}
+
+std::string Batch::Fixed() const {
+    std::string fixed(kBatchFixed, '\0');
+    PutAt(fixed.data(), size());
+    return fixed;
 }
 
 const std::string& Batch::Record() {
-    if (!m_bFramed) {
-        m_bFramed = true;
-        PutAt(m_bytes.data() + kFrameHead, m_nFiles);
-        FrameInPlace(m_bytes, 'B');
-    }
-    return m_bytes;
+    return Framed(Fixed());
 }
 
-Results::Results(std::uint32_t first) {
-    clear(first);
+std::string Batch::Head() const {
+    return HeadOf(Fixed());
 }
+
+Results::Results(std::uint32_t first) : GrowingRecord('R', kResultsFixed), m_first(first) {}
 
 void Results::clear(std::uint32_t first) {
-    m_bytes.assign(kFrameHead + kResultsFixed, '\0');
+    Reset();
     m_first = first;
-    m_nFiles = 0;
-    m_bFramed = false;
 }
 
 bool Results::Add(Outcome outcome, std::string_view name) {
-    if (m_bFramed || m_nFiles == kMostFiles || !FitsOutcome(outcome, name)) {
+    if (IsFramed() || size() == kMostFiles || !FitsOutcome(outcome, name)) {
         return false;
     }
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + kResultFile + name.size());
-    PutNameAt(PutAt(m_bytes.data() + at, static_cast<std::uint8_t>(outcome)), name);
-    ++m_nFiles;
+    PutNameAt(PutAt(AddFile(kResultFile + name.size()), static_cast<std::uint8_t>(outcome)), name);
     return true;
 }
 
+std::string Results::Fixed() const {
+    std::string fixed(kResultsFixed, '\0');
+    PutAt(PutAt(fixed.data(), m_first), size());
+    return fixed;
+}
+
 const std::string& Results::Record() {
-    if (!m_bFramed) {
-        m_bFramed = true;
-        PutAt(PutAt(m_bytes.data() + kFrameHead, m_first), m_nFiles);
-        FrameInPlace(m_bytes, 'R');
-    }
-    return m_bytes;
+    return Framed(Fixed());
+}
+
+std::string Results::Head() const {
+    return HeadOf(Fixed());
 }
 
 } // namespace tolvane::journal

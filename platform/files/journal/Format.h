@@ -217,44 +217,90 @@ std::string EncodeStart(const Start& start);
 std::string EncodeEnd(End how, std::uint32_t attempted);
 std::string EncodeUndone(const UndoneRecord& undone);
 
+// A batch or results record built file by file, which a writer may put on disk in parts while
+// it grows: the record of a large batch need not be held whole. Its bytes are the same either
+// way.
+class GrowingRecord {
+public:
+    std::uint32_t size() const { return m_nFiles; }
+    bool empty() const { return m_nFiles == 0; }
+
+    // The bytes gathered and not yet taken as a part.
+    std::size_t GatheredBytes() const { return m_bytes.size(); }
+    // Whether a part of it was taken.
+    bool IsInParts() const { return m_nTaken != 0; }
+    // The bytes of the record taken as parts so far, from its start: where the next part goes.
+    std::uint64_t TakenBytes() const { return m_nTaken; }
+    // The bytes gathered since the last part, which go at TakenBytes() from the record's start,
+    // valid until Taken(). The first part opens with a head whose length runs past any end, so
+    // that until its real head (Head) is written over it, the record reads as one cut short.
+    std::string_view Part();
+    // The part was written: its bytes are let go.
+    void Taken();
+
+protected:
+    GrowingRecord(char type, std::size_t nFixed);
+    ~GrowingRecord() = default;
+    GrowingRecord(const GrowingRecord&) = default;
+    GrowingRecord& operator=(const GrowingRecord&) = default;
+
+    void Reset();
+    // Room for n more bytes at the end of the files; counts one file more.
+    char* AddFile(std::size_t n);
+    bool IsFramed() const { return m_bFramed; }
+    // Frames the record with its fixed fields (their bytes as they follow the type) and gives
+    // what is left of it: the whole record, or for one in parts the last part with the checksum.
+    const std::string& Framed(std::string_view fixed);
+    // Of a record in parts, once framed: its head, its length, type and fixed fields, which go
+    // at the record's start in place of the first part's.
+    std::string HeadOf(std::string_view fixed) const;
+
+private:
+    char m_type;
+    std::size_t m_nFixed;
+    std::string m_bytes;
+    std::uint32_t m_nFiles = 0;
+    bool m_bFramed = false;
+    std::uint64_t m_nTaken = 0;     // bytes of the record taken as parts, head included
+    std::uint64_t m_nFileBytes = 0; // bytes of its files taken as parts
+    std::uint32_t m_filesCrc = 0;   // their CRC-32
+    std::uint32_t m_nLength = 0;    // the payload's length, once framed
+};
+
 // A batch record built file by file, as a run hands its renames over.
-class Batch {
+class Batch : public GrowingRecord {
 public:
     Batch();
     // False, and nothing added, for a name that is not IsFileName, an identity that is not
     // IsRecordable, or once the record is made.
     bool Add(const FileIdentity& identity, std::string_view oldName, std::string_view wantedName);
-    std::uint32_t size() const { return m_nFiles; }
-    bool empty() const { return m_nFiles == 0; }
     void clear();
-    // The record, framed and checksummed; no file can be added after it, until clear().
+    // The record, framed and checksummed (for a record in parts, what is left of it); no file
+    // can be added after it, until clear().
     const std::string& Record();
+    // Of a record in parts, once Record() was taken: the head that goes at its start.
+    std::string Head() const;
 
 private:
-    std::string m_bytes;
-    std::uint32_t m_nFiles = 0;
-    bool m_bFramed = false;
+    std::string Fixed() const;
 };
 
 // A results record built file by file, for files first, first + 1, ... of the run.
-class Results {
+class Results : public GrowingRecord {
 public:
     explicit Results(std::uint32_t first = 0);
     // False, and nothing added, when the name does not fit the outcome, or once the record is
     // made.
     bool Add(Outcome outcome, std::string_view name);
     std::uint32_t First() const { return m_first; }
-    std::uint32_t size() const { return m_nFiles; }
-    bool empty() const { return m_nFiles == 0; }
     // Empties it, for the results of the files from first on.
     void clear(std::uint32_t first);
     const std::string& Record();
+    std::string Head() const;
 
 private:
-    std::string m_bytes;
+    std::string Fixed() const;
     std::uint32_t m_first = 0;
-    std::uint32_t m_nFiles = 0;
-    bool m_bFramed = false;
 };
 
 } // namespace tolvane::journal

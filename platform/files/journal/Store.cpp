@@ -126,7 +126,7 @@ bool MakeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAllAt(int fd, const std::string& bytes, std::uint64_t offset) {
+bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
@@ -583,15 +583,68 @@ std::error_code Writer::Append(const std::string& record, bool bSync) {
     return {};
 }
 
+template <class Record> std::error_code Writer::AppendGrown(Record& record, bool bSync) {
+    if (!record.IsInParts()) {
+        return Append(record.Record(), bSync);
+    }
+    // The rest first, then the real head over the first part's: the record reads whole only
+    // once all of it is there.
+    const std::uint64_t rest = m_size + record.TakenBytes();
+    const std::string& last = record.Record();
+    if (!WriteAllAt(m_fd, last, rest) || !WriteAllAt(m_fd, record.Head(), m_size) ||
+        (bSync && ::fdatasync(m_fd) != 0)) {
+        return Fail("the journal " + m_path + " could not be written", errno);
+    }
+    m_size = rest + last.size();
+    return {};
+}
+
+std::error_code Writer::PartsLeft(const GrowingRecord& record) {
+    // The parts on disk would be taken for a record cut short, and the next record would be
+    // written over them: the journal cannot go on.
+    if (record.IsInParts()) {
+        return Fail("the journal " + m_path + " was given a record it cannot hold", EINVAL);
+    }
+    return std::make_error_code(std::errc::invalid_argument);
+}
+
+std::error_code Writer::WritePart(GrowingRecord& record) {
+    if (m_bFailed) {
+        return JournalError::Failed;
+    }
+    if (m_fd < 0) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (!WriteAllAt(m_fd, record.Part(), m_size + record.TakenBytes())) {
+        return Fail("the journal " + m_path + " could not be written", errno);
+    }
+    record.Taken();
+    return {};
+}
+
+std::error_code Writer::WriteBatchPart(Batch& batch) {
+    if (!m_bFailed && batch.size() > m_total - m_nFiles) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return WritePart(batch);
+}
+
+std::error_code Writer::WriteResultsPart(Results& results) {
+    if (!m_bFailed && (results.First() < m_nResultsFrom ||
+                       results.size() > m_nFiles - std::min(m_nFiles, results.First()))) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return WritePart(results);
+}
+
 std::error_code Writer::WriteBatch(Batch& batch) {
     if (m_bFailed) {
         return JournalError::Failed;
     }
     if (m_path.empty() || batch.empty() || batch.size() > m_total - m_nFiles) {
-        return std::make_error_code(std::errc::invalid_argument);
+        return PartsLeft(batch);
     }
-    const std::error_code error =
-        m_fd >= 0 ? Append(batch.Record(), true) : WriteFirst(batch.Record());
+    const std::error_code error = m_fd >= 0 ? AppendGrown(batch, true) : WriteFirst(batch.Record());
     if (!error) {
         m_nFiles += batch.size();
     }
@@ -641,9 +694,9 @@ std::error_code Writer::WriteResults(Results& results) {
     }
     if (m_fd < 0 || results.empty() || results.First() < m_nResultsFrom ||
         results.size() > m_nFiles - std::min(m_nFiles, results.First())) {
-        return std::make_error_code(std::errc::invalid_argument);
+        return PartsLeft(results);
     }
-    const std::error_code error = Append(results.Record(), false);
+    const std::error_code error = AppendGrown(results, false);
     if (!error) {
         m_nResultsFrom = results.First() + results.size();
     }

@@ -159,6 +159,12 @@ public:
     // (std::errc::invalid_argument otherwise); not waited for: the next batch or the end
     // carries them to disk.
     std::error_code WriteResults(Results& results);
+    // Writes what a batch or results record has gathered so far as a part of it, once the
+    // journal has its name (std::errc::invalid_argument before), so that a large record need
+    // not be held whole: WriteBatch or WriteResults writes the rest and its head. Until then
+    // the record reads as one cut short, and no other record may be written.
+    std::error_code WriteBatchPart(Batch& batch);
+    std::error_code WriteResultsPart(Results& results);
     // Writes the end record, waits until it is on disk, closes the journal and prunes the
     // journals beyond the ten newest (PruneJournals; its failure is not the run's).
     std::error_code WriteEnd(End how, std::uint32_t attempted);
@@ -175,6 +181,11 @@ private:
     std::error_code Fail(const std::string& what, int err);
     std::error_code WriteFirst(const std::string& batchRecord);
     std::error_code Append(const std::string& record, bool bSync);
+    // A batch or results record, whole or the rest of one in parts.
+    template <class Record> std::error_code AppendGrown(Record& record, bool bSync);
+    std::error_code WritePart(GrowingRecord& record);
+    // A record that cannot be written: invalid_argument, and for one in parts the writer fails.
+    std::error_code PartsLeft(const GrowingRecord& record);
     std::error_code RemoveOwn();
 
     std::string m_path;

@@ -4,6 +4,7 @@
 
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderCase.h"
+#include "platform/files/FolderListing.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/journal/Token.h"
@@ -407,12 +408,15 @@ TEST(RenameRoadTest, TheRoadForAFolderTakesThePlansProbeOfItsCase) {
         names.insert(names.end(), {".", ".."});
         ASSERT_EQ(tolvane::ProbeFolderCase(fd.get(), names), c.expected);
         const std::string token = "fedcba9876543210fedcba9876543210";
-        tolvane::RenameRoad road = tolvane::MakeRoadForFolder(fd.get(), token);
+        // The road is made from the run's listing, which has read the folder already.
+        tolvane::FolderListing listing;
+        ASSERT_FALSE(listing.Open(CString(folder.path())));
+        tolvane::RenameRoad road = tolvane::MakeRoadForFolder(listing, token);
         EXPECT_EQ(road.Case(), c.expected);
         EXPECT_EQ(road.token(), token);
         EXPECT_EQ(road.Kind(), RoadKind::Auto);
         EXPECT_TRUE(tolvane::journal::IsRunToken(
-            tolvane::MakeRoadForFolder(fd.get(), std::string()).token()));
+            tolvane::MakeRoadForFolder(listing, std::string()).token()));
     }
 }
 

@@ -624,6 +624,123 @@ TEST_F(JournalStoreTest, ARecordGoesOnlyToTheJournalThatWasRead) {
 }
 
 // The recovery's end record after a record cut short: the cut one goes, the journal reads whole.
+// A large batch or results record goes to disk in parts as it is made: the journal holds the
+// very bytes of the record written whole, and until its last part a run cut short there reads
+// as one whose last record was cut, which the recovery's end record replaces.
+TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
+    struct Case {
+        const char* title;
+        int nFilesPerPart; // 0: no part is written before the record's end
+        bool bStopInBatch; // the run is cut while its second batch is written, else its results
+    };
+    const Case cases[] = {
+        {"whole", 0, false},
+        {"a part of one file", 1, false},
+        {"parts of seven files", 7, false},
+        {"cut in the batch's parts", 7, true},
+        {"cut in the results' parts", 7, false},
+    };
+    const int nFirst = 3;
+    const int nSecond = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const bool bCut = std::string(c.title).starts_with("cut");
+        const Start start = StartOf("/photos", nFirst + nSecond, kToken, 1700000000000000000);
+        RunLock lock;
+        ASSERT_TRUE(lock.IsHeld()) << lock.Why();
+        Writer writer;
+        ASSERT_FALSE(writer.Begin(start, lock));
+        Batch first = BatchOf(FilesOf(0, nFirst));
+        ASSERT_FALSE(writer.WriteBatch(first)) << writer.Why();
+        Results firstResults = ResultsOf(0, RenamedOf(0, nFirst));
+        ASSERT_FALSE(writer.WriteResults(firstResults)) << writer.Why();
+        const std::string whole = ReadWhole(writer.Path());
+
+        // Each part is written once it holds nFilesPerPart files.
+        auto addInParts = [&](auto& record, auto add, auto writePart) {
+            for (int i = 0; i < nSecond; ++i) {
+                add(record, i);
+                if (c.nFilesPerPart != 0 && (i + 1) % c.nFilesPerPart == 0) {
+                    ASSERT_FALSE(writePart(record)) << writer.Why();
+                    EXPECT_EQ(record.GatheredBytes(), 0u);
+                }
+            }
+        };
+        const std::vector<File> files = FilesOf(nFirst, nSecond);
+        const std::vector<Result> renamed = RenamedOf(nFirst, nSecond);
+        Batch batch;
+        addInParts(
+            batch,
+            [&](Batch& b, int i) {
+                b.Add(files[i].identity, files[i].oldName, files[i].wantedName);
+            },
+            [&](Batch& b) { return writer.WriteBatchPart(b); });
+        EXPECT_EQ(batch.IsInParts(), c.nFilesPerPart != 0);
+        if (bCut && c.bStopInBatch) {
+            ReadResult cut = ReadJournal(writer.Path());
+            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            EXPECT_TRUE(cut.run.tailCut);
+            EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst));
+            JournalFile journal;
+            ASSERT_EQ(journal.Open(writer.Path()).status, Status::Ok);
+            ASSERT_FALSE(journal.AppendEnd(End::CutShort, 0)) << journal.Why();
+            EXPECT_EQ(ReadWhole(writer.Path()), whole + EncodeEnd(End::CutShort, 0));
+            writer.Discard();
+            continue;
+        }
+        ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+        const std::string withBatch = ReadWhole(writer.Path());
+        EXPECT_EQ(withBatch, whole + BatchRecord(files));
+        Results results(static_cast<std::uint32_t>(nFirst));
+        addInParts(
+            results, [&](Results& r, int i) { r.Add(renamed[i].first, renamed[i].second); },
+            [&](Results& r) { return writer.WriteResultsPart(r); });
+        if (bCut) {
+            ReadResult cut = ReadJournal(writer.Path());
+            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            EXPECT_TRUE(cut.run.tailCut);
+            EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst + nSecond));
+            EXPECT_EQ(cut.run.ResultCount(), static_cast<std::uint32_t>(nFirst));
+            writer.Discard();
+            continue;
+        }
+        ASSERT_FALSE(writer.WriteResults(results)) << writer.Why();
+        ASSERT_FALSE(writer.WriteEnd(End::Complete, nFirst + nSecond)) << writer.Why();
+        EXPECT_EQ(ReadWhole(writer.Path()), withBatch + ResultsRecord(nFirst, renamed) +
+                                                EncodeEnd(End::Complete, nFirst + nSecond));
+        ReadResult result = ReadJournal(writer.Path());
+        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        EXPECT_FALSE(result.run.tailCut);
+        EXPECT_EQ(result.run.ResultCount(), static_cast<std::uint32_t>(nFirst + nSecond));
+        ::unlink(writer.Path().c_str());
+    }
+}
+
+// A part is written only into a journal that has its name, and a record in parts that the
+// writer must refuse fails the writer rather than leave its parts to be written over.
+TEST_F(JournalStoreTest, APartGoesOnlyWhereARecordCanFollow) {
+    const Start start = StartOf("/photos", 4, kToken, 1700000000000000000);
+    RunLock lock;
+    Writer writer;
+    ASSERT_FALSE(writer.Begin(start, lock));
+    Batch early = BatchOf(FilesOf(0, 1));
+    EXPECT_EQ(writer.WriteBatchPart(early), std::errc::invalid_argument);
+    EXPECT_FALSE(early.IsInParts());
+    ASSERT_FALSE(writer.WriteBatch(early)) << writer.Why();
+    Results beyond(1); // results of files no batch gave yet
+    ASSERT_TRUE(beyond.Add(Outcome::Same, {}));
+    EXPECT_EQ(writer.WriteResultsPart(beyond), std::errc::invalid_argument);
+    Results results(0);
+    ASSERT_TRUE(results.Add(Outcome::Same, {}));
+    ASSERT_FALSE(writer.WriteResultsPart(results)) << writer.Why();
+    ASSERT_TRUE(results.Add(Outcome::Same, {})); // file 1: no batch gave it
+    EXPECT_EQ(writer.WriteResults(results), std::errc::invalid_argument);
+    EXPECT_FALSE(writer.IsWriting());
+    EXPECT_EQ(ReadJournal(writer.Path()).status, Status::Missing);
+    Batch more = BatchOf(FilesOf(1, 1));
+    EXPECT_EQ(writer.WriteBatch(more), JournalError::Failed);
+}
+
 TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
     const std::string path = writeRun(1, 3, End::None);
     const std::string good = ReadWhole(path);

@@ -1,0 +1,84 @@
+#include "engine/PreviewPlan.h"
+
+#include "engine/NewNames.h"
+#include "engine/QualifyingEntry.h"
+#include "engine/RenameDlg.h"
+#include "engine/RunChecks.h"
+#include "engine/RunJournal.h"
+#include "platform/files/FolderListing.h"
+
+namespace tolvane {
+
+namespace {
+
+// The counting pass of the run, on the held listing.
+int CountQualifying(const FolderListing& listing, const RunOptions& options) {
+    int nCount = 0;
+    CString strExtension;
+    int nBaseLength = 0;
+    for (int i = 0; i < listing.GetCount(); ++i) {
+        const FolderEntry entry = listing.GetEntry(i);
+        if (RoleOfEntry(options, entry) == EntryRole::File) {
+            SplitExtension(entry.cFileName, strExtension, nBaseLength);
+            nCount += IsInScope(options, strExtension) ? 1 : 0;
+        }
+    }
+    return nCount;
+}
+
+PreviewResult Refused(const CString& strText) {
+    PreviewResult result;
+    result.strRefusal = strText;
+    return result;
+}
+
+} // namespace
+
+PreviewRequest PreviewRequestFromDialog(const CRenameDlg& dlg) {
+    PreviewRequest request;
+    request.strFolder = dlg.m_strFolder;
+    if (request.strFolder.Right(1) != CString("/")) {
+        request.strFolder += "/";
+    }
+    request.strRefusal = RefusalOfOptions(dlg);
+    request.nFileScope = dlg.m_nFileScope;
+    request.options = OptionsFromDialog(dlg);
+    request.options.nStartNumber = StartNumberValue(dlg.m_strStartNumber);
+    if (dlg.m_bChangeExt != 0) {
+        request.options.strNewExtDotted = CRenameDlg::DottedExtension(dlg.m_strNewExt);
+    }
+    return request;
+}
+
+std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder) {
+    auto held = std::make_shared<HeldFolder>();
+    held->strFolder = strFolder;
+    held->error = ReadPlanFolder(strFolder, held->folder);
+    held->bDrive = !held->error && IsDrivePath(strFolder);
+    held->journaledTokens = TokensOfJournals();
+    return held;
+}
+
+PreviewResult WorkOutPreview(const HeldFolder& held, const PreviewRequest& request) {
+    if (!request.strRefusal.IsEmpty()) {
+        return Refused(request.strRefusal);
+    }
+    if (held.error) {
+        return Refused(kFolderNotValidText);
+    }
+    RunOptions options = request.options;
+    options.journaledTokens = held.journaledTokens;
+    const int nCount = CountQualifying(held.folder.listing, options);
+    if (nCount < 1) {
+        return Refused(NoFilesTextFor(request.nFileScope));
+    }
+    if (request.nFileScope == 0 && held.bDrive) {
+        return Refused(kDriveAllFilesText);
+    }
+    options.nNumberLimit = nCount + options.nStartNumber;
+    PreviewResult result;
+    result.plan = PlayRenamePlan(held.folder, options, nCount);
+    return result;
+}
+
+} // namespace tolvane
