@@ -212,9 +212,13 @@ bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
 bool Survey::HasBothNames(std::size_t i, const std::string& a, const std::string& b) const {
     // A file has two names only where it says so: on a folder that ignores case, two spellings
     // of one name find one entry, which has one name, and removing "the other" would remove it.
-    FileIdentity now;
+    // Either name may say so: through FUSE (bindfs) each name has its own cached count, and the
+    // one the kernel kept from before the link still says one.
+    FileIdentity nowA;
+    FileIdentity nowB;
     return IsFileAt(i, a) && IsFileAt(i, b) && SameFile(Fd(), a, b) &&
-           !m_identities.Take(a.c_str(), &now) && now.links != 1;
+           !m_identities.Take(a.c_str(), &nowA) && !m_identities.Take(b.c_str(), &nowB) &&
+           (nowA.links != 1 || nowB.links != 1);
 }
 
 bool Survey::Claim(std::string_view name) {
@@ -384,8 +388,6 @@ void Survey::LookForTwoNames(std::size_t i, const FolderNames* pNames) {
     const journal::FileView file = m_run.File(i);
     const std::string oldName(file.oldName);
     const std::string wanted(file.wantedName);
-    FileIdentity now;
-    const bool bShared = !m_identities.Take(oldName.c_str(), &now) && now.links != 1;
     // The names the run may have made for it: its wanted name, one of its numbered names.
     std::vector<std::string_view> made{file.wantedName};
     if (pNames) {
@@ -400,8 +402,7 @@ void Survey::LookForTwoNames(std::size_t i, const FolderNames* pNames) {
         if (m_claimed.count(name) != 0) {
             continue;
         }
-        if (bShared && SameFile(Fd(), oldName, std::string(name)) &&
-            IsFileAt(i, std::string(name))) {
+        if ((!pNames || pNames->Spelt(name)) && HasBothNames(i, oldName, std::string(name))) {
             m_files[i] = FileState{Place::TwoNames, name, Reason::Gone};
             Claim(name);
             return;

@@ -1,4 +1,4 @@
-// A power cut at each step of the roads that leave marks of their own in the folder, where a
+// A power cut at each step of the roads that leave more than the file in the folder, where a
 // kill at a random moment seldom falls: the run renames in the driver, a process of its own,
 // whose road's hook kills that process (SIGKILL, no chance to tidy up) right before or right
 // after one step of one file, the first, a middle one or the last of a batch. The roads:
@@ -6,7 +6,9 @@
 //   with its defaults, as a user mounts it), which offers neither the kernel's no-replace rename
 //   nor hard links, so that each name, the temporary one and the wanted one, is reserved first;
 // - the reservation road (reserve the wanted name with a file of our own, then rename over it),
-//   forced on the temp folder and on bindfs.
+//   forced on the temp folder and on bindfs;
+// - the link road (a hard link under the new name, then the old name removed), which leaves a
+//   file under two names, on bindfs.
 // Then the program starts afresh and its question about the run cut short is answered Yes or
 // No; every entry of the folder is held against what may be there. Yes: every file under its
 // old name, once, and nothing else. No: every file under one name, its old one or the one the
@@ -108,6 +110,16 @@ const Point kCaseChangePoints[] = {
      "RenameOverReservation@plain", Unprovable::Nothing},
 };
 
+// The link road: the file under its new name as well, then its old name removed.
+const Point kLinkPoints[] = {
+    {"BeforeLink", "--kill-before", "Link", nullptr, Unprovable::Nothing},
+    {"AfterLink", "--kill-after", "Link", nullptr, Unprovable::Nothing},
+    {"BeforeUnlinkOld", "--kill-before", "UnlinkOld", nullptr, Unprovable::Nothing},
+    {"AfterUnlinkOld", "--kill-after", "UnlinkOld", nullptr, Unprovable::Nothing},
+    {"BeforeUnlinkNew", "--kill-before", "UnlinkNew", "UnlinkOld", Unprovable::Nothing},
+    {"AfterUnlinkNew", "--kill-after", "UnlinkNew", "UnlinkOld", Unprovable::Nothing},
+};
+
 enum class Place { Temp, Bindfs, FatNoCaches, FatDefaultCaches };
 
 struct Road {
@@ -126,6 +138,8 @@ const Road kRoads[] = {
      std::size(kReservationPoints), 256, 600},
     {"ReservationRoadOnBindfs", Place::Bindfs, "reserve", nullptr, kReservationPoints,
      std::size(kReservationPoints), 256, 600},
+    {"LinkRoadOnBindfs", Place::Bindfs, "link", nullptr, kLinkPoints, std::size(kLinkPoints), 256,
+     600},
     // fusefat makes a file in a folder of a few hundred slowly (a tenth of a second each): a
     // small folder, whose last file is its one batch's last.
     {"CaseChangeOnFat", Place::FatNoCaches, "auto", "lower", kCaseChangePoints,
@@ -152,8 +166,12 @@ public:
             return;
         }
         m_root = m_pFs->path();
+        m_realRoot = place == Place::Bindfs ? m_pFs->backing() : m_root;
     }
     const std::string& root() const { return m_root; }
+    // Where the files' link counts are true: through bindfs each name of a file has a count of
+    // its own that the kernel keeps for a second, so they are read in the folder it shows.
+    const std::string& realRoot() const { return m_realRoot.empty() ? m_root : m_realRoot; }
     const std::string& why() const { return m_why; }
     bool ok() const { return !m_root.empty(); }
 
@@ -161,6 +179,7 @@ private:
     TempFolder m_temp;
     std::unique_ptr<ScratchFileSystem> m_pFs;
     std::string m_root;
+    std::string m_realRoot;
     std::string m_why;
 };
 
@@ -238,8 +257,9 @@ struct Allowed {
 // Holds every entry of the folder against what is allowed: each content once, under a name it
 // may have, as a file of one name; nothing else, but the empty file no evidence proves the
 // run's, which stays and is listed.
-void CheckFolder(const std::string& folder, const Allowed& allowed,
+void CheckFolder(const std::string& folder, const std::string& realFolder, const Allowed& allowed,
                  const std::vector<std::string>& boxes) {
+    const std::map<std::string, FolderEntryState> real = Look(realFolder);
     std::map<std::string, std::string> oldOfContent;
     for (const auto& [name, content] : *allowed.pOriginals) {
         oldOfContent[content] = name;
@@ -248,7 +268,9 @@ void CheckFolder(const std::string& folder, const Allowed& allowed,
     bool bEmptyLeft = false;
     for (const auto& [name, entry] : Look(folder)) {
         EXPECT_EQ(entry.kind, 'f') << Shown(name) << " is not a file";
-        EXPECT_EQ(entry.links, 1u) << Shown(name) << " has another name too";
+        auto counted = real.find(name);
+        EXPECT_EQ(counted == real.end() ? 0u : counted->second.links, 1u)
+            << Shown(name) << " has another name too";
         auto it = oldOfContent.find(entry.content);
         if (it == oldOfContent.end()) {
             const bool bUnprovable = allowed.left != Unprovable::Nothing &&
@@ -380,7 +402,9 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
         for (int nFile : FilesToStopAt(nFiles)) {
             SCOPED_TRACE(std::string(pPoint->title) + " of file " + std::to_string(nFile) +
                          ", answered " + (bYes ? "Yes" : "No"));
-            const std::string folder = scratch.root() + "/case" + std::to_string(++nCase);
+            const std::string subfolder = "/case" + std::to_string(++nCase);
+            const std::string folder = scratch.root() + subfolder;
+            const std::string realFolder = scratch.realRoot() + subfolder;
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
             WriteAll(folder, originals);
             TempFolder home; // the settings and the journals of this case alone
@@ -407,7 +431,7 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
             allowed.killedOld = OldName(nFile);
             allowed.reserved = meant.at(OldName(nFile));
             allowed.bMustList = true;
-            CheckFolder(folder, allowed, boxes);
+            CheckFolder(folder, realFolder, allowed, boxes);
             EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
                         !AnyErrorBox(boxes))
                 << "the boxes:" << Listed(boxes);
@@ -418,7 +442,7 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
                 SCOPED_TRACE("then Undo");
                 allowed.pMeant = nullptr;
                 allowed.bMustList = false;
-                CheckFolder(folder, allowed, undone);
+                CheckFolder(folder, realFolder, allowed, undone);
                 EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
                             !AnyErrorBox(undone))
                     << "the boxes:" << Listed(undone);
@@ -515,7 +539,7 @@ TEST_P(FourKillsInARowTest, EveryFileComesBackAndNoMarkIsLeft) {
         Allowed allowed;
         allowed.pOriginals = &pre;
         allowed.pMeant = &meant;
-        CheckFolder(folder, allowed, boxes);
+        CheckFolder(folder, folder, allowed, boxes);
         EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
         if (HasFailure()) {
             return;
@@ -531,7 +555,7 @@ TEST_P(FourKillsInARowTest, EveryFileComesBackAndNoMarkIsLeft) {
         }
         Allowed allowed;
         allowed.pOriginals = &pre;
-        CheckFolder(folder, allowed, boxes);
+        CheckFolder(folder, folder, allowed, boxes);
         EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
         if (HasFailure()) {
             return;
