@@ -406,8 +406,8 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
             const std::string folder = scratch.root() + subfolder;
             const std::string realFolder = scratch.realRoot() + subfolder;
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
-            WriteAll(folder, originals);
-            TempFolder home; // the settings and the journals of this case alone
+            WriteAll(realFolder, originals); // what a view shows needs no way through it
+            TempFolder home;                 // the settings and the journals of this case alone
             const std::string roadArg = road.road;
             std::vector<std::string> args = StopArguments(road.road, Stop{pPoint, nFile});
             args.insert(args.end(), {folder, pszPrefix, "1"});
