@@ -153,7 +153,7 @@ class Scratch {
 public:
     explicit Scratch(Place place) {
         if (place == Place::Temp) {
-            m_root = m_temp.path();
+            m_root = m_realRoot = m_temp.path();
             return;
         }
         using Kind = ScratchFileSystem::Kind;
@@ -171,7 +171,7 @@ public:
     const std::string& root() const { return m_root; }
     // Where the files' link counts are true: through bindfs each name of a file has a count of
     // its own that the kernel keeps for a second, so they are read in the folder it shows.
-    const std::string& realRoot() const { return m_realRoot.empty() ? m_root : m_realRoot; }
+    const std::string& realRoot() const { return m_realRoot; }
     const std::string& why() const { return m_why; }
     bool ok() const { return !m_root.empty(); }
 
@@ -187,12 +187,16 @@ std::string ContentOf(const std::string& name) {
     return "photo first named " + name;
 }
 
+// The i-th file the run takes, in the run's natural order.
+std::string OldName(int i) {
+    return "IMG_" + std::to_string(i) + ".JPG";
+}
+
 // The files of a fresh folder, IMG_1.JPG on, each with a content of its own.
 Names Originals(int nFiles) {
     Names files;
     for (int i = 1; i <= nFiles; ++i) {
-        const std::string name = "IMG_" + std::to_string(i) + ".JPG";
-        files[name] = ContentOf(name);
+        files[OldName(i)] = ContentOf(OldName(i));
     }
     return files;
 }
@@ -205,17 +209,15 @@ std::string WithExtensionCase(const std::string& name, bool bUpper) {
     return result;
 }
 
-// The i-th file the run takes (IMG_i.JPG, in the run's natural order) and the name it means to
-// give it: with the current name and a number after the prefix, or its extension's case changed.
-std::string OldName(int i) {
-    return "IMG_" + std::to_string(i) + ".JPG";
-}
-
+// The name the run means to give the i-th file: with the current name and a number after the
+// prefix, or its extension's case changed.
 std::string MeantName(int i, int nFiles, const char* pszPrefix, const char* pszExtCase) {
     if (pszExtCase) {
         return WithExtensionCase(OldName(i), std::strcmp(pszExtCase, "upper") == 0);
     }
-    return pszPrefix + ("IMG_" + std::to_string(i)) + ExpectedNumber(i, nFiles + 1) + ".JPG";
+    const std::string old = OldName(i);
+    const size_t dot = old.rfind('.');
+    return pszPrefix + old.substr(0, dot) + ExpectedNumber(i, nFiles + 1) + old.substr(dot);
 }
 
 void WriteAll(const std::string& folder, const Names& files) {
@@ -315,20 +317,14 @@ bool AnyErrorBox(const std::vector<std::string>& boxes) {
     return AnyBoxHolds(boxes, "BOX 1 ");
 }
 
-struct Stop {
-    const Point* pPoint;
-    int nFile; // the file of the run the step is counted for, from 1
-};
-
-// The driver's arguments that stop the run at the point, on the road.
-std::vector<std::string> StopArguments(const char* pszRoad, const Stop& stop) {
+// The driver's arguments that stop the run on the road at the point, counted for the file.
+std::vector<std::string> StopArguments(const char* pszRoad, const Point& point, int nFile) {
     std::vector<std::string> args = {"--road", pszRoad};
-    const std::string n = std::to_string(stop.nFile);
-    if (stop.pPoint->failed) {
-        args.insert(args.end(),
-                    {"--fail", stop.pPoint->failed, n, stop.pPoint->when, stop.pPoint->step, "1"});
+    const std::string n = std::to_string(nFile);
+    if (point.failed) {
+        args.insert(args.end(), {"--fail", point.failed, n, point.when, point.step, "1"});
     } else {
-        args.insert(args.end(), {stop.pPoint->when, stop.pPoint->step, n});
+        args.insert(args.end(), {point.when, point.step, n});
     }
     return args;
 }
@@ -409,7 +405,7 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
             WriteAll(realFolder, originals); // what a view shows needs no way through it
             TempFolder home;                 // the settings and the journals of this case alone
             const std::string roadArg = road.road;
-            std::vector<std::string> args = StopArguments(road.road, Stop{pPoint, nFile});
+            std::vector<std::string> args = StopArguments(road.road, *pPoint, nFile);
             args.insert(args.end(), {folder, pszPrefix, "1"});
             if (road.extCase) {
                 args.emplace_back(road.extCase);

@@ -140,6 +140,9 @@ struct StepPlan {
     Point killBefore;
     Point killAfter;
     Point fail;
+
+    // Whether the run is stopped or made to fail anywhere (only a run can be).
+    bool Stops() const { return killBefore.nth != 0 || killAfter.nth != 0 || fail.nth != 0; }
 };
 
 // The options before the run's own arguments, taken off args; false on one it does not know.
@@ -180,9 +183,8 @@ struct Counts {
 
 // Every rename of the process takes the plan's road from here on, stopped where the plan says.
 void TakeRoad(const StepPlan& plan) {
-    if (!plan.bRoadGiven && plan.killBefore.nth == 0 && plan.killAfter.nth == 0 &&
-        plan.fail.nth == 0) {
-        return;
+    if (!plan.bRoadGiven && !plan.Stops()) {
+        return; // the program's own choice
     }
     tolvane::SetRenameRoadFactory([plan, pCounts = std::make_shared<Counts>()](int dirFd) {
         tolvane::RenameRoad road(
@@ -214,10 +216,8 @@ int main(int argc, char** argv) {
     const bool bOptions = TakeOptions(args, &plan);
     const bool bStart = args.size() == 2 && args[0] == "--start";
     const bool bUndo = args.size() == 1 && args[0] == "--undo";
-    const bool bStepsOnly = plan.killBefore.nth == 0 && plan.killAfter.nth == 0 &&
-                            plan.fail.nth == 0; // all --start and --undo may take
     if (!bOptions || (args.size() != 3 && args.size() != 4 && !bStart && !bUndo) ||
-        ((bStart || bUndo) && !bStepsOnly)) {
+        ((bStart || bUndo) && plan.Stops())) {
         std::fprintf(stderr,
                      "usage: %s [--road auto|link|reserve] [--kill-before|--kill-after|--fail "
                      "STEP[@temporary|@plain] N]... FOLDER PREFIX USE_CURRENT_NAME [lower|upper] "
