@@ -14,6 +14,9 @@ namespace tolvane {
 
 namespace {
 
+// Identities taken between two turns of the progress bar to be drawn.
+constexpr size_t kLooksBetweenPaints = 4096;
+
 // Set by the end of every run that renamed something: the state folder in which the last such
 // run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
 std::string g_unjournaledIn;
@@ -211,6 +214,10 @@ void JournaledPass::WriteAhead() {
     // listing and would not be found again.
     m_batch.clear();
     for (size_t i = 0; i < m_held.size(); ++i) {
+        // A large batch takes a while to look at: the bar gets its turn to be drawn meanwhile.
+        if ((i + 1) % kLooksBetweenPaints == 0) {
+            m_advance(0);
+        }
         Held& held = m_held[i];
         const std::string_view from = FromOf(held);
         FileIdentity identity;

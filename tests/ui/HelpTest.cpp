@@ -276,15 +276,28 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
     const QString messages = text["messages.html"];
     for (const char* message :
          {"Checking only 'Use current file name' does no renaming!",
-          "Specified folder path is not valid?", "There are no files to rename?",
+          "Specified folder path is not valid?",
+          "There are no files to rename?",
           "There are no selected files to rename?",
           "For safety you may not rename all files, only selected files, on a drive path!",
-          "Total files to rename:", "Begin renaming?", "with case change.",
-          "All extensions will be changed to:", "Aborted!", "may not contain \"/\"",
-          "may not begin with \".\"", "The folder can no longer be read. No file was renamed.",
-          "Cannot rename", "Enter no more than",
+          "Total files to rename:",
+          "Begin renaming?",
+          "with case change.",
+          "All extensions will be changed to:",
+          "Aborted!",
+          "may not contain \"/\"",
+          "may not begin with \".\"",
+          "The folder can no longer be read. No file was renamed.",
+          "Cannot rename",
+          "Enter no more than",
           "The folder is too long for the folder field (at most 200 characters) and is not used:",
-          "Cannot find the help file Glenwick.hlp."}) {
+          "Cannot find the help file Glenwick.hlp.",
+          "Another Tolvane window is renaming or undoing right now. Try again when it has "
+          "finished.",
+          "The last rename could not be journaled, so no earlier rename is offered for "
+          "undoing.",
+          "The rename cannot begin: the system gave no random number to mark its files with. "
+          "Nothing was renamed."}) {
         EXPECT_TRUE(messages.contains(message)) << message;
     }
     // What the form does, as the interlocks give it: the name case boxes can be checked at

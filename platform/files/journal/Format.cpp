@@ -75,7 +75,9 @@ template <class T> void Put(std::string& out, T value) {
 
 char* PutNameAt(char* p, std::string_view name) {
     p = PutAt(p, static_cast<std::uint16_t>(name.size()));
-    std::memcpy(p, name.data(), name.size());
+    if (!name.empty()) { // an empty view may have no bytes at all to copy from
+        std::memcpy(p, name.data(), name.size());
+    }
     return p + name.size();
 }
 

@@ -40,6 +40,7 @@ TEST_F(FileIdentityTest, IsWhatStatSaysOfTheEntry) {
     EXPECT_EQ(identity.device, static_cast<std::uint64_t>(st.st_dev));
     EXPECT_EQ(identity.inode, static_cast<std::uint64_t>(st.st_ino));
     EXPECT_EQ(identity.size, 12u);
+    EXPECT_EQ(identity.links, static_cast<std::uint32_t>(st.st_nlink));
     EXPECT_EQ(identity.mtimeNs,
               static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
     if (identity.birthNs != 0) {
