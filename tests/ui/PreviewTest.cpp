@@ -237,7 +237,7 @@ TEST_F(PreviewTest, AnotherFolderIsReadAndShown) {
     EXPECT_EQ(preview->listings(), 2);
 }
 
-TEST_F(PreviewTest, RefusalsShowTheRunsOwnWordsInsteadOfRows) {
+TEST_F(PreviewFollowsTest, RefusalsShowTheRunsOwnWordsInsteadOfRows) {
     struct Refusal {
         const char* what;
         std::function<void(PreviewTest&)> change;
