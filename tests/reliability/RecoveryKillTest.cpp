@@ -211,6 +211,7 @@ void KillAndRecover(const std::string& root, const std::string& realRoot,
                 fclose(f);
             }
             DriverProcess driver;
+            const std::int64_t startedNs = NowNs();
             ASSERT_TRUE(driver.Start(folder, "K_", true, home.path()));
             std::string line;
             bool bAsked = false;
@@ -229,7 +230,8 @@ void KillAndRecover(const std::string& root, const std::string& realRoot,
             while (driver.ReadLine(&line, 1000)) {
                 bDone = bDone || line == "DONE";
             }
-            const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone;
+            const bool bKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone &&
+                                 !NewestRunEnded(home.path(), startedNs);
             if (!bKilled) {
                 // It ended first: the next kill comes sooner. The run is taken back by Undo,
                 // so that the next attempt starts from the original names.

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/journal/Store.h"
 #include "platform/window/Button.h"
 #include "platform/window/ComboBox.h"
 
@@ -24,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -526,6 +528,24 @@ std::vector<std::string> RunDriver(const std::vector<std::string>& args, const s
     EXPECT_TRUE(bDone && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the driver did not end well; last line: " << line;
     return boxes;
+}
+
+std::int64_t NowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool NewestRunEnded(const std::string& home, std::int64_t sinceNs) {
+    // The driver's state folder, as DriverProcess hands it over.
+    const tolvane::test::ScopedEnv state("XDG_STATE_HOME", home + "/state");
+    const std::vector<tolvane::journal::JournalEntry> journals = tolvane::journal::ListJournals();
+    if (journals.empty() || journals[0].startNs < sinceNs) {
+        return false;
+    }
+    const tolvane::journal::SummaryResult read = tolvane::journal::ReadSummary(journals[0].path);
+    return read.status == tolvane::journal::Status::Ok &&
+           read.summary.end != tolvane::journal::End::None;
 }
 
 bool MakeEmptyPhotos(int dirFd, int nFiles) {

@@ -8,6 +8,7 @@
 #include "support/Files.h"
 #include "support/Fixtures.h"
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -212,6 +213,14 @@ private:
 // boxes ("BOX <type> <text>"), in order. A driver that does not start or does not end well (with
 // "DONE" and 0) fails the test.
 std::vector<std::string> RunDriver(const std::vector<std::string>& args, const std::string& home);
+
+// Whether the driver runs under home have a journal of a run started at sinceNs (nanoseconds
+// since 1970) or later, and the newest such records its run's end. A kill that lands after the
+// end record and before the driver says "DONE" caught a run that had ended.
+bool NewestRunEnded(const std::string& home, std::int64_t sinceNs);
+
+// Now, in nanoseconds since 1970, as the journals count their runs' starts.
+std::int64_t NowNs();
 
 // Empty files IMG_1.JPG ... IMG_n.JPG made in the folder open as dirFd, quickly enough for a
 // hundred thousand. False, with a failure naming the file, when one cannot be made.
