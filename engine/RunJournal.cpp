@@ -14,8 +14,9 @@ namespace tolvane {
 
 namespace {
 
-// Identities taken between two turns of the progress bar to be drawn.
-constexpr size_t kLooksBetweenPaints = 4096;
+// Identities taken between two turns of the progress bar to be drawn: each may wait for the
+// thread that takes them ahead, which on a share waits a round trip for each.
+constexpr size_t kLooksBetweenPaints = 64;
 
 // Set by the end of every run that renamed something: the state folder in which the last such
 // run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
@@ -115,7 +116,7 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
 JournaledPass::JournaledPass(const FolderListing& listing, const CString& strShownFolder,
                              int nCount, const RunStart& run, FolderCase folderCase,
                              std::function<void(int nSteps)> advance)
-    : m_listing(listing), m_advance(std::move(advance)), m_identities(listing.GetDirFd()),
+    : m_listing(listing), m_advance(std::move(advance)),
       m_road(MakeRenameRoad(listing.GetDirFd(), RoadRun{run.Token(), folderCase})) {
     const int dirFd = listing.GetDirFd();
     m_op.pRoad = &m_road;
@@ -166,6 +167,7 @@ void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
         return;
     }
     m_bJournal = true;
+    m_identities.emplace(m_listing, kLargestBatch);
     m_nBatch = kFirstBatch;
     m_held.reserve(kFirstBatch);
 }
@@ -188,6 +190,7 @@ void JournaledPass::GiveUpJournal(const std::string& why) {
     // Said once a run; the renames go on as they would without a journal.
     m_bJournal = false;
     m_bGaveUp = true;
+    m_identities.reset();
     m_nBatch = 1;
     CString strMessage = "Undo will not be available for this rename: ";
     strMessage += CString(why);
@@ -222,7 +225,7 @@ void JournaledPass::WriteAhead() {
         const std::string_view from = FromOf(held);
         FileIdentity identity;
         // The listing's names end in a zero byte.
-        held.bJournaled = !m_identities.Take(from.data(), &identity) &&
+        held.bJournaled = !m_identities->Take(static_cast<int>(held.nIndex), &identity) &&
                           m_batch.Add(identity, from, StoredWanted(WantedOf(i), &m_stored));
         // A large batch goes to disk as it is made, once the journal has its name.
         if (m_batch.GatheredBytes() >= kRecordPartBytes && m_writer.IsWriting() &&

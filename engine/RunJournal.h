@@ -10,6 +10,7 @@
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FolderCase.h"
+#include "platform/files/IdentitiesAhead.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
 #include "platform/shell/ShellRename.h"
@@ -94,13 +95,14 @@ public:
     // journals as they were (it renamed nothing).
     std::optional<bool> CanUndo() const;
 
-    // The first batch and the largest.
+    // The first batch and the largest. The identities of the largest are taken ahead while the
+    // batch before it is renamed (IdentitiesAhead), and held meanwhile: some 64 bytes a file.
     static constexpr size_t kFirstBatch = 256;
     static constexpr size_t kGrowth = 16;
-    static constexpr size_t kLargestBatch = 65536;
+    static constexpr size_t kLargestBatch = 32768;
     // The most a batch holds back in memory, its wanted names included; long names make
-    // smaller batches. 65,536 renames of names of some twenty bytes fit.
-    static constexpr size_t kLargestBatchBytes = 2u << 20;
+    // smaller batches. 32,768 renames of names of some twenty bytes fit.
+    static constexpr size_t kLargestBatchBytes = 1u << 20;
     // A batch or results record goes to disk in parts of about this size as it is made.
     static constexpr size_t kRecordPartBytes = 64u << 10;
 
@@ -129,7 +131,7 @@ private:
 
     const FolderListing& m_listing;
     std::function<void(int nSteps)> m_advance;
-    IdentityReader m_identities;
+    std::optional<IdentitiesAhead> m_identities; // while the run is journaled
     journal::Writer m_writer;
     journal::Batch m_batch;
     journal::Results m_results;

@@ -1,0 +1,111 @@
+#include "platform/files/IdentitiesAhead.h"
+
+#include "platform/Types.h"
+#include "platform/files/FolderListing.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+IdentitiesAhead::IdentitiesAhead(const FolderListing& listing, std::size_t nAhead)
+    : m_listing(listing), m_reader(listing.GetDirFd()),
+      m_slots(std::min(nAhead, static_cast<std::size_t>(std::max(0, listing.GetCount())))) {
+    if (m_slots.empty()) {
+        m_bDone = true;
+        return;
+    }
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        m_bDone = true; // every identity is taken when it is asked for
+    }
+}
+
+IdentitiesAhead::~IdentitiesAhead() {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+bool IdentitiesAhead::IsTakenAhead(int nIndex) const {
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM;
+    return !IsDotName(m_listing.GetName(nIndex)) &&
+           (m_listing.GetAttributes(nIndex) & kNotAFile) == 0;
+}
+
+void IdentitiesAhead::Run() {
+    const int nCount = m_listing.GetCount();
+    for (int i = 0; i < nCount; ++i) {
+        if (!IsTakenAhead(i)) {
+            continue;
+        }
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_bStop || m_nHeld < m_slots.size(); });
+            if (m_bStop) {
+                break;
+            }
+        }
+        Slot slot{i, {}, {}};
+        // The listing's names end in a zero byte.
+        slot.error = m_reader.Take(m_listing.GetName(i).data(), &slot.identity);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_slots[(m_nFirst + m_nHeld) % m_slots.size()] = slot;
+            ++m_nHeld;
+            m_nNext = i + 1;
+        }
+        m_changed.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDone = true;
+        m_nNext = nCount;
+    }
+    m_changed.notify_all();
+}
+
+bool IdentitiesAhead::TryTake(int nIndex, Slot* pSlot, bool* pbWait) {
+    while (m_nHeld > 0 && m_slots[m_nFirst].nIndex < nIndex) {
+        m_nFirst = (m_nFirst + 1) % m_slots.size();
+        --m_nHeld;
+    }
+    if (m_nHeld > 0 && m_slots[m_nFirst].nIndex == nIndex) {
+        *pSlot = m_slots[m_nFirst];
+        m_nFirst = (m_nFirst + 1) % m_slots.size();
+        --m_nHeld;
+        return true;
+    }
+    // With nothing held the thread has either passed nIndex by or is still before it; with a
+    // later entry held, it passed nIndex by.
+    *pbWait = m_nHeld == 0 && !m_bDone && m_nNext <= nIndex;
+    return false;
+}
+
+std::error_code IdentitiesAhead::Take(int nIndex, FileIdentity* pIdentity) {
+    Slot slot{-1, {}, {}};
+    bool bTaken = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        bool bWait = false;
+        while (!(bTaken = TryTake(nIndex, &slot, &bWait)) && bWait) {
+            // What TryTake dropped made room: the thread may be waiting for it.
+            m_changed.notify_all();
+            m_changed.wait(lock);
+        }
+    }
+    // There is room again for the thread.
+    m_changed.notify_all();
+    if (!bTaken) {
+        return m_reader.Take(m_listing.GetName(nIndex).data(), pIdentity);
+    }
+    *pIdentity = slot.identity;
+    return slot.error;
+}
+
+} // namespace tolvane

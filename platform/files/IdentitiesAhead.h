@@ -1,0 +1,71 @@
+// The identities of a listing's files, taken ahead of the run on a thread of their own.
+//
+// A run records each file's identity before its batch goes to disk, and on a local disk the
+// statx that takes it costs about a tenth of what the file's rename costs, nearly all of it the
+// look-up of the name, which the rename then does again. A thread of its own looks the files up
+// meanwhile, while the renames of the batch before go on, so that the run finds the identities
+// of its next batch taken; on a share, where each look-up is a round trip, the two go on side by
+// side as well.
+//
+// The thread goes through the listing in its order and takes the entries that may be files (not
+// "." or "..", no directory, nothing the listing calls a system entry), at most nAhead beyond
+// the last one asked for, so that what it holds stays bounded whatever the folder's size.
+#pragma once
+
+#include "platform/files/FileIdentity.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tolvane {
+
+class FolderListing;
+
+class IdentitiesAhead {
+public:
+    // Starts the thread. The listing must stay open and unchanged while this lives. Where no
+    // thread can be started, every identity is taken when it is asked for.
+    IdentitiesAhead(const FolderListing& listing, std::size_t nAhead);
+    // Stops the thread (after the look-up in hand) and waits for it.
+    ~IdentitiesAhead();
+    IdentitiesAhead(const IdentitiesAhead&) = delete;
+    IdentitiesAhead& operator=(const IdentitiesAhead&) = delete;
+
+    // The identity of the listing's entry nIndex, as IdentityReader::Take gives it: as the
+    // thread took it, or, for an entry the thread does not take, taken now. Entries are asked
+    // for in the listing's order: an entry passed by may be taken again, at this call's cost.
+    std::error_code Take(int nIndex, FileIdentity* pIdentity);
+
+    // How many identities the thread holds at most.
+    std::size_t Capacity() const { return m_slots.size(); }
+
+private:
+    struct Slot {
+        int nIndex;
+        std::error_code error;
+        FileIdentity identity;
+    };
+    void Run();
+    bool IsTakenAhead(int nIndex) const;
+    // With m_mutex held: drops what lies before nIndex; true, with the slot moved to *pSlot,
+    // when the thread took nIndex; false, with *pbWait, when it has yet to come to it.
+    bool TryTake(int nIndex, Slot* pSlot, bool* pbWait);
+
+    const FolderListing& m_listing;
+    IdentityReader m_reader;
+    std::vector<Slot> m_slots; // a ring: m_nHeld slots from m_nFirst on
+    std::size_t m_nFirst = 0;
+    std::size_t m_nHeld = 0;
+    int m_nNext = 0; // the entry the thread comes to next
+    bool m_bStop = false;
+    bool m_bDone = false; // the thread went through the listing, or never started
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};
+
+} // namespace tolvane
