@@ -7,8 +7,8 @@ namespace tolvane {
 
 namespace {
 
-// The spans of time left and how each is said: below so many seconds, either fixed words or a
-// count of units (of so many seconds each), rounded to a multiple of round.
+// The spans of time left and how each is said: below so many seconds, either words said as they
+// are or "about" a count of units (of so many seconds each), rounded to a multiple of round.
 struct Span {
     long long below;
     long long unit;  // seconds per unit; 0: the words are said as they are
@@ -16,9 +16,9 @@ struct Span {
     const char* words;
 };
 constexpr Span kSpans[] = {
-    {10, 0, 1, "a few seconds"}, {55, 1, 10, "seconds"},
-    {90, 0, 1, "a minute"},      {55 * 60, 60, 1, "minutes"},
-    {90 * 60, 0, 1, "an hour"},  {std::numeric_limits<long long>::max(), 3600, 1, "hours"},
+    {10, 0, 1, "a few seconds"},      {55, 1, 10, "seconds"},
+    {90, 0, 1, "about a minute"},     {55 * 60, 60, 1, "minutes"},
+    {90 * 60, 0, 1, "about an hour"}, {std::numeric_limits<long long>::max(), 3600, 1, "hours"},
 };
 
 std::string Count(long long n) {
