@@ -92,7 +92,9 @@ public:
         if (event->type() == QEvent::Close) {
             return object == m_dialog && Refuse(event, true);
         }
-        if (!IsInput(event->type())) {
+        // The window system hands its input to a window's handle first, which hands it on to
+        // the widget it is for: it is judged there, where it is known whose it is.
+        if (!IsInput(event->type()) || object->isWindowType()) {
             return false;
         }
         QWidget* window = WindowOf(object);
