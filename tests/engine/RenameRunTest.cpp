@@ -1444,4 +1444,29 @@ TEST_F(RenameRunTest, ALongRunShowsItsCountAndTimeLeftInTheTitleAndTheBar) {
     EXPECT_EQ(m_sounds, kEnd);
 }
 
+TEST_F(RenameRunTest, AStopBeforeTheFirstRenameRenamesNothingAndKeepsTheNumbers) {
+    ASSERT_TRUE(FillFolder(m_folder.path(), 1, 10, Numbered));
+    const Contents before = m_folder.contents();
+    Fill(m_folder.path(), Form{.prefix = "S", .start = "7"});
+    QWidget* window = dlg().m_hWnd;
+    // Esc as the user answers Yes to the confirmation: it waits for the run's first turn.
+    m_answer = [&](const Box& box) {
+        if (box.text.rfind("Total files to rename:", 0) == 0) {
+            PressEsc(window);
+            std::this_thread::sleep_for(kPastATurn);
+        }
+        return 0;
+    };
+    Rename();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Confirmation(10, m_folder.path(), "S + 07"),
+                                                 StopQuestion(0, 10), kAborted}));
+    EXPECT_TRUE(m_sounds.empty());
+    EXPECT_EQ(m_folder.contents(), before);
+    EXPECT_EQ(dlg().m_nNextNumber, 7);
+    EXPECT_EQ(dlg().GetEndResult(), -1);
+    EXPECT_FALSE(ProgressShown());
+    // A run that renamed nothing leaves no journal behind.
+    EXPECT_EQ(m_home.journalFile(), "");
+}
+
 } // namespace
