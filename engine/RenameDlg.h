@@ -88,7 +88,8 @@ public:
     int CountQualifyingFiles(const CString& strFolder,
                              const std::vector<std::string>& journaledTokens = {});
     // The renaming pass of the run: at most nCount rename attempts, with the progress bar. False
-    // when it ended the run itself (the folder could not be read, or the user cancelled).
+    // when it ended the run itself (the folder could not be read, or the user cancelled or
+    // stopped it).
     bool RenameQualifyingFiles(const CString& strFolder, int nCount, const tolvane::RunStart& run);
 
     // The journals of the runs: Undo of the newest run not undone from the window menu, and the

@@ -8,13 +8,17 @@
 #include "engine/RunChecks.h"
 #include "engine/RunJournal.h"
 #include "engine/RunOptions.h"
+#include "engine/RunWords.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FolderListing.h"
+#include "platform/window/Accessibility.h"
+#include "platform/window/RunInputGuard.h"
 #include "platform/window/WaitCursor.h"
 
 #include <cctype>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -29,16 +33,21 @@ void HideProgressBar(CWnd& dlg) {
 
 // The fields a run leaves set, as the form and the next run know them: the pieces as the names
 // carry them (once a file had its name made), the next number and the current name of the last
-// file the walk came to, or, after a cancel, of the cancelled file, as if no rename had been
-// held back behind it.
+// file the walk came to, or, after a cancel or a stop, of the last file tried, as if no rename
+// had been held back behind it. A run stopped before its first rename keeps the number it would
+// have started with.
 void KeepFieldsOfWalk(CRenameDlg& dlg, const tolvane::RunOptions& options,
                       const tolvane::FolderListing& listing, const tolvane::WalkEnd& walk,
-                      const std::optional<tolvane::JournaledPass::CancelledRename>& cancelled) {
+                      const tolvane::JournaledPass& pass) {
+    const std::optional<tolvane::JournaledPass::CancelledRename>& cancelled = pass.Cancelled();
+    const bool bNoneTried = pass.Stopped() && !cancelled;
     CString strExtension;
     int nBaseLength = 0;
     if (walk.nLast >= 0) {
         dlg.m_strPrefix = options.strPrefix;
         dlg.m_strSuffix = options.strSuffix;
+    }
+    if (walk.nLast >= 0 && !bNoneTried) {
         dlg.m_nNextNumber = options.nStartNumber + walk.nVisited;
         const CString strName(listing.GetName(walk.nLast));
         tolvane::SplitExtension(strName, strExtension, nBaseLength);
@@ -50,6 +59,77 @@ void KeepFieldsOfWalk(CRenameDlg& dlg, const tolvane::RunOptions& options,
         dlg.m_strCurrentName = cancelled->strName.Left(nBaseLength);
     }
 }
+
+// The run as the user follows it, from its listing to its end: the bar; once it has lasted a
+// moment, the count and the time left in the window's title and in the bar's value; and Esc or
+// the close box, which ask whether to stop. The input of the run's time is taken by the guard,
+// so that nothing pressed meanwhile acts in the middle of the run or after it.
+class RunWatch {
+public:
+    RunWatch(CRenameDlg& dlg, int nCount)
+        : m_dlg(dlg), m_nCount(nCount), m_guard(dlg), m_start(Clock::now()) {
+        dlg.GetWindowText(m_strCaption);
+        m_guard.OnEachTurn([this] { ShowProgress(); });
+    }
+    ~RunWatch() { End(); }
+    RunWatch(const RunWatch&) = delete;
+    RunWatch& operator=(const RunWatch&) = delete;
+
+    void Follow(const tolvane::JournaledPass& pass) { m_pPass = &pass; }
+
+    // Moves the bar on by nSteps (0: gives it its turn); false when the user asked to stop and
+    // answered Yes.
+    bool Advance(int nSteps) {
+        m_dlg.m_progress.OffsetPos(nSteps);
+        return !m_guard.TakeStopRequest() || !AskToStop();
+    }
+
+    // The title is the dialog's caption again, however the run ended.
+    void End() {
+        m_guard.OnEachTurn({});
+        if (!m_strShown.IsEmpty()) {
+            m_dlg.SetWindowText(m_strCaption);
+            tolvane::SetProgressWords(m_dlg.m_progress, CString());
+            m_strShown.Empty();
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // The words change at a pace a person can read, and a screen reader need not follow more.
+    static constexpr std::chrono::milliseconds kWordsInterval{500};
+
+    bool AskToStop() {
+        const tolvane::RunInputGuard::Asking asking(m_guard);
+        const int nNamed = m_pPass ? m_pPass->Named() : 0;
+        return AfxMessageBox(tolvane::StopQuestionText(nNamed, m_nCount), MB_YESNO) == IDYES;
+    }
+
+    void ShowProgress() {
+        const Clock::time_point now = Clock::now();
+        if (!m_strShown.IsEmpty() && now - m_shownAt < kWordsInterval) {
+            return;
+        }
+        const CString strWords =
+            tolvane::RunProgressText(m_pPass ? m_pPass->Attempted() : 0, m_nCount, now - m_start);
+        if (strWords.IsEmpty() || strWords == m_strShown) {
+            return;
+        }
+        m_dlg.SetWindowText(strWords);
+        tolvane::SetProgressWords(m_dlg.m_progress, strWords);
+        m_strShown = strWords;
+        m_shownAt = now;
+    }
+
+    CRenameDlg& m_dlg;
+    const int m_nCount;
+    tolvane::RunInputGuard m_guard;
+    const Clock::time_point m_start;
+    const tolvane::JournaledPass* m_pPass = nullptr;
+    CString m_strCaption;
+    CString m_strShown; // the words the title shows now; empty: the caption
+    Clock::time_point m_shownAt;
+};
 
 } // namespace
 
@@ -76,10 +156,12 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     // The listing is taken whole before the first rename, so that a file renamed here cannot
     // come up again and another be left out. The renames are made inside the folder that was
     // opened, whatever happens to its path meanwhile.
+    RunWatch watch(*this, nCount);
     tolvane::FolderListing listing;
     // A folder of many thousand files takes a while to read and sort; the bar is kept painted
     // meanwhile (a step of 0 only gives it its turn to be drawn).
     if (listing.Open(strFolder, [this] { m_progress.OffsetPos(0); })) {
+        watch.End();
         HideProgressBar(*this);
         AfxMessageBox("The folder can no longer be read. No file was renamed.", MB_OK);
         return false;
@@ -88,14 +170,16 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     // Each rename waits until its batch is in the journal of the run, which records how the
     // folder takes case, as the plan decides it.
     tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, tolvane::FolderCaseOf(listing),
-                                [this](int nSteps) { m_progress.OffsetPos(nSteps); });
+                                [&watch](int nSteps) { return watch.Advance(nSteps); });
+    watch.Follow(pass);
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
         listing, options, nCount, [&pass] { pass.Step(); },
         [&pass](const tolvane::FileToRename& file) {
             return pass.Rename(file.nIndex, file.strTo, file.nNumber);
         });
     const bool bEnded = !walk.bStopped && pass.Finish();
-    KeepFieldsOfWalk(*this, options, listing, walk, pass.Cancelled());
+    watch.End();
+    KeepFieldsOfWalk(*this, options, listing, walk, pass);
     if (!bEnded) {
         AfxMessageBox("Aborted!", MB_OK);
         HideProgressBar(*this);

@@ -14,10 +14,6 @@ namespace tolvane {
 
 namespace {
 
-// Identities taken between two turns of the progress bar to be drawn: each may wait for the
-// thread that takes them ahead, which on a share waits a round trip for each.
-constexpr size_t kLooksBetweenPaints = 64;
-
 // Set by the end of every run that renamed something: the state folder in which the last such
 // run could not be journaled, or empty when it was (see LastRunWentUnjournaled).
 std::string g_unjournaledIn;
@@ -64,6 +60,10 @@ journal::Outcome OutcomeOf(const ShellRename& op, int dirFd, std::string_view wa
 bool ChangesName(journal::Outcome outcome) {
     return outcome == journal::Outcome::Renamed || outcome == journal::Outcome::Stranded ||
            outcome == journal::Outcome::TwoNames;
+}
+
+bool HasNewName(journal::Outcome outcome) {
+    return outcome == journal::Outcome::Renamed || outcome == journal::Outcome::Same;
 }
 
 } // namespace
@@ -115,7 +115,7 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
 
 JournaledPass::JournaledPass(const FolderListing& listing, const CString& strShownFolder,
                              int nCount, const RunStart& run, FolderCase folderCase,
-                             std::function<void(int nSteps)> advance)
+                             std::function<bool(int nSteps)> advance)
     : m_listing(listing), m_advance(std::move(advance)),
       m_road(MakeRenameRoad(listing.GetDirFd(), RoadRun{run.Token(), folderCase})) {
     const int dirFd = listing.GetDirFd();
@@ -217,9 +217,12 @@ void JournaledPass::WriteAhead() {
     // listing and would not be found again.
     m_batch.clear();
     for (size_t i = 0; i < m_held.size(); ++i) {
-        // A large batch takes a while to look at: the bar gets its turn to be drawn meanwhile.
-        if ((i + 1) % kLooksBetweenPaints == 0) {
-            m_advance(0);
+        // A large batch takes a while to look at, on a slow disk seconds: the bar gets its turns
+        // to be drawn meanwhile, and the user may stop the run. The files looked at so far make
+        // the batch; the rest are left out of the journal and keep their names.
+        if (!m_advance(0)) {
+            m_bStopped = true;
+            break;
         }
         Held& held = m_held[i];
         const std::string_view from = FromOf(held);
@@ -251,6 +254,7 @@ void JournaledPass::RecordResult(std::string_view wanted, bool bJournaled) {
     const journal::Outcome outcome =
         OutcomeOf(m_op, m_road.DirFd(), StoredWanted(wanted, &m_stored), &name);
     m_nChanged += ChangesName(outcome) ? 1 : 0;
+    m_nNamed += HasNewName(outcome) ? 1 : 0;
     if (m_bJournal && bJournaled) {
         AddResult(outcome, name);
     }
@@ -286,8 +290,16 @@ bool JournaledPass::CarryOut() {
     }
     for (size_t i = 0; i < m_held.size(); ++i) {
         const Held& held = m_held[i];
-        if (held.nSteps != 0) {
-            m_advance(static_cast<int>(held.nSteps));
+        if (!m_bStopped && held.nSteps != 0 && !m_advance(static_cast<int>(held.nSteps))) {
+            m_bStopped = true;
+        }
+        if (m_bStopped) {
+            // The file in hand when the user asked was the last one renamed.
+            if (m_nAttempted != 0) {
+                m_cancelled = CancelledRename{m_op.strFrom, m_nLastNumber};
+            }
+            EndBefore(i, journal::End::Stopped);
+            return false;
         }
         // Assigned in place: the names' room is reused from file to file.
         const std::string_view wanted = WantedOf(i);
@@ -295,18 +307,11 @@ bool JournaledPass::CarryOut() {
         m_op.strTo.str().assign(wanted);
         ShellRenameFile(&m_op); // sets the results afresh for each file
         ++m_nAttempted;
+        m_nLastNumber = held.nNumber;
         RecordResult(wanted, held.bJournaled != 0);
         if (m_op.bAnyOperationsAborted) {
-            m_cancelled = CancelledRename{CString(FromOf(held)), held.nNumber};
-            // The renames held back behind it were never tried: those files kept their names.
-            for (size_t j = i + 1; j < m_held.size(); ++j) {
-                if (m_bJournal && m_held[j].bJournaled) {
-                    AddResult(journal::Outcome::Failed, {});
-                }
-            }
-            ReleaseHeld();
-            WriteResults();
-            End(journal::End::Aborted);
+            m_cancelled = CancelledRename{m_op.strFrom, held.nNumber};
+            EndBefore(i + 1, journal::End::Aborted);
             return false;
         }
     }
@@ -319,12 +324,25 @@ bool JournaledPass::CarryOut() {
     return true;
 }
 
+void JournaledPass::EndBefore(size_t nFirst, journal::End how) {
+    // The renames held back from nFirst on were never tried: those files kept their names.
+    for (size_t j = nFirst; j < m_held.size(); ++j) {
+        if (m_bJournal && m_held[j].bJournaled) {
+            AddResult(journal::Outcome::Failed, {});
+        }
+    }
+    ReleaseHeld();
+    WriteResults();
+    End(how);
+}
+
 bool JournaledPass::Finish() {
     if (!CarryOut()) {
         return false;
     }
     if (m_nSteps != 0) {
-        m_advance(m_nSteps);
+        // Every file has had its rename: a stop asked now comes too late to change anything.
+        (void)m_advance(m_nSteps);
         m_nSteps = 0;
     }
     End(journal::End::Complete);

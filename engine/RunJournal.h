@@ -67,11 +67,13 @@ class JournaledPass {
 public:
     // A pass over the listed folder, which the messages name as strShownFolder, of a run that
     // means to rename nCount files, in a folder whose way with case the plan's probe decided;
-    // advance moves the progress bar on by so many steps. The listing stays open while the
-    // pass lives.
+    // advance moves the progress bar on by so many steps (0: only gives it its turn to be drawn),
+    // and answers false when the user has asked to stop the run: then nothing more is renamed.
+    // It is called before every rename and, while a batch is made, between the files looked at.
+    // The listing stays open while the pass lives.
     JournaledPass(const FolderListing& listing, const CString& strShownFolder, int nCount,
                   const RunStart& run, FolderCase folderCase,
-                  std::function<void(int nSteps)> advance);
+                  std::function<bool(int nSteps)> advance);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
@@ -79,18 +81,25 @@ public:
     // One step of the progress bar, shown when the renames handed over before it are done.
     void Step();
     // Hands over the rename of the listing's entry nIndex to strTo, the name made with number
-    // nNumber. False when the user cancelled a rename of the batch this one completed.
+    // nNumber. False when the user cancelled a rename of the batch this one completed, or
+    // stopped the run while it was carried out.
     bool Rename(int nIndex, const CString& strTo, int nNumber);
     // Carries out what is held back and records the end of the run. False as Rename.
     bool Finish();
 
-    // The rename the user cancelled: the file's name and its number. Renames held back behind
-    // it were never carried out.
+    // The last rename tried when the user cancelled one in its error box (that one) or stopped
+    // the run: the file's name before it and its number. Renames held back behind it were never
+    // carried out. Nothing when the run went to its end, or was stopped before its first rename.
     struct CancelledRename {
         CString strName;
         int nNumber;
     };
     const std::optional<CancelledRename>& Cancelled() const { return m_cancelled; }
+    // Whether the user stopped the run (advance answered false).
+    bool Stopped() const { return m_bStopped; }
+    // The renames tried so far, and the files among them that have their new names now.
+    int Attempted() const { return static_cast<int>(m_nAttempted); }
+    int Named() const { return static_cast<int>(m_nNamed); }
     // Once the run has ended: whether Undo can take it back, or nothing when the run left the
     // journals as they were (it renamed nothing).
     std::optional<bool> CanUndo() const;
@@ -123,6 +132,8 @@ private:
     void GiveUpJournal(const std::string& why);
     void WriteAhead();
     bool CarryOut();
+    // Ends the run before the held rename nFirst: it and those behind it keep their names.
+    void EndBefore(size_t nFirst, journal::End how);
     void ReleaseHeld();
     void RecordResult(std::string_view wanted, bool bJournaled);
     void AddResult(journal::Outcome outcome, std::string_view name);
@@ -130,7 +141,7 @@ private:
     void End(journal::End how);
 
     const FolderListing& m_listing;
-    std::function<void(int nSteps)> m_advance;
+    std::function<bool(int nSteps)> m_advance;
     std::optional<IdentitiesAhead> m_identities; // while the run is journaled
     journal::Writer m_writer;
     journal::Batch m_batch;
@@ -139,6 +150,7 @@ private:
     bool m_bWrote = false;  // the journal of this run took its name
     bool m_bGaveUp = false; // and then could not be kept, or never could be started
     bool m_bEnded = false;
+    bool m_bStopped = false;
     std::vector<Held> m_held;
     std::string m_wanted; // the wanted names of the held renames, back to back
     std::string m_stored; // room for a wanted name as the file system stores it
@@ -146,6 +158,8 @@ private:
     int m_nSteps = 0;
     unsigned m_nAttempted = 0;
     unsigned m_nChanged = 0; // files whose name the run changed, journaled or not
+    unsigned m_nNamed = 0;   // files that have their new names, changed or already so
+    int m_nLastNumber = 0;   // the number of the last rename tried
     RenameRoad m_road;       // the road of every rename of the pass
     ShellRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.

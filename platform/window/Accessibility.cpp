@@ -1,5 +1,7 @@
 #include "platform/window/Accessibility.h"
 
+#include "platform/window/Wnd.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QProgressBar>
 
 namespace tolvane {
 
@@ -81,6 +84,40 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// Where a progress bar keeps the words of its value.
+constexpr const char* kWordsProperty = "tolvaneProgressWords";
+
+// A progress bar, with its position as its value and the words the run gives it as the value's
+// text, so that a screen reader says how far the run has come and how long it has left.
+class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressBarAccessible(QProgressBar* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return bar()->property(kWordsProperty).toString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+    void setCurrentValue(const QVariant& /*value*/) override {}
+
+private:
+    QProgressBar* bar() const { return static_cast<QProgressBar*>(widget()); }
+};
+
 // The application, with the menus that are open among its windows: a menu pops up as a window
 // of its own, which the toolkit gives the application as its parent but leaves out of the
 // application's children, so that a screen reader walking the windows would never find the
@@ -138,12 +175,17 @@ QAccessibleInterface* MakeRadioButtonAccessible(QWidget* widget) {
     return new RadioButtonAccessible(static_cast<QAbstractButton*>(widget));
 }
 
+QAccessibleInterface* MakeProgressBarAccessible(QWidget* widget) {
+    return new ProgressBarAccessible(static_cast<QProgressBar*>(widget));
+}
+
 // The widget classes whose account is ours, by the class name the toolkit asks with.
 const struct {
     const char* className;
     QAccessibleInterface* (*make)(QWidget* widget);
 } kAccounts[] = {
     {"tolvane::RadioButtonWidget", MakeRadioButtonAccessible},
+    {"QProgressBar", MakeProgressBarAccessible},
     {"QWidget", MakeWindowAccessible},
 };
 
@@ -172,6 +214,21 @@ void InstallAccessibleInterfaces() {
         return true;
     }();
     (void)installed;
+}
+
+void SetProgressWords(CWnd& bar, const CString& strWords) {
+    auto* pBar = qobject_cast<QProgressBar*>(bar.GetSafeHwnd());
+    if (!pBar) {
+        return;
+    }
+    const QString words = strWords.ToQString();
+    if (pBar->property(kWordsProperty).toString() == words) {
+        return;
+    }
+    pBar->setProperty(kWordsProperty, words);
+    // The words are part of the value: a screen reader that follows the bar reads them anew.
+    QAccessibleValueChangeEvent event(pBar, pBar->value());
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace tolvane

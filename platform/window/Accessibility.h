@@ -1,8 +1,12 @@
 // What a screen reader is told of the framework's windows where the toolkit's own account of a
 // widget would mislead it: a radio button of a dialog is a radio button although its group is
 // the dialog's and not the toolkit's, an open menu (the window menu) is among the application's
-// windows, and a window is a window, not a filler.
+// windows, a window is a window, not a filler, and a progress bar tells in words how far the run
+// has come.
 #pragma once
+
+class CWnd;
+class CString;
 
 namespace tolvane {
 
@@ -10,5 +14,9 @@ namespace tolvane {
 // asks for the first of them: the program's start and every window of the framework and of the
 // shell's viewers call it.
 void InstallAccessibleInterfaces();
+
+// The words a screen reader is given as the value of the progress bar, beside its position: the
+// count of the run and the time it has left, as the window's title shows them; empty: none.
+void SetProgressWords(CWnd& bar, const CString& strWords);
 
 } // namespace tolvane

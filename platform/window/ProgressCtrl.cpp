@@ -1,6 +1,7 @@
 #include "platform/window/ProgressCtrl.h"
 
 #include "platform/window/ControlMaker.h"
+#include "platform/window/RunInputGuard.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -16,17 +17,14 @@ QProgressBar* Bar(HWND hWnd) {
 // value to the bar costs about as much as a rename on a fast disk (it works out whether the
 // bar would look different), and a paint costs as much as a hundred renames, so the bar is told
 // its position and painted at this pace only: often enough for the eye, rarely enough to cost
-// nothing beside the renames.
+// nothing beside the renames. The turn is also when the user's Esc is seen, so it is kept by the
+// clock, read on every step (a few tens of nanoseconds beside a rename's microseconds), not by
+// a count of steps, which a slow disk would stretch.
 constexpr std::chrono::milliseconds kShowInterval(50);
 
 bool TimeToShow() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point last;
-    static unsigned calls = 0;
-    // Even the clock is read on every 16th step only.
-    if ((++calls & 15u) != 0) {
-        return false;
-    }
     Clock::time_point now = Clock::now();
     if (now - last < kShowInterval) {
         return false;
@@ -35,8 +33,9 @@ bool TimeToShow() {
     return true;
 }
 
-// Gives the bar its position with one paint, then lets the window system have its turn (input
-// is left waiting, so nothing can re-enter the run).
+// Gives the bar its position with one paint, then lets the window system have its turn: during
+// a run its guard takes the input waiting (tolvane::RunInputGuard); otherwise input is left
+// waiting, so that nothing can re-enter the caller.
 void ShowPos(QProgressBar* bar, int nPos) {
     if (!bar->isVisible()) {
         bar->setValue(nPos);
@@ -48,7 +47,9 @@ void ShowPos(QProgressBar* bar, int nPos) {
     bar->setValue(nPos);
     bar->setUpdatesEnabled(true);
     bar->update();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!tolvane::RunInputGuard::TakeTurn()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 } // namespace
 

@@ -4,12 +4,19 @@
 #include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/files/RenameRoad.h"
+#include "platform/files/journal/Store.h"
 #include "platform/window/Button.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
 
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QTest>
 #include <QWidget>
@@ -17,15 +24,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -1162,6 +1172,301 @@ TEST_F(RenameRunTest, NamesThatAreNotUtf8AreRenamedByteForByte) {
                                               "2.TXT",
                                               "content of \xff\xfe.TXT"}}));
     EXPECT_EQ(m_sounds, kEnd);
+}
+
+// While it lives, every rename of the program goes by link and unlink, so that the test hears of
+// each file once it is under its new name: afterFile(n) is then called for the nth file of the
+// run.
+class ScopedFileHook {
+public:
+    explicit ScopedFileHook(std::function<void(int nRenamed)> afterFile)
+        : m_afterFile(std::move(afterFile)) {
+        tolvane::SetRenameRoadFactory([this](int dirFd) {
+            tolvane::RenameRoad road(dirFd, tolvane::RoadKind::LinkThenUnlink);
+            road.SetStepDoneHook(
+                [this](tolvane::RenameStep step, int, const std::string&, std::error_code result) {
+                    if (step == tolvane::RenameStep::UnlinkOld && !result) {
+                        m_afterFile(++m_nRenamed);
+                    }
+                });
+            return road;
+        });
+    }
+    ~ScopedFileHook() { tolvane::SetRenameRoadFactory({}); }
+    ScopedFileHook(const ScopedFileHook&) = delete;
+    ScopedFileHook& operator=(const ScopedFileHook&) = delete;
+
+private:
+    std::function<void(int nRenamed)> m_afterFile;
+    int m_nRenamed = 0;
+};
+
+// Longer than the bar's pace: the run's next step after such a wait gives the window system
+// its turn, and with it the input waiting.
+constexpr std::chrono::milliseconds kPastATurn(80);
+
+// Esc as the keyboard gives it, to the control that has the focus in the window.
+void PressEsc(QWidget* window) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
+// The close box, as the window system asks it, or as the program calls for it.
+void PostCloseBox(QWidget* window) {
+    QCoreApplication::postEvent(window, new QCloseEvent);
+}
+void CallClose(QWidget* window) {
+    window->close();
+}
+void Click(QWidget* button) {
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, centre, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+void TypeKey(QWidget* target, Qt::Key key, const char* text) {
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+std::string StopQuestion(int nNamed, int nTotal) {
+    return "Stop renaming? " + std::to_string(nNamed) + " of " + std::to_string(nTotal) +
+           " files have their new names; Undo can take them back.";
+}
+
+// The files f001.txt ... of a run, and the names the run gives them: S, the number, .txt.
+std::string Numbered(int i) {
+    return "f" + Padded(i, 3) + ".txt";
+}
+
+TEST_F(RenameRunTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
+    struct Case {
+        const char* title;
+        void (*press)(QWidget* window);
+        int nFiles;
+        int nPressAfter; // files renamed when the user presses
+        int answer;      // to the question
+        tolvane::journal::End end;
+    };
+    const Case cases[] = {
+        {"Esc, Yes", PressEsc, 10, 3, IDYES, tolvane::journal::End::Stopped},
+        {"Esc, No", PressEsc, 10, 3, IDNO, tolvane::journal::End::Complete},
+        {"the close box, Yes", PostCloseBox, 10, 6, IDYES, tolvane::journal::End::Stopped},
+        {"close called, No", CallClose, 10, 6, IDNO, tolvane::journal::End::Complete},
+        // The second batch is being made ready when the question comes.
+        {"Esc, Yes, between two batches", PressEsc, 300, 256, IDYES,
+         tolvane::journal::End::Stopped},
+    };
+    const auto checkRow = [&](const Case& c) {
+        OpenDialog();
+        TempFolder work(m_folder.path());
+        ASSERT_TRUE(FillFolder(work.path(), 1, c.nFiles, Numbered));
+        const Contents before = work.contents();
+        QWidget* window = dlg().m_hWnd;
+        CString strCaption;
+        dlg().GetWindowText(strCaption);
+        int nStopQuestions = 0;
+        m_answer = [&](const Box& box) {
+            if (box.text.rfind("Stop renaming?", 0) != 0) {
+                return 0;
+            }
+            ++nStopQuestions;
+            // Esc again while the question is up asks nothing more.
+            PressEsc(window);
+            QCoreApplication::processEvents();
+            return c.answer;
+        };
+        Fill(work.path(), Form{.prefix = "S"});
+        {
+            ScopedFileHook hook([&](int nRenamed) {
+                if (nRenamed == c.nPressAfter) {
+                    c.press(window);
+                    std::this_thread::sleep_for(kPastATurn);
+                }
+            });
+            Rename();
+        }
+        const bool bStopped = c.answer == IDYES;
+        const int nRenamed = bStopped ? c.nPressAfter : c.nFiles;
+        ASSERT_GE(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[1].text, StopQuestion(c.nPressAfter, c.nFiles));
+        EXPECT_EQ(m_boxes[1].type, MB_YESNO);
+        EXPECT_EQ(nStopQuestions, 1);
+        if (bStopped) {
+            ASSERT_EQ(m_boxes.size(), 3u);
+            EXPECT_EQ(m_boxes[2].text, kAborted);
+            EXPECT_TRUE(m_sounds.empty());
+        } else {
+            EXPECT_EQ(m_boxes.size(), 2u);
+            EXPECT_EQ(m_sounds, kEnd);
+        }
+        // Every entry of the folder: the first files renamed, the rest as they were.
+        const int nWidth = static_cast<int>(std::to_string(c.nFiles + 1).size());
+        Contents expected;
+        for (int i = 1; i <= c.nFiles; ++i) {
+            const std::string name = Numbered(i);
+            expected[i <= nRenamed ? "S" + Padded(i, nWidth) + ".txt" : name] =
+                "content of " + name;
+        }
+        EXPECT_EQ(work.contents(), expected);
+        EXPECT_EQ(dlg().m_nNextNumber, nRenamed + 1);
+        EXPECT_FALSE(ProgressShown());
+        // The dialog never closed, and its title is its caption again.
+        EXPECT_EQ(dlg().GetEndResult(), -1);
+        EXPECT_TRUE(dlg().IsWindowVisible());
+        CString strTitle;
+        dlg().GetWindowText(strTitle);
+        EXPECT_EQ(strTitle, strCaption);
+
+        const tolvane::journal::ReadResult written =
+            tolvane::journal::ReadJournal(m_home.journalFile());
+        ASSERT_EQ(written.status, tolvane::journal::Status::Ok) << written.why;
+        EXPECT_EQ(written.run.end, c.end);
+        EXPECT_EQ(written.run.attempted, static_cast<std::uint32_t>(nRenamed));
+
+        // Undo takes back exactly the files the run renamed.
+        m_boxes.clear();
+        m_answer = nullptr;
+        dlg().SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+        ASSERT_FALSE(m_boxes.empty());
+        EXPECT_NE(m_boxes[0].text.find("\n" + std::to_string(nRenamed) +
+                                       " files get their old names back."),
+                  std::string::npos)
+            << m_boxes[0].text;
+        EXPECT_EQ(work.contents(), before);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        checkRow(c);
+    }
+}
+
+TEST_F(RenameRunTest, WhatIsPressedDuringARunHasNoEffectThenOrAfterwards) {
+    ASSERT_TRUE(FillFolder(m_folder.path(), 1, 10, Numbered));
+    Fill(m_folder.path(), Form{.prefix = "S"});
+    QWidget* window = dlg().m_hWnd;
+    QWidget* prefix = Item(IDC_PREFIX)->m_hWnd;
+    {
+        ScopedFileHook hook([&](int nRenamed) {
+            if (nRenamed != 3) {
+                return;
+            }
+            // Letters into a field, Enter, a click on Exit (the Cancel button) and on Rename.
+            TypeKey(prefix, Qt::Key_X, "x");
+            TypeKey(prefix, Qt::Key_Y, "y");
+            TypeKey(window, Qt::Key_Return, "\r");
+            Click(Item(IDCANCEL)->m_hWnd);
+            Click(Item(IDC_RENAME)->m_hWnd);
+            std::this_thread::sleep_for(kPastATurn);
+        });
+        Rename();
+    }
+    // Whatever was not taken during the run would come now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texts(), std::vector<std::string>{Confirmation(10, m_folder.path(), "S + 01")});
+    EXPECT_EQ(m_sounds, kEnd);
+    EXPECT_EQ(dlg().GetEndResult(), -1);
+    EXPECT_EQ(dlg().m_strPrefix, "S");
+    CString strPrefix;
+    Item(IDC_PREFIX)->GetWindowText(strPrefix);
+    EXPECT_EQ(strPrefix, "S");
+    Contents expected;
+    for (int i = 1; i <= 10; ++i) {
+        expected["S" + Padded(i, 2) + ".txt"] = "content of " + Numbered(i);
+    }
+    EXPECT_EQ(m_folder.contents(), expected);
+    // Typed once the run is over, the same keys reach the field.
+    TypeKey(prefix, Qt::Key_X, "x");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg().m_strPrefix, "Sx");
+}
+
+TEST_F(RenameRunTest, ALongRunShowsItsCountAndTimeLeftInTheTitleAndTheBar) {
+    constexpr int kFiles = 50;
+    ASSERT_TRUE(FillFolder(m_folder.path(), 1, kFiles, Numbered));
+    Fill(m_folder.path(), Form{.prefix = "S"});
+    CString strCaption;
+    dlg().GetWindowText(strCaption);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Item(IDC_PROGRESS)->m_hWnd);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(bar->text(QAccessible::Value).toStdString(), "");
+    struct Seen {
+        std::string title;
+        std::string value;
+    };
+    std::vector<Seen> seen;
+    {
+        // Every file takes longer than the bar's pace: the run lasts some seconds.
+        ScopedFileHook hook([&](int) {
+            std::this_thread::sleep_for(kPastATurn);
+            CString strTitle;
+            dlg().GetWindowText(strTitle);
+            seen.push_back({strTitle.str(), bar->text(QAccessible::Value).toStdString()});
+        });
+        Rename();
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kFiles));
+    const std::regex counted("Renaming ([0-9]+) of 50(, (a few seconds|about [0-9a-z ]+) left)?");
+    int nCounted = 0;
+    int nEstimated = 0;
+    int nLastCount = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (seen[i].title == strCaption.str()) {
+            EXPECT_EQ(seen[i].value, "");
+            EXPECT_EQ(nCounted, 0) << "the count, once shown, stays until the end";
+            continue;
+        }
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(seen[i].title, match, counted)) << seen[i].title;
+        EXPECT_EQ(seen[i].value, seen[i].title);
+        // The count is of files done, no more than there are by now.
+        const int nCount = std::stoi(match[1].str());
+        EXPECT_LE(nCount, static_cast<int>(i) + 1);
+        EXPECT_GE(nCount, nLastCount);
+        nLastCount = nCount;
+        ++nCounted;
+        nEstimated += match[2].matched ? 1 : 0;
+    }
+    // 50 files of 80 ms each: the count shows after the first second, the time left after two.
+    EXPECT_GT(nCounted, 0);
+    EXPECT_GT(nEstimated, 0);
+    CString strTitle;
+    dlg().GetWindowText(strTitle);
+    EXPECT_EQ(strTitle, strCaption);
+    EXPECT_EQ(bar->text(QAccessible::Value).toStdString(), "");
+    EXPECT_EQ(m_sounds, kEnd);
+}
+
+TEST_F(RenameRunTest, AStopBeforeTheFirstRenameRenamesNothingAndKeepsTheNumbers) {
+    ASSERT_TRUE(FillFolder(m_folder.path(), 1, 10, Numbered));
+    const Contents before = m_folder.contents();
+    Fill(m_folder.path(), Form{.prefix = "S", .start = "7"});
+    QWidget* window = dlg().m_hWnd;
+    // Esc as the user answers Yes to the confirmation: it waits for the run's first turn.
+    m_answer = [&](const Box& box) {
+        if (box.text.rfind("Total files to rename:", 0) == 0) {
+            PressEsc(window);
+            std::this_thread::sleep_for(kPastATurn);
+        }
+        return 0;
+    };
+    Rename();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Confirmation(10, m_folder.path(), "S + 07"),
+                                                 StopQuestion(0, 10), kAborted}));
+    EXPECT_TRUE(m_sounds.empty());
+    EXPECT_EQ(m_folder.contents(), before);
+    EXPECT_EQ(dlg().m_nNextNumber, 7);
+    EXPECT_EQ(dlg().GetEndResult(), -1);
+    EXPECT_FALSE(ProgressShown());
+    // A run that renamed nothing leaves no journal behind.
+    EXPECT_EQ(m_home.journalFile(), "");
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 
 #include "support/RealWindows.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTextBrowser>
 
 #include <string>
+#include <vector>
 
 using tolvane::test::FormTest;
 using tolvane::test::RealBoxes;
@@ -124,6 +128,61 @@ TEST_F(FormEdgesTest, TheListsScrollBarShowsOnlyWhenTheItemsOverflow) {
         EXPECT_EQ(bOverflows, nItems == 40);
         EXPECT_EQ(list->verticalScrollBar()->isVisible(), bOverflows);
     }
+}
+
+// The boxes a run opens while it renames take their keys and clicks as the window system hands
+// them over, although the run takes every other input of its time: the error box, the question
+// that Esc asks, and the end of a stopped run. Each is answered with Return, its default button.
+TEST_F(FormEdgesTest, TheBoxesOfARunTakeTheirInputWhileTheRunTakesTheRest) {
+    TempFolder folder;
+    const std::string longName = "b" + std::string(239, 'L') + ".txt";
+    for (const std::string& name : {std::string("a.txt"), longName, std::string("c.txt")}) {
+        folder.write(name);
+    }
+    type(IDC_FOLDER, folder.cpath().ToQString());
+    click(IDC_ALL_FILES);
+    click(IDC_USE_CURRENT_NAME);
+    click(IDC_AUTO_NUMBER);
+    const std::string prefix(30, 'P');
+    type(IDC_PREFIX, QString::fromStdString(prefix));
+    useRealBoxes();
+    struct Answered {
+        std::string text;
+        bool bTakesClick; // a press on its text reaches the text
+        bool bByKey;      // Return closed it
+    };
+    std::vector<Answered> answered;
+    QWidget* dialog = dlg->GetSafeHwnd();
+    // The answers RealBoxes gives afterwards are the ones Return gave: Yes, and OK.
+    RealBoxes real({QMessageBox::Yes, QMessageBox::Ok}, [&](QMessageBox& box) {
+        const std::string text = box.text().toStdString();
+        if (text.rfind("Cannot rename", 0) == 0) {
+            // Esc on the form while the error box is up: the run asks once the box is answered.
+            QCoreApplication::postEvent(
+                dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::processEvents();
+        }
+        const bool bTakesClick =
+            TakesClick(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        answered.push_back({text, bTakesClick, !box.isVisible()});
+    });
+    click(IDC_RENAME);
+    const std::vector<std::string> expected = {
+        "Total files to rename: 3",
+        "Cannot rename",
+        "Stop renaming? 1 of 3 files have their new names; Undo can take them back.",
+        "Aborted!",
+    };
+    ASSERT_EQ(answered.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(answered[i].text.rfind(expected[i], 0), 0u) << answered[i].text;
+        EXPECT_TRUE(answered[i].bTakesClick);
+        EXPECT_TRUE(answered[i].bByKey);
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{prefix + "a.txt", longName, "c.txt"}));
+    EXPECT_EQ(dlg->GetEndResult(), -1);
 }
 
 } // namespace

@@ -285,6 +285,8 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
           "with case change.",
           "All extensions will be changed to:",
           "Aborted!",
+          "Stop renaming?",
+          "files have their new names; Undo can take them back.",
           "may not contain \"/\"",
           "may not begin with \".\"",
           "The folder can no longer be read. No file was renamed.",

@@ -522,7 +522,7 @@ std::string Walk::EndRecord(std::string_view payload) {
     std::uint8_t how = 0;
     if (!in.Get(&how) || !in.Get(&m_tally.attempted) || !in.AtEnd() ||
         how < static_cast<std::uint8_t>(End::Complete) ||
-        how > static_cast<std::uint8_t>(End::CutShort)) {
+        how > static_cast<std::uint8_t>(kLastEnd)) {
         return kNonsense;
     }
     m_tally.end = static_cast<End>(how);

@@ -79,7 +79,11 @@ enum class Outcome : std::uint8_t {
 // Whether a result's name fits its outcome: empty for Failed and Same, a file name otherwise.
 bool FitsOutcome(Outcome outcome, std::string_view name);
 
-enum class End : std::uint8_t { None = 0, Complete = 1, Aborted = 2, CutShort = 3 };
+// How a run ended: Aborted when the user cancelled it in a rename's error box, Stopped when the
+// user stopped it with Esc or the close box; either way the files after it kept their names.
+enum class End : std::uint8_t { None = 0, Complete = 1, Aborted = 2, CutShort = 3, Stopped = 4 };
+// The last value of End that a journal may hold.
+constexpr End kLastEnd = End::Stopped;
 
 // The start record.
 struct Start {

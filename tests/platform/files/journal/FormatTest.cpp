@@ -177,6 +177,30 @@ TEST(JournalFormat, AWholeRunReadsBackWithItsResults) {
     EXPECT_FALSE(summary.summary.tailCut);
 }
 
+TEST(JournalFormat, EveryWayARunEndsReadsBack) {
+    const std::string ok = Head(2) + BatchRecord(FilesOf(0, 2)) + ResultsRecord(0, RenamedOf(0, 2));
+    const struct {
+        End how;
+        std::uint8_t byte;
+    } cases[] = {
+        {End::Complete, 1},
+        {End::Aborted, 2},
+        {End::CutShort, 3},
+        {End::Stopped, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        EXPECT_EQ(EncodeEnd(c.how, 2), Framed('E', Le(c.byte) + Le(std::uint32_t{2})));
+        const ReadResult result = ParseBoth(ok + EncodeEnd(c.how, 2));
+        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        EXPECT_EQ(result.run.end, c.how);
+        EXPECT_EQ(result.run.attempted, 2u);
+        const SummaryResult summary = Summarize(ok + EncodeEnd(c.how, 2));
+        ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+        EXPECT_EQ(summary.summary.end, c.how);
+    }
+}
+
 TEST(JournalFormat, FilesWithoutResultsHaveNone) {
     const std::string bytes =
         Head(4) + BatchRecord(FilesOf(0, 4)) + ResultsRecord(1, {{Outcome::Renamed, "x.jpg"}});
@@ -465,7 +489,9 @@ TEST(JournalFormat, GarbageIsReportedAsDamaged) {
          "its records are out of order"},
         {"an end of no kind", ok + Framed('E', Le(std::uint8_t{0}) + Le(std::uint32_t{1})),
          "its records do not make sense"},
-        {"an end of an unknown kind", ok + Framed('E', Le(std::uint8_t{4}) + Le(std::uint32_t{1})),
+        {"an end of an unknown kind",
+         ok + Framed('E', Le(static_cast<std::uint8_t>(static_cast<std::uint8_t>(kLastEnd) + 1)) +
+                              Le(std::uint32_t{1})),
          "its records do not make sense"},
         {"a record of a kind never written", ok + Framed('X', "x"), nullptr},
         {"a relative folder", header + RawStart(StartOf("photos", 2), 1) + batch,

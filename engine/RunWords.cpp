@@ -1,0 +1,65 @@
+#include "engine/RunWords.h"
+
+#include <limits>
+#include <string>
+
+namespace tolvane {
+
+namespace {
+
+// The spans of time left and how each is said: below so many seconds, either words said as they
+// are or "about" a count of units (of so many seconds each), rounded to a multiple of round.
+struct Span {
+    long long below;
+    long long unit;  // seconds per unit; 0: the words are said as they are
+    long long round; // the count is rounded to a multiple of this
+    const char* words;
+};
+constexpr Span kSpans[] = {
+    {10, 0, 1, "a few seconds"},      {55, 1, 10, "seconds"},
+    {90, 0, 1, "about a minute"},     {55 * 60, 60, 1, "minutes"},
+    {90 * 60, 0, 1, "about an hour"}, {std::numeric_limits<long long>::max(), 3600, 1, "hours"},
+};
+
+std::string Count(long long n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+CString StopQuestionText(int nNamed, int nTotal) {
+    return CString("Stop renaming? " + Count(nNamed) + " of " + Count(nTotal) +
+                   " files have their new names; Undo can take them back.");
+}
+
+CString TimeLeftText(std::chrono::seconds left) {
+    const long long s = left.count() < 0 ? 0 : static_cast<long long>(left.count());
+    for (const Span& span : kSpans) {
+        if (s >= span.below) {
+            continue;
+        }
+        if (span.unit == 0) {
+            return CString(std::string(span.words) + " left");
+        }
+        const long long step = span.unit * span.round;
+        const long long n = (s + step / 2) / step * span.round;
+        return CString("about " + Count(n) + " " + span.words + " left");
+    }
+    return CString();
+}
+
+CString RunProgressText(int nDone, int nTotal, std::chrono::steady_clock::duration elapsed) {
+    if (elapsed < kWordsAfter) {
+        return CString();
+    }
+    std::string text = "Renaming " + Count(nDone) + " of " + Count(nTotal);
+    if (elapsed >= kEstimateAfter && nDone > 0 && nDone < nTotal) {
+        // The pace so far, the run's own waits for the disk included.
+        const double seconds = std::chrono::duration<double>(elapsed).count() *
+                               static_cast<double>(nTotal - nDone) / static_cast<double>(nDone);
+        text += ", " + TimeLeftText(std::chrono::seconds(static_cast<long long>(seconds))).str();
+    }
+    return CString(text);
+}
+
+} // namespace tolvane

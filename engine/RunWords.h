@@ -1,0 +1,28 @@
+// The words of a run under way: how far it has come and how long it has left, as the window's
+// title and the progress bar's value give them, and the question that Esc and the close box ask.
+// Counts are written as the confirmation writes them, in plain digits.
+#pragma once
+
+#include "platform/text/String.h"
+
+#include <chrono>
+
+namespace tolvane {
+
+// "Stop renaming? N of M files have their new names; Undo can take them back."
+CString StopQuestionText(int nNamed, int nTotal);
+
+// The time a run has left, rounded as a person says it: "a few seconds left", "about 40 seconds
+// left", "about a minute left", "about 12 minutes left", "about an hour left", "about 3 hours
+// left".
+CString TimeLeftText(std::chrono::seconds left);
+
+// A run that has gone through nDone of its nTotal files in elapsed: nothing while it is young
+// (kWordsAfter), then "Renaming N of M", and once the pace so far can tell the rest (from
+// kEstimateAfter, a file at least done), "Renaming N of M, about 3 minutes left".
+CString RunProgressText(int nDone, int nTotal, std::chrono::steady_clock::duration elapsed);
+
+inline constexpr std::chrono::seconds kWordsAfter{1};
+inline constexpr std::chrono::seconds kEstimateAfter{2};
+
+} // namespace tolvane

@@ -1,0 +1,84 @@
+// The words of a run under way: the question Esc asks, the count and the time left that the
+// window's title and the bar's value show.
+#include "engine/RunWords.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(RunWordsTest, TheQuestionGivesTheCountsAsTheyStand) {
+    const struct {
+        int nNamed;
+        int nTotal;
+        const char* words;
+    } cases[] = {
+        {0, 1, "Stop renaming? 0 of 1 files have their new names; Undo can take them back."},
+        {3, 10, "Stop renaming? 3 of 10 files have their new names; Undo can take them back."},
+        {12345, 100000,
+         "Stop renaming? 12345 of 100000 files have their new names; Undo can take them back."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tolvane::StopQuestionText(c.nNamed, c.nTotal), c.words);
+    }
+}
+
+TEST(RunWordsTest, TheTimeLeftIsRoundedAsAPersonSaysIt) {
+    const struct {
+        std::chrono::seconds left;
+        const char* words;
+    } cases[] = {
+        {-5s, "a few seconds left"},
+        {0s, "a few seconds left"},
+        {9s, "a few seconds left"},
+        {10s, "about 10 seconds left"},
+        {14s, "about 10 seconds left"},
+        {15s, "about 20 seconds left"},
+        {54s, "about 50 seconds left"},
+        {55s, "about a minute left"},
+        {89s, "about a minute left"},
+        {90s, "about 2 minutes left"},
+        {12min + 20s, "about 12 minutes left"},
+        {12min + 40s, "about 13 minutes left"},
+        {54min + 59s, "about 55 minutes left"},
+        {55min, "about an hour left"},
+        {89min, "about an hour left"},
+        {90min, "about 2 hours left"},
+        {26h, "about 26 hours left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left.count());
+        EXPECT_EQ(tolvane::TimeLeftText(c.left), c.words);
+    }
+}
+
+TEST(RunWordsTest, TheCountShowsAfterAMomentAndTheTimeLeftOnceThePaceTellsIt) {
+    const struct {
+        int nDone;
+        int nTotal;
+        std::chrono::milliseconds elapsed;
+        const char* words;
+    } cases[] = {
+        {500, 1000, 999ms, ""},
+        {500, 1000, 1s, "Renaming 500 of 1000"},
+        {500, 1000, 1999ms, "Renaming 500 of 1000"},
+        // A file a second: half of the run has half a minute left.
+        {30, 60, 30s, "Renaming 30 of 60, about 30 seconds left"},
+        {12345, 100000, 2min, "Renaming 12345 of 100000, about 14 minutes left"},
+        // Nothing done yet tells no pace; all done has nothing left to tell.
+        {0, 1000, 5s, "Renaming 0 of 1000"},
+        {1000, 1000, 5s, "Renaming 1000 of 1000"},
+        // A large folder at a slow pace: the estimate does not overflow.
+        {1, 1000000, 10h, "Renaming 1 of 1000000, about 9999990 hours left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        EXPECT_EQ(tolvane::RunProgressText(c.nDone, c.nTotal, c.elapsed), c.words);
+    }
+}
+
+} // namespace
