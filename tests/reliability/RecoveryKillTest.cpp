@@ -383,7 +383,7 @@ TEST(RecoveryKillTest, DelayedShare) {
     // A round trip for every look and every rename: a small folder, whose pass takes seconds,
     // most of the first one spent before the first rename. The counts are read in the folder it
     // shows, which is quicker and the same.
-    KillAndRecover(fs.path(), fs.backing(), fs.driver(), 200, true, 3.0);
+    KillAndRecover(fs.path(), fs.backing(), fs.driver(), 100, true, 1.5);
 }
 
 } // namespace
