@@ -963,8 +963,8 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
                 nRuns);
     for (const Row& row : rows) {
         if (row.runs != nRuns) {
-            std::printf("(%s, %s, N=%d: %d runs)\n", row.fileSystem.c_str(), NameOf(row.kind),
-                        row.n, row.runs);
+            std::printf("(%s, %s, N=%d: %d run%s)\n", row.fileSystem.c_str(), NameOf(row.kind),
+                        row.n, row.runs, row.runs == 1 ? "" : "s");
         }
     }
     const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s "
