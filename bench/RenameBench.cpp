@@ -30,6 +30,10 @@
 // all but the first get "x (2).txt", "x (3).txt", ...; case, the photos with their names and
 // extensions lowered and nothing else, a change of case only.
 //
+// With --share it does the same on a share: a folder of the temp folder seen through the
+// suites' tolvane_delayfs (FUSE), every request answered after a millisecond, as over a network,
+// where each rename, lookup and listing is a round trip (the "fs" column says "share").
+//
 // It prints the medians and their ratios in one table, with the dialog's peak resident growth
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
@@ -67,6 +71,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -115,6 +120,16 @@ const char* NameOf(Kind kind) {
 // have six digits at most, and a million photos leave 980,000 of them to number.
 constexpr int kHugeCount = 1000000;
 
+// What the share's row runs unless the options say otherwise: a round trip a request makes a
+// file cost milliseconds, so the everyday run at two sizes, the dialog beside the limit and the
+// two peers, three runs at 1,000 files and one at 10,000.
+const std::vector<int> kShareCounts{1000, 10000};
+const char* const kShareContestants[] = {"dialog", "limit", "rename", "mmv"};
+constexpr long kShareDelayUs = 1000;
+int ShareRuns(int nFiles) {
+    return nFiles >= 10000 ? 1 : 3;
+}
+
 struct Options {
     std::vector<std::string> dirs;
     std::vector<int> counts{1000, 10000, 100000};
@@ -122,17 +137,28 @@ struct Options {
     bool huge = false; // the photos again at a million files
     int runs = 5;
     std::set<std::string> only; // empty: every contestant
+    bool share = false;         // a row on the delayed share
+    long shareDelayUs = kShareDelayUs;
+    bool countsGiven = false; // --n, --kinds and --runs given: the share's row follows them too
+    bool kindsGiven = false;
+    bool runsGiven = false;
     int peerTimeoutSeconds = 900;
     bool verbose = false;
 };
 
 [[noreturn]] void Usage(int status) {
     std::fprintf(status == 0 ? stdout : stderr,
-                 "usage: tolvane_bench [--dir DIR]... [--n N[,N...]] [--large] [--huge]\n"
+                 "usage: tolvane_bench [--dir DIR]... [--share [--share-delay-us US]]\n"
+                 "                     [--n N[,N...]] [--large] [--huge]\n"
                  "                     [--kinds KIND[,KIND...]] [--runs K]\n"
                  "                     [--only NAME[,NAME...]] [--peer-timeout SECONDS] [-v]\n"
                  "  --dir DIR    make the test folders under DIR (repeatable; default: the\n"
-                 "               system temp folder)\n"
+                 "               system temp folder, unless only --share is given)\n"
+                 "  --share      also on a share: a folder of the temp folder seen through\n"
+                 "               tolvane_delayfs, every request answered after a delay; unless\n"
+                 "               given: the photos at 1000 and 10000 files, the dialog, limit,\n"
+                 "               rename and mmv, 3 runs at 1000 and 1 at 10000\n"
+                 "  --share-delay-us US  the share's delay per request (default 1000)\n"
                  "  --n LIST     file counts (default 1000,10000,100000)\n"
                  "  --large      add 300000 to the counts\n"
                  "  --huge       add the photos at 1000000 files\n"
@@ -170,7 +196,12 @@ Options ParseOptions(int argc, char** argv) {
         };
         if (arg == "--dir") {
             options.dirs.push_back(value());
+        } else if (arg == "--share") {
+            options.share = true;
+        } else if (arg == "--share-delay-us") {
+            options.shareDelayUs = std::max(0L, std::atol(value().c_str()));
         } else if (arg == "--n") {
+            options.countsGiven = true;
             options.counts.clear();
             for (const std::string& part : SplitList(value())) {
                 options.counts.push_back(std::atoi(part.c_str()));
@@ -180,6 +211,7 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--huge") {
             options.huge = true;
         } else if (arg == "--kinds") {
+            options.kindsGiven = true;
             options.kinds.clear();
             for (const std::string& part : SplitList(value())) {
                 auto it = std::find_if(std::begin(kKinds), std::end(kKinds),
@@ -190,6 +222,7 @@ Options ParseOptions(int argc, char** argv) {
                 options.kinds.push_back(it->kind);
             }
         } else if (arg == "--runs") {
+            options.runsGiven = true;
             options.runs = std::max(1, std::atoi(value().c_str()));
         } else if (arg == "--only") {
             for (const std::string& part : SplitList(value())) {
@@ -220,7 +253,7 @@ Options ParseOptions(int argc, char** argv) {
             std::exit(2);
         }
     }
-    if (options.dirs.empty()) {
+    if (options.dirs.empty() && !options.share) {
         options.dirs.push_back(QDir::tempPath().toStdString());
     }
     return options;
@@ -859,6 +892,7 @@ double Median(std::vector<double> values) {
 
 struct Row {
     int n = 0;
+    int runs = 0;
     Kind kind = Kind::Photos;
     std::string fileSystem;
     std::map<std::string, std::vector<double>> seconds;
@@ -927,6 +961,12 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
     std::printf("\nmedian seconds of %d runs, and the median of the ratios run by run; dialog/x\n"
                 "below 1 means the dialog is faster\n",
                 nRuns);
+    for (const Row& row : rows) {
+        if (row.runs != nRuns) {
+            std::printf("(%s, %s, N=%d: %d run%s)\n", row.fileSystem.c_str(), NameOf(row.kind),
+                        row.n, row.runs, row.runs == 1 ? "" : "s");
+        }
+    }
     const char* const kFormat = "%7s %-7s %-5s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s %6s "
                                 "%7s %6s %6s %6s %5s %5s %6s %6s %7s %7s %7s %6s\n";
     std::printf(kFormat, "N", "kind", "fs", "dialog", "everyday", "plan", "limit", "ordered",
@@ -1030,12 +1070,23 @@ Outcome RunContestant(const std::string& name, const TestSet& set, const Peers& 
     return RunProcess(*peers.mmv, set.mmvArgs, folder, "", scratch + "/stderr", nTimeoutSeconds);
 }
 
+// Where a row's folders are: renamed under dir, made and checked under makeDir. The two are
+// the same but for the share, whose folders are made and checked in the folder it shows, so
+// that only the contestants pay its delay.
+struct Place {
+    std::string dir;
+    std::string makeDir;
+    std::string fileSystem;
+};
+
 // Every run of every contestant on one set, each in a folder of its own made afresh.
-Row MeasureRow(const Options& options, const Peers& peers,
+Row MeasureRow(const Options& options, int nRuns, const Peers& peers,
                const std::vector<std::string>& allContestants, const std::string& scratch,
-               const std::string& dir, const std::string& fileSystem, const TestSet& set) {
+               const Place& place, const TestSet& set) {
+    const std::string& fileSystem = place.fileSystem;
     Row row;
     row.n = set.nTotal;
+    row.runs = nRuns;
     row.kind = set.kind;
     row.fileSystem = fileSystem;
     std::vector<std::string> contestants;
@@ -1052,12 +1103,13 @@ Row MeasureRow(const Options& options, const Peers& peers,
             out << name << '\n';
         }
     }
-    for (int run = 0; run < options.runs; ++run) {
+    for (int run = 0; run < nRuns; ++run) {
         for (size_t i = 0; i < contestants.size(); ++i) {
             // The order turns from run to run, so no contestant always comes first.
             const std::string& name =
                 contestants[(i + static_cast<size_t>(run)) % contestants.size()];
-            std::string folder = MakeFolder(dir, set);
+            const std::string made = MakeFolder(place.makeDir, set);
+            const std::string folder = place.dir + made.substr(place.makeDir.size());
             Outcome outcome = RunContestant(name, set, peers, folder, namesFile, scratch,
                                             options.peerTimeoutSeconds);
             std::string why;
@@ -1065,11 +1117,11 @@ Row MeasureRow(const Options& options, const Peers& peers,
             const std::vector<std::string>& expected = name == "everyday" ? set.everyday->expected
                                                        : name == "plan"   ? set.sortedNames
                                                                           : set.run.expected;
-            if (outcome.ok && !HoldsExpected(folder, expected, &why)) {
+            if (outcome.ok && !HoldsExpected(made, expected, &why)) {
                 outcome.ok = false;
                 outcome.why = why;
             }
-            RemoveFolder(folder);
+            RemoveFolder(made);
             if (!outcome.ok) {
                 row.failures[name] = outcome.why;
                 std::fprintf(stderr, "tolvane_bench: %s, %s N=%d, %s: %s\n", fileSystem.c_str(),
@@ -1102,6 +1154,107 @@ Row MeasureRow(const Options& options, const Peers& peers,
         }
     }
     return row;
+}
+
+// The share: a folder of the scratch folder seen through tolvane_delayfs, every request answered
+// after the delay, mounted for the object's lifetime. When the machine or the build does not
+// allow it, mounted() is false and why() says what was missing.
+class ShareMount {
+public:
+    ShareMount(const std::string& scratch, long nDelayUs)
+        : m_backing(scratch + "/share-backing"), m_point(scratch + "/share") {
+#ifdef TOLVANE_DELAYFS
+        const std::string program = TOLVANE_DELAYFS;
+#else
+        const std::string program;
+#endif
+        if (program.empty()) {
+            m_why = "this build has no tolvane_delayfs (libfuse3-dev was not installed)";
+        } else if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = std::string("no /dev/fuse to use: ") + std::strerror(errno);
+        } else if (::mkdir(m_backing.c_str(), 0755) != 0 || ::mkdir(m_point.c_str(), 0755) != 0) {
+            m_why = "cannot make the share's folders in " + scratch;
+        } else {
+            // It goes into the background once the mount is in place.
+            Outcome outcome =
+                RunProcess(program, {m_backing, m_point, "--delay-us", std::to_string(nDelayUs)},
+                           scratch, "", scratch + "/share-stderr", 60);
+            m_bMounted = outcome.ok;
+            m_why = outcome.ok ? "" : "tolvane_delayfs could not mount: " + outcome.why;
+        }
+    }
+    ~ShareMount() {
+        if (m_bMounted && ::umount2(m_point.c_str(), 0) != 0) {
+            ::umount2(m_point.c_str(), MNT_DETACH);
+        }
+        ::rmdir(m_point.c_str());
+        ::rmdir(m_backing.c_str());
+    }
+    ShareMount(const ShareMount&) = delete;
+    ShareMount& operator=(const ShareMount&) = delete;
+
+    bool mounted() const {
+        return m_bMounted;
+    }
+    const std::string& why() const {
+        return m_why;
+    }
+    Place place() const {
+        return Place{m_point, m_backing, "share"};
+    }
+
+private:
+    std::string m_backing;
+    std::string m_point;
+    std::string m_why;
+    bool m_bMounted = false;
+};
+
+// The rows of one place: every kind at every count.
+void MeasurePlace(const Options& options, const Peers& peers,
+                  const std::vector<std::string>& contestants, const std::string& scratch,
+                  const Place& place, const std::vector<Kind>& kinds,
+                  const std::vector<int>& counts, const std::function<int(int)>& runsAt,
+                  std::vector<Row>* pRows) {
+    for (Kind kind : kinds) {
+        std::vector<int> kindCounts = counts;
+        if (options.huge && kind == Kind::Photos &&
+            std::find(kindCounts.begin(), kindCounts.end(), kHugeCount) == kindCounts.end()) {
+            kindCounts.push_back(kHugeCount);
+        }
+        for (int n : kindCounts) {
+            pRows->push_back(MeasureRow(options, runsAt(n), peers, contestants, scratch, place,
+                                        MakeSet(kind, n)));
+            std::fprintf(stderr, "tolvane_bench: %s %s N=%d done\n", place.fileSystem.c_str(),
+                         NameOf(kind), n);
+        }
+    }
+}
+
+// The share's row: what the options name, or its own defaults (see kShareCounts).
+void MeasureShare(const Options& options, const Peers& peers,
+                  const std::vector<std::string>& contestants, const std::string& scratch,
+                  std::vector<Row>* pRows) {
+    ShareMount share(scratch, options.shareDelayUs);
+    if (!share.mounted()) {
+        std::fprintf(stderr, "tolvane_bench: no share row: %s\n", share.why().c_str());
+        return;
+    }
+    std::vector<std::string> shareContestants;
+    for (const std::string& name : contestants) {
+        if (!options.only.empty() ||
+            std::find(std::begin(kShareContestants), std::end(kShareContestants), name) !=
+                std::end(kShareContestants)) {
+            shareContestants.push_back(name);
+        }
+    }
+    Options shareOptions = options;
+    shareOptions.huge = false; // a million round trips and more: hours
+    MeasurePlace(
+        shareOptions, peers, shareContestants, scratch, share.place(),
+        options.kindsGiven ? options.kinds : std::vector<Kind>{Kind::Photos},
+        options.countsGiven ? options.counts : kShareCounts,
+        [&](int n) { return options.runsGiven ? options.runs : ShareRuns(n); }, pRows);
 }
 
 } // namespace
@@ -1153,20 +1306,12 @@ int main(int argc, char** argv) {
     Peers peers{fileRename, mmv};
     std::vector<Row> rows;
     for (const std::string& dir : options.dirs) {
-        std::string fileSystem = FileSystemName(dir);
-        for (Kind kind : options.kinds) {
-            std::vector<int> counts = options.counts;
-            if (options.huge && kind == Kind::Photos &&
-                std::find(counts.begin(), counts.end(), kHugeCount) == counts.end()) {
-                counts.push_back(kHugeCount);
-            }
-            for (int n : counts) {
-                rows.push_back(MeasureRow(options, peers, contestants, scratch, dir, fileSystem,
-                                          MakeSet(kind, n)));
-                std::fprintf(stderr, "tolvane_bench: %s %s N=%d done\n", fileSystem.c_str(),
-                             NameOf(kind), n);
-            }
-        }
+        MeasurePlace(
+            options, peers, contestants, scratch, Place{dir, dir, FileSystemName(dir)},
+            options.kinds, options.counts, [&](int) { return options.runs; }, &rows);
+    }
+    if (options.share) {
+        MeasureShare(options, peers, contestants, scratch, &rows);
     }
     PrintTable(rows, options.runs);
     bool bFailed =

@@ -6,11 +6,14 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libfuse3-dev
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format
     desktop-file-utils appstream dpkg-dev lintian
 )
+# libfuse3-dev builds the suites' delayed share (tests/support/delayfs); it is the library
+# alone: the fuse3 package would replace fuse, which fusefat and bindfs need, and as root the
+# library mounts without fusermount3.
 # Extra tools some suites use when present: sanitizer and fuzzer runtimes, file system images
 # (fusefat mounts a FAT image where the kernel has no vfat; bindfs shows a folder through FUSE,
 # where renames go by link and unlink).

@@ -5,7 +5,9 @@
 // carries its own; and the run leaves nothing in the temp folder. Each road of the one-file
 // rename is killed on a file system that takes it: the kernel's no-replace rename on the temp
 // folder, link and unlink through bindfs, and case changes through a temporary name on FAT
-// (fusefat), where a name is reserved before each rename. The next run must leave every file
+// (fusefat), where a name is reserved before each rename; and the no-replace rename again on a
+// delayed share (tolvane_delayfs, a millisecond a request, as over a network), where a kill
+// finds the run waiting on the other end far more often. The next run must leave every file
 // under one name; a file that a kill caught between link and unlink keeps both names (the
 // journal repairs those), and they are counted.
 //
@@ -39,7 +41,8 @@ namespace {
 
 struct Road {
     const char* title;
-    char where;         // 't' the temp folder, 'b' bindfs over it, 'f' a FAT image through fusefat
+    char where;         // 't' the temp folder, 'b' bindfs over it, 'f' a FAT image through fusefat,
+                        // 'd' the delayed share over it
     int nFiles;         // files in the folder
     bool bCaseRuns;     // case changes of the extension only, lower and upper by turns; otherwise
                         // each run adds a prefix, with the current name and numbering
@@ -56,7 +59,19 @@ const Road kRoads[] = {
     {"NoReplaceRename", 't', 100000, false, 5, 20, 3.0},
     {"LinkAndUnlinkThroughBindfs", 'b', 10000, false, 4, 20, 2.0},
     {"CaseChangesOnFat", 'f', 100, true, 4, 12, 4.0},
+    // A few milliseconds a file: a small folder keeps the pass to a second or two.
+    {"NoReplaceRenameOnADelayedShare", 'd', 300, false, 4, 12, 2.0},
 };
+
+// The scratch file system of a road other than the temp folder.
+ScratchFileSystem::Kind KindOf(char where) {
+    static const std::map<char, ScratchFileSystem::Kind> kKinds = {
+        {'b', ScratchFileSystem::Kind::Bindfs},
+        {'f', ScratchFileSystem::Kind::Fat},
+        {'d', ScratchFileSystem::Kind::Delayed},
+    };
+    return kKinds.at(where);
+}
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -236,8 +251,7 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
     std::string work = root.file("work");
     std::string seen = work; // where the files are looked at
     if (road.where != 't') {
-        pFs = std::make_unique<ScratchFileSystem>(
-            road.where == 'b' ? ScratchFileSystem::Kind::Bindfs : ScratchFileSystem::Kind::Fat, 16);
+        pFs = std::make_unique<ScratchFileSystem>(KindOf(road.where), 16);
         if (!pFs->mounted()) {
             GTEST_SKIP() << "cannot mount for this road: " << pFs->why();
         }
@@ -247,7 +261,8 @@ TEST_P(KillTest, KilledRunLeavesEveryFileUnderItsOldOrItsNewName) {
         }
         work = pFs->path() + "/work";
         // Through bindfs the inode numbers are made up; the folder it shows has the real ones.
-        seen = road.where == 'b' ? pFs->backing() + "/work" : work;
+        // The delayed share passes them through, but every look through it pays the delay.
+        seen = road.where == 'b' || road.where == 'd' ? pFs->backing() + "/work" : work;
     }
     const bool bByContent = road.where == 'f';
     const long nKills =

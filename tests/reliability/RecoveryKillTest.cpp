@@ -1,6 +1,7 @@
 // The journal against a power cut, as near as a test gets to one: the real run is killed
-// (SIGKILL) at a random moment of its renaming pass, on ext4, tmpfs, FAT through FUSE and a
-// bindfs view of a folder, and the program is started again. Answering Yes to its question
+// (SIGKILL) at a random moment of its renaming pass, on ext4, tmpfs, FAT through FUSE, a
+// bindfs view of a folder and a delayed share (tolvane_delayfs, a millisecond a request, as
+// over a network), and the program is started again. Answering Yes to its question
 // must bring every content back under its original name, once; answering No must leave every
 // content under exactly one visible name, and Undo must then take the run back.
 //
@@ -173,9 +174,11 @@ size_t NotBack(const std::string& folder, const std::map<std::string, std::strin
 // bProvable: every file keeps what identifies it through its renames, and no road leaves a
 // file of its own that a kill can cut short (see the top). realRoot: where the files' link counts
 // are true; through bindfs the kernel keeps a file's count for a second after a name of it goes,
-// so they are read in the folder it shows.
+// so they are read in the folder it shows. passSeconds: a first guess of how long a renaming
+// pass takes, the span the first kill falls in (it shrinks when a run ends before its kill).
 void KillAndRecover(const std::string& root, const std::string& realRoot,
-                    const std::string& driverName, int nFiles, bool bProvable) {
+                    const std::string& driverName, int nFiles, bool bProvable,
+                    double passSeconds = 1.0) {
     const std::string folder = root + "/photos";
     const std::string realFolder = realRoot + "/photos";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
@@ -196,7 +199,6 @@ void KillAndRecover(const std::string& root, const std::string& realRoot,
         contents.insert(content);
     }
 
-    double passSeconds = 1.0;
     std::string figures;
     for (const bool bYes : {true, false}) {
         long nKilled = 0;
@@ -370,6 +372,20 @@ TEST(RecoveryKillTest, Bindfs) {
         GTEST_SKIP() << "this build has no rename driver";
     }
     KillAndRecover(fs.path(), fs.source(), "bindfs", 3000, true);
+}
+
+TEST(RecoveryKillTest, DelayedShare) {
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Delayed, 0);
+    if (!fs.mounted()) {
+        GTEST_SKIP() << fs.why();
+    }
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    // A round trip for every look and every rename: a small folder, whose pass takes seconds,
+    // most of the first one spent before the first rename. The counts are read in the folder it
+    // shows, which is quicker and the same.
+    KillAndRecover(fs.path(), fs.backing(), fs.driver(), 100, true, 1.5);
 }
 
 } // namespace

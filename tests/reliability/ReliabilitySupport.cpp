@@ -604,7 +604,7 @@ long EnvNumber(const char* name, long fallback) {
     return (pEnd && *pEnd == '\0') ? value : fallback;
 }
 
-ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
+ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes, long nDelayUs) {
     m_image = m_home.file("image");
     m_mountPoint = m_home.file("mnt");
     if (geteuid() != 0) {
@@ -613,6 +613,10 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes) {
     }
     if (kind == Kind::Bindfs) {
         mountBindfs();
+        return;
+    }
+    if (kind == Kind::Delayed) {
+        mountDelayed(nDelayUs);
         return;
     }
     const char* mkfs = kind == Kind::Ext4 ? "mkfs.ext4" : "mkfs.vfat";
@@ -674,14 +678,21 @@ void ScratchFileSystem::mountFuseFat(const std::string& options) {
     m_driver = options == "rw+" ? "vfat (fusefat, its default caches)" : "vfat (fusefat)";
 }
 
-void ScratchFileSystem::mountBindfs() {
+bool ScratchFileSystem::makeBackingFolders(const char* pszWhat) {
     m_backing = m_home.file("backing");
+    if (mkdir(m_backing.c_str(), 0755) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
+        m_why = std::string("could not make the folders for ") + pszWhat;
+        return false;
+    }
+    return true;
+}
+
+void ScratchFileSystem::mountBindfs() {
     if (!Shell("command -v bindfs")) {
         m_why = "bindfs is not installed";
         return;
     }
-    if (mkdir(m_backing.c_str(), 0755) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
-        m_why = "could not make the folders for bindfs";
+    if (!makeBackingFolders("bindfs")) {
         return;
     }
     if (!Shell("bindfs " + Quoted(m_backing) + " " + Quoted(m_mountPoint))) {
@@ -691,6 +702,38 @@ void ScratchFileSystem::mountBindfs() {
     m_bMounted = true;
     m_bFuse = true;
     m_driver = "bindfs";
+}
+
+std::string ScratchFileSystem::DelayFsPath() {
+#ifdef TOLVANE_DELAYFS
+    return TOLVANE_DELAYFS;
+#else
+    return {};
+#endif
+}
+
+void ScratchFileSystem::mountDelayed(long nDelayUs) {
+    const std::string program = DelayFsPath();
+    if (program.empty()) {
+        m_why = "this build has no tolvane_delayfs (libfuse3-dev was not installed)";
+        return;
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        m_why = std::string("no /dev/fuse to use: ") + strerror(errno);
+        return;
+    }
+    if (!makeBackingFolders("tolvane_delayfs")) {
+        return;
+    }
+    // It goes into the background once the mount is in place.
+    if (!Shell(Quoted(program) + " " + Quoted(m_backing) + " " + Quoted(m_mountPoint) +
+               " --delay-us " + std::to_string(nDelayUs))) {
+        m_why = "tolvane_delayfs could not mount (FUSE refused?)";
+        return;
+    }
+    m_bMounted = true;
+    m_bFuse = true;
+    m_driver = "share (" + std::to_string(nDelayUs) + " us a request)";
 }
 
 ScratchFileSystem::~ScratchFileSystem() {

@@ -124,10 +124,14 @@ public:
         FuseFat, // FAT through fusefat alone, without the kernel's name and attribute caches
         FuseFatDefaultCaches, // FAT through fusefat alone, as a user mounts it: the kernel
                               // keeps each name it looked up for a second
-        Bindfs, // a folder of the temp folder seen through bindfs (FUSE): hard links, but no
-                // rename that refuses to replace; nMegabytes is not used
+        Bindfs,  // a folder of the temp folder seen through bindfs (FUSE): hard links, but no
+                 // rename that refuses to replace; nMegabytes is not used
+        Delayed, // a folder of the temp folder seen through tolvane_delayfs (FUSE), every request
+                 // answered after nDelayUs, like a share over a network: the temp folder's
+                 // renames with their flags and its inode numbers; nMegabytes is not used
     };
-    ScratchFileSystem(Kind kind, int nMegabytes);
+    static constexpr long kDefaultDelayUs = 1000;
+    ScratchFileSystem(Kind kind, int nMegabytes, long nDelayUs = kDefaultDelayUs);
     ~ScratchFileSystem();
     ScratchFileSystem(const ScratchFileSystem&) = delete;
     ScratchFileSystem& operator=(const ScratchFileSystem&) = delete;
@@ -136,13 +140,18 @@ public:
     const std::string& why() const { return m_why; }
     const std::string& path() const { return m_mountPoint; }
     const std::string& driver() const { return m_driver; }
-    // For Bindfs: the folder it shows, where chattr works when the temp folder allows it.
+    // For Bindfs and Delayed: the folder it shows, where chattr works when the temp folder
+    // allows it.
     const std::string& backing() const { return m_backing; }
+    // Where tolvane_delayfs is; empty when this build has none (no libfuse3).
+    static std::string DelayFsPath();
     // Mounts it again read-only (or writable). False when that fails.
     bool remount(bool bReadOnly);
 
 private:
     void mountBindfs();
+    void mountDelayed(long nDelayUs);
+    bool makeBackingFolders(const char* pszWhat);
     void mountFuseFat(const std::string& options);
     void unmount();
     test::TempFolder m_home;
