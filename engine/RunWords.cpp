@@ -21,8 +21,13 @@ constexpr Span kSpans[] = {
     {90 * 60, 0, 1, "about an hour"}, {std::numeric_limits<long long>::max(), 3600, 1, "hours"},
 };
 
+// A count with its thousands set apart, as a person reads a large one at a glance: "12,345".
 std::string Count(long long n) {
-    return std::to_string(n);
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return n < 0 ? "-" + digits : digits;
 }
 
 } // namespace

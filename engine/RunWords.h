@@ -1,6 +1,7 @@
 // The words of a run under way: how far it has come and how long it has left, as the window's
 // title and the progress bar's value give them, and the question that Esc and the close box ask.
-// Counts are written as the confirmation writes them, in plain digits.
+// Counts have their thousands set apart ("Renaming 12,345 of 100,000"): the title is read at a
+// glance.
 #pragma once
 
 #include "platform/text/String.h"

@@ -20,7 +20,7 @@ TEST(RunWordsTest, TheQuestionGivesTheCountsAsTheyStand) {
         {0, 1, "Stop renaming? 0 of 1 files have their new names; Undo can take them back."},
         {3, 10, "Stop renaming? 3 of 10 files have their new names; Undo can take them back."},
         {12345, 100000,
-         "Stop renaming? 12345 of 100000 files have their new names; Undo can take them back."},
+         "Stop renaming? 12,345 of 100,000 files have their new names; Undo can take them back."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tolvane::StopQuestionText(c.nNamed, c.nTotal), c.words);
@@ -64,16 +64,16 @@ TEST(RunWordsTest, TheCountShowsAfterAMomentAndTheTimeLeftOnceThePaceTellsIt) {
         const char* words;
     } cases[] = {
         {500, 1000, 999ms, ""},
-        {500, 1000, 1s, "Renaming 500 of 1000"},
-        {500, 1000, 1999ms, "Renaming 500 of 1000"},
+        {500, 1000, 1s, "Renaming 500 of 1,000"},
+        {500, 1000, 1999ms, "Renaming 500 of 1,000"},
         // A file a second: half of the run has half a minute left.
         {30, 60, 30s, "Renaming 30 of 60, about 30 seconds left"},
-        {12345, 100000, 2min, "Renaming 12345 of 100000, about 14 minutes left"},
+        {12345, 100000, 2min, "Renaming 12,345 of 100,000, about 14 minutes left"},
         // Nothing done yet tells no pace; all done has nothing left to tell.
-        {0, 1000, 5s, "Renaming 0 of 1000"},
-        {1000, 1000, 5s, "Renaming 1000 of 1000"},
+        {0, 1000, 5s, "Renaming 0 of 1,000"},
+        {1000, 1000, 5s, "Renaming 1,000 of 1,000"},
         // A large folder at a slow pace: the estimate does not overflow.
-        {1, 1000000, 10h, "Renaming 1 of 1000000, about 9999990 hours left"},
+        {1, 1000000, 10h, "Renaming 1 of 1,000,000, about 9,999,990 hours left"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
