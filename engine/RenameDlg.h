@@ -82,6 +82,10 @@ public:
     // journaledTokens: the tokens of the user's journals (see RunOptions).
     int CountFilesForRun(const CString& strFolder, const std::vector<std::string>& journaledTokens);
     void SwitchToListedExtensions();
+    // Whether a run may start with the token and the lock run took (the user is told why not).
+    bool CheckRunCanStart(const tolvane::RunStart& run);
+    // Steps 9 and 10: the summary and the confirmation, with the plan on offer. True on Yes.
+    bool ConfirmRun(const CString& strFolder, int nCount, const tolvane::RunStart& run);
     CString BuildConfirmationText(int nCount, const CString& strSummary);
     void ShowProgressBar(int nCount);
     // The number of qualifying entries of the folder, or -1 when it cannot be searched.

@@ -284,6 +284,28 @@ void CRenameDlg::ShowProgressBar(int nCount) {
     }
 }
 
+bool CRenameDlg::CheckRunCanStart(const tolvane::RunStart& run) {
+    if (run.Token().empty()) {
+        AfxMessageBox(tolvane::kNoTokenText, MB_OK);
+        return false;
+    }
+    if (run.IsBusy()) {
+        AfxMessageBox(tolvane::kBusyText, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CRenameDlg::ConfirmRun(const CString& strFolder, int nCount, const tolvane::RunStart& run) {
+    // 9. Summary; 10. Confirmation. The box offers the plan; it is worked out only when the
+    // user asks to see it.
+    const CString strSummary = BuildNameFormatSummary();
+    tolvane::PlanDetails plan(tolvane::OptionsForRun(*this, run.JournaledTokens()), strFolder,
+                              nCount);
+    tolvane::ScopedMessageBoxDetails offer(plan.details());
+    return AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) != IDNO;
+}
+
 void CRenameDlg::OnRename() {
     if (!CheckRenameOptions()) {
         return;
@@ -305,12 +327,7 @@ void CRenameDlg::OnRename() {
 
     // The run's token and the lock of the runs, from the counting pass to the run's end.
     const tolvane::RunStart run;
-    if (run.Token().empty()) {
-        AfxMessageBox(tolvane::kNoTokenText, MB_OK);
-        return;
-    }
-    if (run.IsBusy()) {
-        AfxMessageBox(tolvane::kBusyText, MB_OK);
+    if (!CheckRunCanStart(run)) {
         return;
     }
 
@@ -324,16 +341,8 @@ void CRenameDlg::OnRename() {
     m_nNumberLimit = nCount + m_nNextNumber;
     m_strCurrentName = "Current_Filename";
 
-    // 9. Summary; 10. Confirmation. The box offers the plan; it is worked out only when the
-    // user asks to see it.
-    const CString strSummary = BuildNameFormatSummary();
-    {
-        tolvane::PlanDetails plan(tolvane::OptionsForRun(*this, run.JournaledTokens()), strFolder,
-                                  nCount);
-        tolvane::ScopedMessageBoxDetails offer(plan.details());
-        if (AfxMessageBox(BuildConfirmationText(nCount, strSummary), MB_YESNO) == IDNO) {
-            return;
-        }
+    if (!ConfirmRun(strFolder, nCount, run)) {
+        return;
     }
 
     // 11. Progress bar; 12. Renaming pass.

@@ -539,6 +539,16 @@ std::string Walk::Undone(std::string_view payload) {
     return {};
 }
 
+// What a walk found of the run's course, as a whole run and its summary both tell it.
+template <class Told> void TellCourse(const Walk& walk, Told* pTold) {
+    pTold->start = walk.start();
+    pTold->end = walk.tally().end;
+    pTold->attempted = walk.tally().attempted;
+    pTold->undone = walk.tally().undone;
+    pTold->undoneRecord = walk.tally().undoneRecord;
+    pTold->tailCut = walk.tailCut();
+}
+
 ReadResult ParseFrom(Source& source) {
     ReadResult result;
     Walk walk(source, &result.run);
@@ -549,13 +559,7 @@ ReadResult ParseFrom(Source& source) {
         return result;
     }
     result.status = Status::Ok;
-    Run& run = result.run;
-    run.start = walk.start();
-    run.end = walk.tally().end;
-    run.attempted = walk.tally().attempted;
-    run.undone = walk.tally().undone;
-    run.undoneRecord = walk.tally().undoneRecord;
-    run.tailCut = walk.tailCut();
+    TellCourse(walk, &result.run);
     result.wholeBytes = walk.wholeBytes();
     return result;
 }
@@ -569,15 +573,9 @@ SummaryResult SummarizeFrom(Source& source) {
         return result;
     }
     result.status = Status::Ok;
-    Summary& summary = result.summary;
-    summary.start = walk.start();
-    summary.files = walk.tally().files;
-    summary.results = walk.tally().results;
-    summary.end = walk.tally().end;
-    summary.attempted = walk.tally().attempted;
-    summary.undone = walk.tally().undone;
-    summary.undoneRecord = walk.tally().undoneRecord;
-    summary.tailCut = walk.tailCut();
+    TellCourse(walk, &result.summary);
+    result.summary.files = walk.tally().files;
+    result.summary.results = walk.tally().results;
     return result;
 }
 
