@@ -167,7 +167,7 @@ void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
         return;
     }
     m_bJournal = true;
-    m_identities.emplace(m_listing, kLargestBatch);
+    m_identities.emplace(m_listing, std::min(kLargestBatch, static_cast<size_t>(nCount)));
     m_nBatch = kFirstBatch;
     m_held.reserve(kFirstBatch);
 }

@@ -51,9 +51,9 @@ void IdentitiesAhead::Run() {
                 break;
             }
         }
-        Slot slot{i, {}, {}};
+        Slot slot{i, 0, {}};
         // The listing's names end in a zero byte.
-        slot.error = m_reader.Take(m_listing.GetName(i).data(), &slot.identity);
+        slot.nError = m_reader.Take(m_listing.GetName(i).data(), &slot.identity).value();
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_slots[(m_nFirst + m_nHeld) % m_slots.size()] = slot;
@@ -88,7 +88,7 @@ bool IdentitiesAhead::TryTake(int nIndex, Slot* pSlot, bool* pbWait) {
 }
 
 std::error_code IdentitiesAhead::Take(int nIndex, FileIdentity* pIdentity) {
-    Slot slot{-1, {}, {}};
+    Slot slot{-1, 0, {}};
     bool bTaken = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -105,7 +105,8 @@ std::error_code IdentitiesAhead::Take(int nIndex, FileIdentity* pIdentity) {
         return m_reader.Take(m_listing.GetName(nIndex).data(), pIdentity);
     }
     *pIdentity = slot.identity;
-    return slot.error;
+    return slot.nError == 0 ? std::error_code()
+                            : std::error_code(slot.nError, std::generic_category());
 }
 
 } // namespace tolvane

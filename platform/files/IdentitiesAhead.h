@@ -44,11 +44,14 @@ public:
     std::size_t Capacity() const { return m_slots.size(); }
 
 private:
+    // 64 bytes: the error is an errno value (IdentityReader's errors are all of the generic
+    // category), so that a ring of a largest batch weighs what the batch itself does.
     struct Slot {
         int nIndex;
-        std::error_code error;
+        int nError;
         FileIdentity identity;
     };
+    static_assert(sizeof(Slot) <= 64);
     void Run();
     bool IsTakenAhead(int nIndex) const;
     // With m_mutex held: drops what lies before nIndex; true, with the slot moved to *pSlot,
