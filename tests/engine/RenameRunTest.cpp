@@ -10,6 +10,7 @@
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
+#include "support/Mounts.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -42,6 +42,7 @@
 using tolvane::test::FillFolder;
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedMessageBoxes;
+using tolvane::test::ScopedMount;
 using tolvane::test::ScopedSounds;
 using tolvane::test::ScopedWorkingFolder;
 using tolvane::test::TempFolder;
@@ -103,40 +104,6 @@ std::string Confirmation(int count, const std::string& folder, const std::string
     return "Total files to rename: " + std::to_string(count) + "    Folder: " + folder +
            "     New name format: " + summary + "\n" + extra + "       Begin renaming?";
 }
-
-// A mount on a folder for the lifetime of the object, where the system lets us: a tmpfs of
-// its own, or another folder bound there.
-class ScopedMount {
-public:
-    static ScopedMount Tmpfs(const std::string& where) {
-        return ScopedMount("tmpfs", where, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                           "size=1m,mode=0700");
-    }
-    static ScopedMount Bind(const std::string& source, const std::string& where) {
-        return ScopedMount(source.c_str(), where, nullptr, MS_BIND, nullptr);
-    }
-    ~ScopedMount() {
-        if (m_ok && umount2(m_where.c_str(), MNT_DETACH) != 0) {
-            ADD_FAILURE() << "cannot unmount " << m_where;
-        }
-    }
-    ScopedMount(const ScopedMount&) = delete;
-    ScopedMount& operator=(const ScopedMount&) = delete;
-    bool ok() const { return m_ok; }
-    int error() const { return m_err; }
-
-private:
-    ScopedMount(const char* source, const std::string& where, const char* type, unsigned long flags,
-                const char* options)
-        : m_where(where) {
-        m_ok = mount(source, where.c_str(), type, flags, options) == 0;
-        m_err = m_ok ? 0 : errno;
-    }
-
-    std::string m_where;
-    bool m_ok = false;
-    int m_err = 0;
-};
 
 class RenameRunTest : public ::testing::Test {
 protected:
@@ -788,7 +755,8 @@ TEST_F(RenameRunTest, DrivePathWithoutListedFilesStops) {
 
 TEST_F(RenameRunTest, TheRootOfAMountedFileSystemIsADrivePath) {
     TempFolder mountPoint(m_outside.path());
-    ScopedMount tmpfs = ScopedMount::Tmpfs(mountPoint.path());
+    ScopedMount tmpfs = ScopedMount::Tmpfs(mountPoint.path(), MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                                           "size=1m,mode=0700");
     if (!tmpfs.ok()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (" << strerror(tmpfs.error())
                      << "); the mount point case needs root";

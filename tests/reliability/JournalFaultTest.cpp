@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 
 using namespace tolvane::reliability;
 using tolvane::test::ScopedConfigHome;
+using tolvane::test::ScopedMount;
 using tolvane::test::TempFolder;
 
 namespace {
@@ -93,9 +93,10 @@ TEST_F(JournalFaultTest, AStateFolderThatFillsUpMidRunLeavesNoPartOfTheRunToUndo
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
     TempFolder small;
-    if (mount("tmpfs", small.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") !=
-        0) {
-        GTEST_SKIP() << "the kernel refused a tmpfs: " << strerror(errno);
+    const ScopedMount tmpfs =
+        ScopedMount::Tmpfs(small.path(), MS_NOSUID | MS_NODEV, "size=64k,mode=0700");
+    if (!tmpfs.ok()) {
+        GTEST_SKIP() << "the kernel refused a tmpfs: " << strerror(tmpfs.error());
     }
     // The first batch fits, the second (4,096 files) does not.
     RenameWithStateHome(small.path(), 5000);
@@ -105,8 +106,8 @@ TEST_F(JournalFaultTest, AStateFolderThatFillsUpMidRunLeavesNoPartOfTheRunToUndo
     std::error_code error;
     EXPECT_TRUE(tolvane::journal::ListJournals(&error).empty());
     EXPECT_FALSE(error);
+    // The dialog goes before the file system it kept its journal on.
     m_pDlg.reset();
-    umount2(small.path().c_str(), MNT_DETACH);
 }
 
 } // namespace

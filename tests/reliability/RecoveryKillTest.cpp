@@ -31,7 +31,6 @@
 #include <random>
 #include <set>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -41,74 +40,6 @@ using namespace tolvane::reliability;
 using tolvane::test::TempFolder;
 
 namespace {
-
-// A tmpfs, a bindfs view or a FAT image through fusefat, mounted for the test's lifetime;
-// why() says what the machine refused.
-class ScratchMount {
-public:
-    enum class Kind { Tmpfs, Bindfs, FatThroughFuse };
-    explicit ScratchMount(Kind kind) : m_kind(kind) {
-        m_point = m_home.file("mnt");
-        m_source = m_home.file("source");
-        ::mkdir(m_point.c_str(), 0755);
-        ::mkdir(m_source.c_str(), 0755);
-        if (geteuid() != 0) {
-            m_why = "mounting needs root";
-        } else if (kind == Kind::Tmpfs) {
-            m_bMounted = ::mount("tmpfs", m_point.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                 "size=256m,mode=0755") == 0;
-            m_why = m_bMounted ? "" : std::string("the kernel refused tmpfs: ") + strerror(errno);
-        } else if (kind == Kind::FatThroughFuse) {
-            MountFat();
-        } else if (!Shell("command -v bindfs")) {
-            m_why = "bindfs is not installed";
-        } else {
-            m_bMounted = Shell("bindfs " + Quoted(m_source) + " " + Quoted(m_point));
-            m_why = m_bMounted ? "" : "bindfs could not mount (no /dev/fuse?)";
-        }
-    }
-    ~ScratchMount() {
-        if (!m_bMounted) {
-            return;
-        }
-        if (m_kind != Kind::Tmpfs && Shell("fusermount -u " + Quoted(m_point))) {
-            return;
-        }
-        ::umount2(m_point.c_str(), MNT_DETACH);
-    }
-    ScratchMount(const ScratchMount&) = delete;
-    ScratchMount& operator=(const ScratchMount&) = delete;
-    bool mounted() const { return m_bMounted; }
-    const std::string& why() const { return m_why; }
-    const std::string& path() const { return m_point; }
-    // For Bindfs: the folder it shows.
-    const std::string& source() const { return m_source; }
-
-private:
-    // fusefat (1.x) loses track of a folder's entries when renames go on in a folder that spans
-    // more than one cluster (a plain mv back and forth shows it): clusters of 32 KB keep the
-    // test's folder within one.
-    void MountFat() {
-        const std::string image = m_home.file("fat.img");
-        if (!Shell("command -v mkfs.vfat") || !Shell("command -v fusefat")) {
-            m_why = "mkfs.vfat or fusefat is not installed";
-        } else if (!Shell("truncate -s 64M " + Quoted(image) + " && mkfs.vfat -s 64 " +
-                          Quoted(image))) {
-            m_why = "mkfs.vfat failed";
-        } else {
-            m_bMounted = Shell("fusefat -o rw+,entry_timeout=0,negative_timeout=0,attr_timeout=0 " +
-                               Quoted(image) + " " + Quoted(m_point));
-            m_why = m_bMounted ? "" : "fusefat could not mount the image (no /dev/fuse?)";
-        }
-    }
-
-    Kind m_kind;
-    TempFolder m_home;
-    std::string m_point;
-    std::string m_source;
-    std::string m_why;
-    bool m_bMounted = false;
-};
 
 void Clear(const std::string& folder) {
     DIR* pDir = opendir(folder.c_str());
@@ -341,7 +272,7 @@ TEST(RecoveryKillTest, Ext4) {
 }
 
 TEST(RecoveryKillTest, Tmpfs) {
-    ScratchMount fs(ScratchMount::Kind::Tmpfs);
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Tmpfs, 256);
     if (!fs.mounted()) {
         GTEST_SKIP() << fs.why();
     }
@@ -352,7 +283,9 @@ TEST(RecoveryKillTest, Tmpfs) {
 }
 
 TEST(RecoveryKillTest, Fat) {
-    ScratchMount fs(ScratchMount::Kind::FatThroughFuse);
+    // Through fusefat and without its caches, never the kernel's vfat, on an image with the
+    // clusters of 32 KB that keep the test's folder within one.
+    ScratchFileSystem fs(ScratchFileSystem::Kind::FuseFat, 64);
     if (!fs.mounted()) {
         GTEST_SKIP() << fs.why();
     }
@@ -364,14 +297,14 @@ TEST(RecoveryKillTest, Fat) {
 }
 
 TEST(RecoveryKillTest, Bindfs) {
-    ScratchMount fs(ScratchMount::Kind::Bindfs);
+    ScratchFileSystem fs(ScratchFileSystem::Kind::Bindfs, 0);
     if (!fs.mounted()) {
         GTEST_SKIP() << fs.why();
     }
     if (DriverProcess::Path().empty()) {
         GTEST_SKIP() << "this build has no rename driver";
     }
-    KillAndRecover(fs.path(), fs.source(), "bindfs", 3000, true);
+    KillAndRecover(fs.path(), fs.backing(), "bindfs", 3000, true);
 }
 
 TEST(RecoveryKillTest, DelayedShare) {

@@ -608,7 +608,11 @@ ScratchFileSystem::ScratchFileSystem(Kind kind, int nMegabytes, long nDelayUs) {
     m_image = m_home.file("image");
     m_mountPoint = m_home.file("mnt");
     if (geteuid() != 0) {
-        m_why = "mounting an image needs root";
+        m_why = kind == Kind::Tmpfs ? "mounting needs root" : "mounting an image needs root";
+        return;
+    }
+    if (kind == Kind::Tmpfs) {
+        mountTmpfs(nMegabytes);
         return;
     }
     if (kind == Kind::Bindfs) {
@@ -678,6 +682,23 @@ void ScratchFileSystem::mountFuseFat(const std::string& options) {
     m_driver = options == "rw+" ? "vfat (fusefat, its default caches)" : "vfat (fusefat)";
 }
 
+void ScratchFileSystem::mountTmpfs(int nMegabytes) {
+    if (mkdir(m_mountPoint.c_str(), 0755) != 0) {
+        m_why = "could not make the folder for tmpfs";
+        return;
+    }
+    m_pKernelMount =
+        std::make_unique<test::ScopedMount>("tmpfs", m_mountPoint, "tmpfs", MS_NOSUID | MS_NODEV,
+                                            "size=" + std::to_string(nMegabytes) + "m,mode=0755");
+    if (!m_pKernelMount->ok()) {
+        m_why = std::string("the kernel refused tmpfs: ") + strerror(m_pKernelMount->error());
+        m_pKernelMount.reset();
+        return;
+    }
+    m_bMounted = true;
+    m_driver = "tmpfs";
+}
+
 bool ScratchFileSystem::makeBackingFolders(const char* pszWhat) {
     m_backing = m_home.file("backing");
     if (mkdir(m_backing.c_str(), 0755) != 0 || mkdir(m_mountPoint.c_str(), 0755) != 0) {
@@ -744,7 +765,9 @@ void ScratchFileSystem::unmount() {
     if (!m_bMounted) {
         return;
     }
-    if (m_bFuse) {
+    if (m_pKernelMount) {
+        m_pKernelMount.reset();
+    } else if (m_bFuse) {
         if (!Shell("fusermount -u " + Quoted(m_mountPoint))) {
             umount2(m_mountPoint.c_str(), MNT_DETACH);
         }

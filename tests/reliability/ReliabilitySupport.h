@@ -7,6 +7,7 @@
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
+#include "support/Mounts.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,14 +113,16 @@ bool IsCollisionNameOf(const std::string& name, const std::string& wanted);
 // that the limit (start number + count) needs, 1 to 6 digits, and cut to that width.
 std::string ExpectedNumber(int n, int limit);
 
-// A file system of its own, made from an image file and mounted on a folder, for the faults
-// that need one: a read-only or a case-insensitive file system, or a place where chattr works.
-// Needs root and the file system's tools; when the machine refuses, mounted() is false and
-// why() says what was missing. The image and the mount go with the object.
+// A file system of its own, made from an image file (or held in memory, or a view of a folder)
+// and mounted on a folder, for the faults that need one: a read-only or a case-insensitive file
+// system, or a place where chattr works. Needs root and the file system's tools; when the
+// machine refuses, mounted() is false and why() says what was missing. The image and the mount
+// go with the object.
 class ScratchFileSystem {
 public:
     enum class Kind {
         Ext4,    // kernel mount of an ext4 image
+        Tmpfs,   // the kernel's tmpfs of nMegabytes, no set-user-id programs or devices on it
         Fat,     // FAT: the kernel's vfat, else the FUSE driver fusefat without its caches
         FuseFat, // FAT through fusefat alone, without the kernel's name and attribute caches
         FuseFatDefaultCaches, // FAT through fusefat alone, as a user mounts it: the kernel
@@ -149,6 +152,7 @@ public:
     bool remount(bool bReadOnly);
 
 private:
+    void mountTmpfs(int nMegabytes);
     void mountBindfs();
     void mountDelayed(long nDelayUs);
     bool makeBackingFolders(const char* pszWhat);
@@ -160,6 +164,7 @@ private:
     std::string m_why;
     std::string m_driver;
     std::string m_backing;
+    std::unique_ptr<test::ScopedMount> m_pKernelMount; // Tmpfs, which goes with it
     bool m_bMounted = false;
     bool m_bFuse = false;
 };

@@ -16,6 +16,15 @@ ScopedMount::ScopedMount(const char* source, const std::string& where, const cha
     m_err = m_bOk ? 0 : errno;
 }
 
+ScopedMount ScopedMount::Tmpfs(const std::string& where, unsigned long flags,
+                               const std::string& options) {
+    return ScopedMount("tmpfs", where, "tmpfs", flags, options);
+}
+
+ScopedMount ScopedMount::Bind(const std::string& source, const std::string& where) {
+    return ScopedMount(source.c_str(), where, nullptr, MS_BIND, "");
+}
+
 ScopedMount::~ScopedMount() {
     if (m_bOk && ::umount2(m_where.c_str(), MNT_DETACH) != 0) {
         ADD_FAILURE() << "cannot unmount " << m_where;

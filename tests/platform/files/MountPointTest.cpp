@@ -2,42 +2,18 @@
 // device with the folder above them.
 #include "platform/files/MountPoint.h"
 #include "support/Fixtures.h"
+#include "support/Mounts.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <sys/mount.h>
 
+using tolvane::test::ScopedMount;
 using tolvane::test::TempFolder;
 
 namespace {
-
-// A mount for the lifetime of the object, where the system lets us (it needs root).
-class ScopedMount {
-public:
-    ScopedMount(const char* source, const std::string& where, const char* type, unsigned long flags,
-                const char* options)
-        : m_where(where) {
-        m_ok = mount(source, where.c_str(), type, flags, options) == 0;
-        m_err = m_ok ? 0 : errno;
-    }
-    ~ScopedMount() {
-        if (m_ok && umount2(m_where.c_str(), MNT_DETACH) != 0) {
-            ADD_FAILURE() << "cannot unmount " << m_where;
-        }
-    }
-    ScopedMount(const ScopedMount&) = delete;
-    ScopedMount& operator=(const ScopedMount&) = delete;
-    bool ok() const { return m_ok; }
-    std::string why() const { return std::strerror(m_err); }
-
-private:
-    std::string m_where;
-    bool m_ok = false;
-    int m_err = 0;
-};
 
 TEST(MountPoint, FoldersThatAreNotMountPoints) {
     TempFolder folder;
@@ -69,13 +45,15 @@ TEST(MountPoint, EveryKindOfMountIsOne) {
     TempFolder bindPoint(outside.path());
     TempFolder source(outside.path());
     source.mkdir("inner");
-    ScopedMount tmpfs("tmpfs", tmpfsPoint.path(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m");
+    ScopedMount tmpfs = ScopedMount::Tmpfs(tmpfsPoint.path(), MS_NOSUID | MS_NODEV, "size=1m");
     if (!tmpfs.ok()) {
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.why() << "); mounting needs root";
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(tmpfs.error())
+                     << "); mounting needs root";
     }
-    ScopedMount bind(source.path().c_str(), bindPoint.path(), nullptr, MS_BIND, nullptr);
+    ScopedMount bind = ScopedMount::Bind(source.path(), bindPoint.path());
     if (!bind.ok()) {
-        GTEST_SKIP() << "cannot bind-mount here (" << bind.why() << "); mounting needs root";
+        GTEST_SKIP() << "cannot bind-mount here (" << std::strerror(bind.error())
+                     << "); mounting needs root";
     }
     outside.symlink(bindPoint.path(), "to-bind");
     const struct {
