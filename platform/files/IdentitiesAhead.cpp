@@ -26,10 +26,14 @@ IdentitiesAhead::~IdentitiesAhead() {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
     }
-    m_changed.notify_all();
+    m_room.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
+}
+
+bool IdentitiesAhead::HasRoomToGo() const {
+    return m_nHeld + std::max<std::size_t>(1, m_slots.size() / 8) <= m_slots.size();
 }
 
 bool IdentitiesAhead::IsTakenAhead(int nIndex) const {
@@ -46,7 +50,11 @@ void IdentitiesAhead::Run() {
         }
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_bStop || m_nHeld < m_slots.size(); });
+            if (m_nHeld == m_slots.size()) {
+                m_bThreadWaits = true;
+                m_room.wait(lock, [this] { return m_bStop || HasRoomToGo(); });
+                m_bThreadWaits = false;
+            }
             if (m_bStop) {
                 break;
             }
@@ -54,20 +62,24 @@ void IdentitiesAhead::Run() {
         Slot slot{i, 0, {}};
         // The listing's names end in a zero byte.
         slot.nError = m_reader.Take(m_listing.GetName(i).data(), &slot.identity).value();
+        bool bWake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_slots[(m_nFirst + m_nHeld) % m_slots.size()] = slot;
             ++m_nHeld;
             m_nNext = i + 1;
+            bWake = m_bRunWaits;
         }
-        m_changed.notify_all();
+        if (bWake) {
+            m_taken.notify_one();
+        }
     }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bDone = true;
         m_nNext = nCount;
     }
-    m_changed.notify_all();
+    m_taken.notify_one();
 }
 
 bool IdentitiesAhead::TryTake(int nIndex, Slot* pSlot, bool* pbWait) {
@@ -90,17 +102,24 @@ bool IdentitiesAhead::TryTake(int nIndex, Slot* pSlot, bool* pbWait) {
 std::error_code IdentitiesAhead::Take(int nIndex, FileIdentity* pIdentity) {
     Slot slot{-1, 0, {}};
     bool bTaken = false;
+    bool bWake = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         bool bWait = false;
         while (!(bTaken = TryTake(nIndex, &slot, &bWait)) && bWait) {
-            // What TryTake dropped made room: the thread may be waiting for it.
-            m_changed.notify_all();
-            m_changed.wait(lock);
+            // What TryTake dropped may be the room the thread waits for.
+            if (m_bThreadWaits && HasRoomToGo()) {
+                m_room.notify_one();
+            }
+            m_bRunWaits = true;
+            m_taken.wait(lock);
+            m_bRunWaits = false;
         }
+        bWake = m_bThreadWaits && HasRoomToGo();
     }
-    // There is room again for the thread.
-    m_changed.notify_all();
+    if (bWake) {
+        m_room.notify_one();
+    }
     if (!bTaken) {
         return m_reader.Take(m_listing.GetName(nIndex).data(), pIdentity);
     }

@@ -54,6 +54,8 @@ private:
     static_assert(sizeof(Slot) <= 64);
     void Run();
     bool IsTakenAhead(int nIndex) const;
+    // With m_mutex held: whether a thread that found the ring full may go on.
+    bool HasRoomToGo() const;
     // With m_mutex held: drops what lies before nIndex; true, with the slot moved to *pSlot,
     // when the thread took nIndex; false, with *pbWait, when it has yet to come to it.
     bool TryTake(int nIndex, Slot* pSlot, bool* pbWait);
@@ -66,8 +68,14 @@ private:
     int m_nNext = 0; // the entry the thread comes to next
     bool m_bStop = false;
     bool m_bDone = false; // the thread went through the listing, or never started
+    // Each side wakes the other only when it waits, and a thread that found the ring full waits
+    // until an eighth of it has been taken: a wake-up is a system call, which would cost as much
+    // as the look it saves if it came with every file.
+    bool m_bThreadWaits = false;
+    bool m_bRunWaits = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_room;  // the thread waits for it
+    std::condition_variable m_taken; // the run waits for it
     std::thread m_thread;
 };
 
