@@ -55,6 +55,18 @@ Options TripOptions(const std::string& folder, bool bCurrentName = false) {
     return o;
 }
 
+// Every file's extension lowered, nothing else: IMG_3.JPG becomes IMG_3.jpg, a change of case
+// alone.
+Options LoweredExtensions(const std::string& folder) {
+    Options o;
+    o.folder = folder;
+    o.useCurrentName = true;
+    o.autoNumber = false;
+    o.extLower = true;
+    o.scope = 0;
+    return o;
+}
+
 // Runs the dialog once on these options with these answers.
 void RunDialog(const Options& options, BoxAnswerer& boxes) {
     CRenameDlg dlg;
@@ -639,12 +651,7 @@ TEST_F(FaultTest, CaseChangeStrandedUnderItsTemporaryNameIsLeftByTheNextRunAndPu
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     ASSERT_TRUE(WriteFile(work + "/a.JPG", "was a.JPG"));
     g_nFaults += 2;
-    Options o;
-    o.folder = work;
-    o.useCurrentName = true;
-    o.autoNumber = false;
-    o.extLower = true;
-    o.scope = 0;
+    const Options o = LoweredExtensions(work);
     BoxAnswerer boxes;
     {
         // Every step that would reserve a name other than the temporary one fails.
@@ -711,12 +718,7 @@ TEST_F(FaultTest, EveryMarkOfARunCarriesItsOneToken) {
         for (const char* name : {"a.JPG", "b.JPG", "c.JPG"}) {
             ASSERT_TRUE(WriteFile(work + "/" + name, std::string("was ") + name));
         }
-        Options o;
-        o.folder = work;
-        o.useCurrentName = true;
-        o.autoNumber = false;
-        o.extLower = true;
-        o.scope = 0;
+        const Options o = LoweredExtensions(work);
         // Each mark as the step that makes it or renames over it finds it.
         std::vector<tolvane::TemporaryNameParts> temporaries;
         std::vector<std::string> reservations;
@@ -775,12 +777,7 @@ TEST_F(FaultTest, CaseChangeOfANameTooLongForItsTemporaryNameIsRefused) {
         GTEST_SKIP() << fs.driver() << " does not take a name of " << name.size() << " bytes";
     }
     ++g_nFaults;
-    Options o;
-    o.folder = work;
-    o.useCurrentName = true;
-    o.autoNumber = false;
-    o.extLower = true;
-    o.scope = 0;
+    const Options o = LoweredExtensions(work);
     BoxAnswerer boxes;
     RunDialog(o, boxes);
     std::vector<std::string> errors = boxes.errors();

@@ -140,6 +140,11 @@ protected:
         boxes.clear();
         dlg.SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
     }
+    // Undo, asked about n files of folder and answered Yes, takes all n back.
+    void UndoAll(const std::string& folder, int n) {
+        Undo();
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(folder, n), Done(folder, n)}));
+    }
     // The program started again: the recovery's question, answered bYes.
     void Start(bool bYes) {
         boxes.setAnswer(bYes ? tolvane::test::AnswerYesOrOk : tolvane::test::AnswerNoOrOk);
@@ -222,8 +227,7 @@ TEST_P(EmptyFileUnderTheWantedName, IsLeftAndThePhotoGoesBack) {
 
     switch (GetParam()) {
     case WayBack::Undo:
-        Undo();
-        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), Done(work, 1)}));
+        UndoAll(work, 1);
         EXPECT_EQ(Look(work), before);
         break;
     case WayBack::RecoveryYes:
@@ -242,8 +246,7 @@ TEST_P(EmptyFileUnderTheWantedName, IsLeftAndThePhotoGoesBack) {
         EXPECT_EQ(boxes.size(), 1u);
         EXPECT_EQ(Look(work), renamed) << "the run kept as it stopped";
         EXPECT_EQ(journal::ReadJournal(home.journalFile()).run.end, journal::End::CutShort);
-        Undo();
-        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), Done(work, 1)}));
+        UndoAll(work, 1);
         EXPECT_EQ(Look(work), before);
         break;
     }
@@ -277,8 +280,7 @@ TEST_F(WayBackTest, UndoNeitherRemovesNorRenamesALinkOfTheUsers) {
               (Folder{{"T_photo1.jpg", {"a photo", 2}}, {"before.lnk", {"a photo", 2}}}));
     ASSERT_EQ(link((work + "/T_photo1.jpg").c_str(), (work + "/after.lnk").c_str()), 0);
 
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), Done(work, 1)}));
+    UndoAll(work, 1);
     EXPECT_EQ(Look(work), (Folder{{"photo.jpg", {"a photo", 3}},
                                   {"before.lnk", {"a photo", 3}},
                                   {"after.lnk", {"a photo", 3}}}));
@@ -391,35 +393,36 @@ private:
     std::string m_why;
 };
 
-TEST_F(WayBackTest, SizeAndTimeTheUsersFileThatHeldTheWantedNameIsNotRenamed) {
-    SizeAndTimeFolder fs;
-    if (!fs.why().empty()) {
-        GTEST_SKIP() << fs.why();
+// The way back where files are known by size and time: a folder "work" on such a file system,
+// and where its entries are looked at.
+class SizeAndTimeTest : public WayBackTest {
+protected:
+    void SetUp() override {
+        if (!m_fs.why().empty()) {
+            GTEST_SKIP() << m_fs.why();
+        }
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     }
-    const std::string work = fs.path() + "/work";
-    const std::string seen = fs.backing() + "/work";
-    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+
+    SizeAndTimeFolder m_fs;
+    const std::string work = m_fs.path() + "/work";
+    const std::string seen = m_fs.backing() + "/work";
+};
+
+TEST_F(SizeAndTimeTest, TheUsersFileThatHeldTheWantedNameIsNotRenamed) {
     ASSERT_TRUE(WriteFile(work + "/holiday.jpg", "the photo"));
     ASSERT_TRUE(WriteFile(work + "/holiday.txt", "the user's notes"));
     const Folder before = Look(seen);
     Run(ToText(work));
     ASSERT_EQ(Look(seen),
               Files({{"holiday (2).txt", "the photo"}, {"holiday.txt", "the user's notes"}}));
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), Done(work, 1)}));
+    UndoAll(work, 1);
     EXPECT_EQ(Look(seen), before);
 }
 
 // The folder is deleted and made again, with other files under the names the run gave: none of
 // them is the run's, whatever the folder's inode number is now.
-TEST_F(WayBackTest, SizeAndTimeAFolderMadeAgainIsNotTakenBack) {
-    SizeAndTimeFolder fs;
-    if (!fs.why().empty()) {
-        GTEST_SKIP() << fs.why();
-    }
-    const std::string work = fs.path() + "/work";
-    const std::string seen = fs.backing() + "/work";
-    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+TEST_F(SizeAndTimeTest, AFolderMadeAgainIsNotTakenBack) {
     ASSERT_TRUE(WriteFile(work + "/a.jpg", "photo a"));
     ASSERT_TRUE(WriteFile(work + "/b.jpg", "photo b"));
     Run(Prefixed(work));
@@ -470,14 +473,7 @@ TEST_F(WayBackTest, AFileUnderAReusedInodeNumberIsNotRenamed) {
     AnotherFileUnderTheRunsName(work, work);
 }
 
-TEST_F(WayBackTest, SizeAndTimeAFileUnderTheRunsNameIsNotRenamed) {
-    SizeAndTimeFolder fs;
-    if (!fs.why().empty()) {
-        GTEST_SKIP() << fs.why();
-    }
-    const std::string work = fs.path() + "/work";
-    const std::string seen = fs.backing() + "/work";
-    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+TEST_F(SizeAndTimeTest, AFileUnderTheRunsNameIsNotRenamed) {
     AnotherFileUnderTheRunsName(work, seen);
 }
 
@@ -519,8 +515,7 @@ TEST_F(WayBackTest, LookAlikesChangeNothingBeforeYesAndAreRenamedAsOrdinaryFiles
                                  {"T_marker2.tolvane-99999-1", ""},
                                  {"T_notes3.txt", ""},
                                  {"T_notes.txt4.tolvane-99998-2", "the notes"}}));
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 4), Done(work, 4)}));
+    UndoAll(work, 4);
     EXPECT_EQ(Look(work), before);
 }
 
@@ -550,8 +545,7 @@ TEST_F(WayBackTest, ARunThatRenamedNothingLeavesThePreviousRunUndoable) {
     EXPECT_EQ(journal::ListJournals().size(), 1u) << "the run that renamed nothing keeps none";
     EXPECT_TRUE(UndoOffered());
 
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), Done(work, 1)}));
+    UndoAll(work, 1);
     EXPECT_EQ(Look(work), before);
 }
 
@@ -583,8 +577,7 @@ TEST_F(WayBackTest, AfterARunThatCouldNotBeJournaledNoEarlierRunIsOffered) {
     // A run journaled again: Undo is offered again, for that run.
     Run(Prefixed(second, "V_"));
     EXPECT_TRUE(UndoOffered());
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(second, 1), Done(second, 1)}));
+    UndoAll(second, 1);
     EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
 }
 
@@ -642,8 +635,7 @@ TEST_F(WayBackTest, ThreeRunsAreTakenBackOneByOne) {
                                 {"C_B_A_c333.jpg", "photo c.jpg"}}));
     for (int n = 2; n >= 0; --n) {
         SCOPED_TRACE(n);
-        Undo();
-        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 3), Done(work, 3)}));
+        UndoAll(work, 3);
         EXPECT_EQ(Look(work), states[static_cast<size_t>(n)]);
     }
     Undo();
@@ -698,8 +690,7 @@ TEST_F(WayBackTest, ARunAndItsUndoFindEveryFileOnAnOverlay) {
     Run(Prefixed(merged));
     EXPECT_EQ(Look(merged),
               Files({{"T_a1.jpg", "photo a"}, {"T_b2.jpg", "photo b"}, {"T_c3.jpg", "photo c"}}));
-    Undo();
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(merged, 3), Done(merged, 3)}));
+    UndoAll(merged, 3);
     EXPECT_EQ(Look(merged), before);
 }
 
