@@ -27,8 +27,8 @@ table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
 platform          platform/text                                           core,QApplication  canberra.h
-platform/files    platform/text,platform/Types.h,platform/files/journal/Token.h  core        posix
-platform/files/journal  platform/text,platform/Types.h,platform/files         core               posix
+platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
+platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
