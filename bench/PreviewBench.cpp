@@ -4,11 +4,11 @@
 // to a current preview, the longest a key took to be handled by the form, and the longest the
 // event loop waited between two turns while the names were worked out (what a key typed then
 // would wait). Run by hand; its figures are never a pass or fail.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "res/ProgramResources.h"
 #include "ui/PreviewWindow.h"
+#include "ui/RenameDlg.h"
 
 #include <QApplication>
 #include <QDir>

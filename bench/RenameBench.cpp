@@ -38,13 +38,13 @@
 // per file and how often the progress bar repainted while the files were being renamed.
 // The figures are ratios within one run of this program; they are never a pass or fail.
 #include "engine/NewNames.h"
-#include "engine/RenameDlg.h"
 #include "engine/RenamePlan.h"
 #include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/journal/Store.h"
 #include "res/ProgramResources.h"
+#include "ui/RenameDlg.h"
 
 #include <QApplication>
 #include <QDir>

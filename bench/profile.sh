@@ -63,8 +63,8 @@ function line(label, key,   ms, pct) {
 /^[ \t]*$/ { flush(); next }
 {
     if ($0 ~ /CRenameDlg::OnRename/) inRun = 1
-    if ($0 ~ /CRenameDlg::CountQualifyingFiles/) counting = 1
-    if ($0 ~ /CRenameDlg::RenameQualifyingFiles/) renaming = 1
+    if ($0 ~ /tolvane::CountQualifyingFiles/) counting = 1
+    if ($0 ~ /Run::RenameFiles/) renaming = 1
     if ($0 ~ /FolderListing::(Open|ForEachEntry)/) open = 1
     if ($0 ~ /SortNaturally|SortItem/) sorting = 1
     if ($0 ~ /ShellRenameFile/) shell = 1
@@ -81,7 +81,7 @@ END {
     line("  counting pass (CountQualifyingFiles)", "count")
     line("    reading and testing the entries (ForEachEntry)", "count.list")
     line("      sorting it (SortNaturally)", "count.sort")
-    line("  renaming pass (RenameQualifyingFiles)", "rename")
+    line("  renaming pass (the run's RenameFiles)", "rename")
     line("    its listing (FolderListing::Open)", "rename.list")
     line("      sorting it (SortNaturally)", "rename.sort")
     line("    renames (ShellRenameFile)", "rename.shell")

@@ -1,7 +1,10 @@
-#include "browse/FolderBrowser.h"
-#include "engine/RenameDlg.h"
+#include "browse/BrowseFolder.h"
 
-CString CRenameDlg::StripTrailingBackslash(const char* pszPath) {
+#include "browse/FolderBrowser.h"
+
+namespace tolvane {
+
+CString WithoutTrailingSeparator(const char* pszPath) {
     // Our folder separator is "/"; only one is taken off.
     CString strPath(pszPath);
     if (strPath.Right(1) == "/") {
@@ -10,13 +13,14 @@ CString CRenameDlg::StripTrailingBackslash(const char* pszPath) {
     return strPath;
 }
 
-void CRenameDlg::OnBrowseFolder() {
-    // The edit's change handler keeps m_strFolder up to date, so no exchange is needed first.
+std::optional<CString> BrowseForFolder(const CString& strFolder) {
     // The root "/" comes out empty: the picker then stays at its top, which is the root.
-    CString strInitialPath = StripTrailingBackslash(m_strFolder);
+    const CString strInitialPath = WithoutTrailingSeparator(strFolder);
     CFolderBrowser browser(strInitialPath, BIF_RETURNONLYFSDIRS, nullptr);
-    if (browser.DoModal() == IDOK) {
-        m_strFolder = browser.GetSelectedPath();
-        UpdateData(FALSE);
+    if (browser.DoModal() != IDOK) {
+        return std::nullopt;
     }
+    return browser.GetSelectedPath();
 }
+
+} // namespace tolvane

@@ -7,6 +7,7 @@
 #include "platform/files/journal/Format.h"
 #include "platform/text/String.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tolvane {
@@ -23,6 +24,26 @@ inline constexpr const char* kNoTokenText =
 // What Undo says after a run of this process that could not be journaled.
 inline constexpr const char* kUnjournaledText =
     "The last rename could not be journaled, so no earlier rename is offered for undoing.";
+
+// What Undo says when there is no journal to take back, and when every journal is undone.
+inline constexpr const char* kNothingToUndoText = "There is no rename to undo.";
+inline constexpr const char* kAllUndoneText = "The last rename has been undone already.";
+
+// Undo's words when the survey of the folder says why the run cannot be taken back.
+CString CannotUndoText(const std::string& why);
+
+// Undo's question: "Undo the last rename in FOLDER?\nN files get their old names back."
+CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere);
+
+// The recovery's words at start-up when the run cut short cannot be taken back, and its
+// question: "The last rename did not finish: in FOLDER, N of M files had been renamed when it
+// stopped.\nUndo it, so that they get their old names back?"
+CString CutShortCannotUndoText(const std::string& why);
+CString CutShortQuestionText(const std::string& folder, std::size_t nElsewhere, std::size_t nTotal);
+
+// What a run says, once, when its journal cannot be started or kept (why: in the journal's own
+// words): "Undo will not be available for this rename: WHY."
+CString UnjournaledRunText(const std::string& why);
 
 // Of a journal at path that cannot be trusted (status Damaged, Foreign or Unreadable), why, and,
 // for a damaged one, where it was put aside (empty: it could not be): "The journal of the last

@@ -92,4 +92,14 @@ CString NewFileName(const RunOptions& options, const CString& strName, int nNumb
     return strTo;
 }
 
+CString DottedExtension(const CString& strNewExt) {
+    CString strDotted = strNewExt;
+    strDotted.TrimLeft();
+    strDotted.TrimRight();
+    if (!strDotted.IsEmpty() && strDotted[0] != '.') {
+        strDotted = CString(".") + strDotted;
+    }
+    return strDotted;
+}
+
 } // namespace tolvane

@@ -28,6 +28,10 @@ CString NewBaseName(const RunOptions& options, const CString& strCurrentName, in
 // options.
 CString ExtensionPart(const RunOptions& options, const CString& strExtension);
 
+// The replacement extension as the run uses it: without blanks around it, with a dot before it
+// unless it is empty or has one.
+CString DottedExtension(const CString& strNewExt);
+
 // The name the file named strName is meant to get under number nNumber.
 CString NewFileName(const RunOptions& options, const CString& strName, int nNumber);
 

@@ -2,7 +2,6 @@
 
 #include "engine/NewNames.h"
 #include "engine/QualifyingEntry.h"
-#include "engine/RenameDlg.h"
 #include "engine/RunChecks.h"
 #include "engine/RunJournal.h"
 #include "platform/files/FolderListing.h"
@@ -34,22 +33,6 @@ PreviewResult Refused(const CString& strText) {
 
 } // namespace
 
-PreviewRequest PreviewRequestFromDialog(const CRenameDlg& dlg) {
-    PreviewRequest request;
-    request.strFolder = dlg.m_strFolder;
-    if (request.strFolder.Right(1) != CString("/")) {
-        request.strFolder += "/";
-    }
-    request.strRefusal = RefusalOfOptions(dlg);
-    request.nFileScope = dlg.m_nFileScope;
-    request.options = OptionsFromDialog(dlg);
-    request.options.nStartNumber = StartNumberValue(dlg.m_strStartNumber);
-    if (dlg.m_bChangeExt != 0) {
-        request.options.strNewExtDotted = CRenameDlg::DottedExtension(dlg.m_strNewExt);
-    }
-    return request;
-}
-
 std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder) {
     auto held = std::make_shared<HeldFolder>();
     held->strFolder = strFolder;
@@ -59,7 +42,7 @@ std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder) {
     return held;
 }
 
-PreviewResult WorkOutPreview(const HeldFolder& held, const PreviewRequest& request) {
+PreviewResult WorkOutPreview(const HeldFolder& held, const PreparedRun& request) {
     if (!request.strRefusal.IsEmpty()) {
         return Refused(request.strRefusal);
     }

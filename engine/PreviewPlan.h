@@ -1,10 +1,11 @@
 // What the live preview shows for the form as it stands: the rows of the plan that the run
 // would make of it, or the one line the run would refuse it with. The folder is read once and
 // held; a change of the options plays the plan again on the held listing, in memory, so that
-// the preview can follow typing. Nothing here touches the dialog's fields or the disk's files.
+// the preview can follow typing. Nothing here touches the form or the disk's files.
 #pragma once
 
 #include "engine/RenamePlan.h"
+#include "engine/RenameRun.h"
 #include "engine/RunOptions.h"
 #include "platform/text/String.h"
 
@@ -13,22 +14,7 @@
 #include <system_error>
 #include <vector>
 
-class CRenameDlg;
-
 namespace tolvane {
-
-// The form as the run would take it, copied out of the dialog so that it can be worked out
-// elsewhere.
-struct PreviewRequest {
-    CString strFolder;  // the folder field, ending in its separator, as the run uses it
-    CString strRefusal; // why the run refuses the options themselves, or empty
-    int nFileScope = 0; // the scope buttons' value, whose words say there is nothing to rename
-    // As the run sets them before it plays its plan: the start number read from its field, the
-    // replacement extension dotted (the number limit waits for the count).
-    RunOptions options;
-};
-
-PreviewRequest PreviewRequestFromDialog(const CRenameDlg& dlg);
 
 // A folder as the preview holds it between changes of the options.
 struct HeldFolder {
@@ -51,6 +37,6 @@ struct PreviewResult {
 
 // The preview of the request on the held folder: the refusals in the run's order, else the
 // plan of the run's own walk, with the count and the numbers' width it would take.
-PreviewResult WorkOutPreview(const HeldFolder& held, const PreviewRequest& request);
+PreviewResult WorkOutPreview(const HeldFolder& held, const PreparedRun& request);
 
 } // namespace tolvane

@@ -1,6 +1,5 @@
 #include "engine/RunChecks.h"
 
-#include "engine/RenameDlg.h"
 #include "platform/files/MountPoint.h"
 
 #include <climits>
@@ -12,21 +11,21 @@ namespace {
 constexpr char kSeparator = '/';
 
 // Options that would leave every name as it is.
-bool ChangesNothing(const CRenameDlg& dlg) {
-    return dlg.m_bChangeExt == 0 && dlg.m_strPrefix == "" && dlg.m_bUseCurrentName == 1 &&
-           dlg.m_bAutoNumber == 0 && dlg.m_strSuffix == "" && dlg.m_bNameLower == 0 &&
-           dlg.m_bNameUpper == 0 && dlg.m_bExtLower == 0 && dlg.m_bExtUpper == 0;
+bool ChangesNothing(const FormFields& form) {
+    return form.bChangeExt == 0 && form.strPrefix == "" && form.bUseCurrentName == 1 &&
+           form.bAutoNumber == 0 && form.strSuffix == "" && form.bNameLower == 0 &&
+           form.bNameUpper == 0 && form.bExtLower == 0 && form.bExtUpper == 0;
 }
 
 // Which typed piece would put a "/" into a new name, or null.
-const char* PieceWithSeparator(const CRenameDlg& dlg) {
-    if (dlg.m_strPrefix.Find(kSeparator) >= 0) {
+const char* PieceWithSeparator(const FormFields& form) {
+    if (form.strPrefix.Find(kSeparator) >= 0) {
         return "prefix";
     }
-    if (dlg.m_strSuffix.Find(kSeparator) >= 0) {
+    if (form.strSuffix.Find(kSeparator) >= 0) {
         return "suffix";
     }
-    if (dlg.m_bChangeExt != 0 && dlg.m_strNewExt.Find(kSeparator) >= 0) {
+    if (form.bChangeExt != 0 && form.strNewExt.Find(kSeparator) >= 0) {
         return "new extension";
     }
     return nullptr;
@@ -35,8 +34,8 @@ const char* PieceWithSeparator(const CRenameDlg& dlg) {
 // Whether the prefix, as the new names will carry it (trimmed), begins with ".": on this
 // platform such a name is hidden, and every renamed file would vanish from view and from the
 // next run.
-bool PrefixHidesNames(const CRenameDlg& dlg) {
-    CString strPrefix = dlg.m_strPrefix;
+bool PrefixHidesNames(const FormFields& form) {
+    CString strPrefix = form.strPrefix;
     strPrefix.TrimLeft();
     return !strPrefix.IsEmpty() && strPrefix[0] == '.';
 }
@@ -49,12 +48,12 @@ const char* const kNoSelectedFilesText = "There are no selected files to rename?
 const char* const kDriveAllFilesText =
     "For safety you may not rename all files, only selected files, on a drive path!";
 
-CString RefusalOfOptions(const CRenameDlg& dlg) {
-    if (ChangesNothing(dlg)) {
+CString RefusalOfOptions(const FormFields& form) {
+    if (ChangesNothing(form)) {
         return "Checking only 'Use current file name' does no renaming!";
     }
     // A typed piece must not be able to move a file into another folder.
-    if (const char* pszPiece = PieceWithSeparator(dlg)) {
+    if (const char* pszPiece = PieceWithSeparator(form)) {
         CString strMessage;
         strMessage.Format("The %s may not contain \"/\": a file name cannot hold the folder "
                           "separator. Nothing was renamed.",
@@ -62,7 +61,7 @@ CString RefusalOfOptions(const CRenameDlg& dlg) {
         return strMessage;
     }
     // Nor hide every renamed file.
-    if (PrefixHidesNames(dlg)) {
+    if (PrefixHidesNames(form)) {
         return "The prefix may not begin with \".\": a file whose name begins with \".\" is "
                "hidden. Nothing was renamed.";
     }

@@ -2,9 +2,8 @@
 // of both, so that the run's boxes and the live preview's line say the same thing.
 #pragma once
 
+#include "engine/FormFields.h"
 #include "platform/text/String.h"
-
-class CRenameDlg;
 
 namespace tolvane {
 
@@ -18,7 +17,7 @@ extern const char* const kDriveAllFilesText;
 // Why the run refuses the options of the form as they stand (every name would stay as it is, a
 // typed piece holds the folder separator, the prefix would hide every renamed file), in the
 // run's own words; empty when it takes them.
-CString RefusalOfOptions(const CRenameDlg& dlg);
+CString RefusalOfOptions(const FormFields& form);
 
 // The words for a folder in which no file qualifies, after the scope buttons' value.
 const char* NoFilesTextFor(int nFileScope);

@@ -1,6 +1,8 @@
 #include "engine/RunJournal.h"
 
-#include "platform/MessageBox.h"
+#include "engine/FileRename.h"
+#include "engine/JournalWords.h"
+#include "engine/RunHost.h"
 #include "platform/files/Clock.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/OpenedFolder.h"
@@ -28,14 +30,14 @@ std::string_view StoredWanted(std::string_view wanted, std::string* pStored) {
     return *pStored;
 }
 
-// How the file of a rename came out of it, from what the one-file rename left set, and the name
-// the file has now (empty for Failed and Same).
-journal::Outcome OutcomeOf(const ShellRename& op, int dirFd, std::string_view wanted,
+// How the file of a rename came out of it, from the road's outcome, and the name the file has
+// now (empty for Failed and Same).
+journal::Outcome OutcomeOf(const ShellRename& op, const RenameOutcome& outcome,
                            std::string_view* pName) {
     const std::string& from = op.strFrom.str();
     const std::string& result = op.strResultName.str();
     *pName = {};
-    if (op.bRenamed) {
+    if (!outcome.error) {
         if (result == from) {
             return journal::Outcome::Same;
         }
@@ -46,12 +48,10 @@ journal::Outcome OutcomeOf(const ShellRename& op, int dirFd, std::string_view wa
         *pName = result; // a case change that could not go back from its temporary name
         return journal::Outcome::Stranded;
     }
-    // A road that links first may have been unable to take either name away. Names that differ
-    // only in case are one entry on a folder that ignores case, so they prove nothing.
-    const std::string wantedName(wanted);
-    if (CString(from).CompareNoCase(CString(wantedName)) != 0 &&
-        SameFile(dirFd, from, wantedName)) {
-        *pName = wanted;
+    // A road that links first may have been unable to take either name away: it says which
+    // second name the file has, the wanted one or a numbered one.
+    if (outcome.left.what == LeftBehind::TwoNames) {
+        *pName = outcome.left.secondName;
         return journal::Outcome::TwoNames;
     }
     return journal::Outcome::Failed;
@@ -114,9 +114,8 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
 }
 
 JournaledPass::JournaledPass(const FolderListing& listing, const CString& strShownFolder,
-                             int nCount, const RunStart& run, FolderCase folderCase,
-                             std::function<bool(int nSteps)> advance)
-    : m_listing(listing), m_advance(std::move(advance)),
+                             int nCount, const RunStart& run, FolderCase folderCase, RunHost& host)
+    : m_listing(listing), m_host(host),
       m_road(MakeRenameRoad(listing.GetDirFd(), RoadRun{run.Token(), folderCase})) {
     const int dirFd = listing.GetDirFd();
     m_op.pRoad = &m_road;
@@ -192,10 +191,7 @@ void JournaledPass::GiveUpJournal(const std::string& why) {
     m_bGaveUp = true;
     m_identities.reset();
     m_nBatch = 1;
-    CString strMessage = "Undo will not be available for this rename: ";
-    strMessage += CString(why);
-    strMessage += ".";
-    AfxMessageBox(strMessage, MB_OK);
+    m_host.Tell(UnjournaledRunText(why));
 }
 
 void JournaledPass::Step() {
@@ -220,7 +216,7 @@ void JournaledPass::WriteAhead() {
         // A large batch takes a while to look at, on a slow disk seconds: the bar gets its turns
         // to be drawn meanwhile, and the user may stop the run. The files looked at so far make
         // the batch; the rest are left out of the journal and keep their names.
-        if (!m_advance(0)) {
+        if (!m_host.AdvanceRun(0)) {
             m_bStopped = true;
             break;
         }
@@ -249,10 +245,9 @@ void JournaledPass::WriteAhead() {
     m_results.clear(first);
 }
 
-void JournaledPass::RecordResult(std::string_view wanted, bool bJournaled) {
+void JournaledPass::RecordResult(const RenameOutcome& renamed, bool bJournaled) {
     std::string_view name;
-    const journal::Outcome outcome =
-        OutcomeOf(m_op, m_road.DirFd(), StoredWanted(wanted, &m_stored), &name);
+    const journal::Outcome outcome = OutcomeOf(m_op, renamed, &name);
     m_nChanged += ChangesName(outcome) ? 1 : 0;
     m_nNamed += HasNewName(outcome) ? 1 : 0;
     if (m_bJournal && bJournaled) {
@@ -290,7 +285,7 @@ bool JournaledPass::CarryOut() {
     }
     for (size_t i = 0; i < m_held.size(); ++i) {
         const Held& held = m_held[i];
-        if (!m_bStopped && held.nSteps != 0 && !m_advance(static_cast<int>(held.nSteps))) {
+        if (!m_bStopped && held.nSteps != 0 && !m_host.AdvanceRun(static_cast<int>(held.nSteps))) {
             m_bStopped = true;
         }
         if (m_bStopped) {
@@ -305,11 +300,11 @@ bool JournaledPass::CarryOut() {
         const std::string_view wanted = WantedOf(i);
         m_op.strFrom.str().assign(FromOf(held));
         m_op.strTo.str().assign(wanted);
-        ShellRenameFile(&m_op); // sets the results afresh for each file
+        const AskedRename asked = RenameFileAsking(&m_op, m_host); // results afresh each file
         ++m_nAttempted;
         m_nLastNumber = held.nNumber;
-        RecordResult(wanted, held.bJournaled != 0);
-        if (m_op.bAnyOperationsAborted) {
+        RecordResult(asked.outcome, held.bJournaled != 0);
+        if (asked.bCancelled) {
             m_cancelled = CancelledRename{m_op.strFrom, held.nNumber};
             EndBefore(i + 1, journal::End::Aborted);
             return false;
@@ -342,7 +337,7 @@ bool JournaledPass::Finish() {
     }
     if (m_nSteps != 0) {
         // Every file has had its rename: a stop asked now comes too late to change anything.
-        (void)m_advance(m_nSteps);
+        (void)m_host.AdvanceRun(m_nSteps);
         m_nSteps = 0;
     }
     End(journal::End::Complete);

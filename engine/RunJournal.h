@@ -7,6 +7,7 @@
 // much as a thousand renames).
 #pragma once
 
+#include "engine/RunHost.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FolderCase.h"
@@ -63,17 +64,17 @@ bool LastRunWentUnjournaled();
 journal::FolderCaseRecord RecordOf(FolderCase folderCase);
 FolderCase CaseOfRecord(journal::FolderCaseRecord record);
 
-class JournaledPass {
+class JournaledPass : public RunCounts {
 public:
     // A pass over the listed folder, which the messages name as strShownFolder, of a run that
-    // means to rename nCount files, in a folder whose way with case the plan's probe decided;
-    // advance moves the progress bar on by so many steps (0: only gives it its turn to be drawn),
-    // and answers false when the user has asked to stop the run: then nothing more is renamed.
-    // It is called before every rename and, while a batch is made, between the files looked at.
-    // The listing stays open while the pass lives.
+    // means to rename nCount files, in a folder whose way with case the plan's probe decided.
+    // The host's AdvanceRun moves the progress on (0: only gives it its turn to be drawn) and
+    // answers false when the user has asked to stop the run: then nothing more is renamed. It is
+    // called before every rename and, while a batch is made, between the files looked at; the
+    // host is also asked what to do when a rename fails, and told when Undo will not be
+    // available. The listing stays open while the pass lives.
     JournaledPass(const FolderListing& listing, const CString& strShownFolder, int nCount,
-                  const RunStart& run, FolderCase folderCase,
-                  std::function<bool(int nSteps)> advance);
+                  const RunStart& run, FolderCase folderCase, RunHost& host);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
@@ -98,8 +99,8 @@ public:
     // Whether the user stopped the run (advance answered false).
     bool Stopped() const { return m_bStopped; }
     // The renames tried so far, and the files among them that have their new names now.
-    int Attempted() const { return static_cast<int>(m_nAttempted); }
-    int Named() const { return static_cast<int>(m_nNamed); }
+    int Attempted() const override { return static_cast<int>(m_nAttempted); }
+    int Named() const override { return static_cast<int>(m_nNamed); }
     // Once the run has ended: whether Undo can take it back, or nothing when the run left the
     // journals as they were (it renamed nothing).
     std::optional<bool> CanUndo() const;
@@ -135,13 +136,13 @@ private:
     // Ends the run before the held rename nFirst: it and those behind it keep their names.
     void EndBefore(size_t nFirst, journal::End how);
     void ReleaseHeld();
-    void RecordResult(std::string_view wanted, bool bJournaled);
+    void RecordResult(const RenameOutcome& renamed, bool bJournaled);
     void AddResult(journal::Outcome outcome, std::string_view name);
     void WriteResults();
     void End(journal::End how);
 
     const FolderListing& m_listing;
-    std::function<bool(int nSteps)> m_advance;
+    RunHost& m_host;
     std::optional<IdentitiesAhead> m_identities; // while the run is journaled
     journal::Writer m_writer;
     journal::Batch m_batch;

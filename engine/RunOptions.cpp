@@ -1,7 +1,5 @@
 #include "engine/RunOptions.h"
 
-#include "engine/RenameDlg.h"
-
 #include <iterator>
 
 namespace tolvane {
@@ -21,13 +19,10 @@ CString Trimmed(CString str) {
     return str;
 }
 
-std::vector<CString> ListedExtensionsOf(const CComboBox& list) {
+std::vector<CString> ListedExtensionsOf(const std::vector<CString>& items) {
     std::vector<CString> extensions;
-    const int nCount = list.GetCount();
-    extensions.reserve(static_cast<size_t>(nCount > 0 ? nCount : 0));
-    CString strItem;
-    for (int i = 0; i < nCount; ++i) {
-        list.GetLBText(i, strItem);
+    extensions.reserve(items.size());
+    for (const CString& strItem : items) {
         // An item may be written with its dot; one dot is ignored.
         extensions.push_back(!strItem.IsEmpty() && strItem[0] == '.' ? strItem.Mid(1) : strItem);
     }
@@ -36,29 +31,24 @@ std::vector<CString> ListedExtensionsOf(const CComboBox& list) {
 
 } // namespace
 
-RunOptions OptionsFromDialog(const CRenameDlg& dlg) {
+RunOptions OptionsFromForm(const FormFields& form, int nStartNumber, int nNumberLimit,
+                           const CString& strNewExtDotted) {
     RunOptions options;
-    options.strPrefix = Trimmed(dlg.m_strPrefix);
-    options.strSuffix = Trimmed(dlg.m_strSuffix);
+    options.strPrefix = Trimmed(form.strPrefix);
+    options.strSuffix = Trimmed(form.strSuffix);
     // The check boxes count as set where the dialog's own rules have always tested them so.
-    options.bUseCurrentName = dlg.m_bUseCurrentName == 1;
-    options.bAutoNumber = dlg.m_bAutoNumber == 1;
-    options.bNameLower = dlg.m_bNameLower != 0;
-    options.bNameUpper = dlg.m_bNameUpper != 0;
-    options.bExtLower = dlg.m_bExtLower != 0;
-    options.bExtUpper = dlg.m_bExtUpper != 0;
-    options.bChangeExt = dlg.m_bChangeExt != 0;
-    options.strNewExtDotted = dlg.m_strNewExtDotted;
-    options.scope = ScopeOf(dlg.m_nFileScope);
-    options.listedExtensions = ListedExtensionsOf(dlg.m_cbExtensions);
-    options.nStartNumber = dlg.m_nNextNumber;
-    options.nNumberLimit = dlg.m_nNumberLimit;
-    return options;
-}
-
-RunOptions OptionsForRun(const CRenameDlg& dlg, const std::vector<std::string>& journaledTokens) {
-    RunOptions options = OptionsFromDialog(dlg);
-    options.journaledTokens = journaledTokens;
+    options.bUseCurrentName = form.bUseCurrentName == 1;
+    options.bAutoNumber = form.bAutoNumber == 1;
+    options.bNameLower = form.bNameLower != 0;
+    options.bNameUpper = form.bNameUpper != 0;
+    options.bExtLower = form.bExtLower != 0;
+    options.bExtUpper = form.bExtUpper != 0;
+    options.bChangeExt = form.bChangeExt != 0;
+    options.strNewExtDotted = strNewExtDotted;
+    options.scope = ScopeOf(form.nFileScope);
+    options.listedExtensions = ListedExtensionsOf(form.extensionItems);
+    options.nStartNumber = nStartNumber;
+    options.nNumberLimit = nNumberLimit;
     return options;
 }
 

@@ -3,12 +3,11 @@
 // of them reads or writes the dialog's fields while it works.
 #pragma once
 
+#include "engine/FormFields.h"
 #include "platform/text/String.h"
 
 #include <string>
 #include <vector>
-
-class CRenameDlg;
 
 namespace tolvane {
 
@@ -47,12 +46,10 @@ struct RunOptions {
     std::vector<std::string> journaledTokens;
 };
 
-// The options of the form as they stand: the numbers as the run has set them from the start
-// number (m_nNextNumber, m_nNumberLimit), the replacement extension as the run has dotted it
-// (m_strNewExtDotted), the extension list as its combo box holds it.
-RunOptions OptionsFromDialog(const CRenameDlg& dlg);
-
-// The same, for a run that knows the tokens of the user's journals.
-RunOptions OptionsForRun(const CRenameDlg& dlg, const std::vector<std::string>& journaledTokens);
+// The options of the form's fields: the numbers as the run sets them from the start number (the
+// first number, the limit whose width every number takes), the replacement extension as the run
+// dots it, the extension list as its box holds it.
+RunOptions OptionsFromForm(const FormFields& form, int nStartNumber, int nNumberLimit,
+                           const CString& strNewExtDotted);
 
 } // namespace tolvane

@@ -1,5 +1,7 @@
 #include "engine/RunWords.h"
 
+#include "engine/NewNames.h"
+
 #include <limits>
 #include <string>
 
@@ -65,6 +67,48 @@ CString RunProgressText(int nDone, int nTotal, std::chrono::steady_clock::durati
         text += ", " + TimeLeftText(std::chrono::seconds(static_cast<long long>(seconds))).str();
     }
     return CString(text);
+}
+
+CString NameFormatSummary(const FormFields& form, const CString& strCurrentName, int nNumber,
+                          int nLimit) {
+    CString strSummary;
+    if (form.strPrefix != "") {
+        strSummary = form.strPrefix + " + ";
+    }
+    if (form.bUseCurrentName == 1) {
+        strSummary += strCurrentName + " + ";
+    }
+    if (form.bAutoNumber == 1) {
+        strSummary += FormatNumber(nNumber, nLimit) + " + ";
+    }
+    if (form.strSuffix != "") {
+        strSummary += form.strSuffix;
+    } else {
+        strSummary = strSummary.Left(strSummary.GetLength() - 3);
+    }
+    return strSummary;
+}
+
+CString ConfirmationText(const FormFields& form, int nCount, const CString& strSummary,
+                         const CString& strNewExtDotted) {
+    CString strMessage = "Total files to rename: ";
+    strMessage += CString(std::to_string(nCount));
+    strMessage += "    Folder: ";
+    strMessage += form.strFolder;
+    strMessage += "     New name format: ";
+    strMessage += strSummary;
+    strMessage += "\n";
+    if (form.bNameUpper != 0 || form.bNameLower != 0 || form.bExtLower != 0 ||
+        form.bExtUpper != 0) {
+        strMessage += "with case change.\n";
+    }
+    if (form.bChangeExt != 0) {
+        strMessage += "All extensions will be changed to: ' ";
+        strMessage += strNewExtDotted;
+        strMessage += " '\n";
+    }
+    strMessage += "       Begin renaming?";
+    return strMessage;
 }
 
 } // namespace tolvane

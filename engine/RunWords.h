@@ -4,11 +4,28 @@
 // glance.
 #pragma once
 
+#include "engine/FormFields.h"
 #include "platform/text/String.h"
 
 #include <chrono>
 
 namespace tolvane {
+
+// The shape of the new names, as the confirmation shows it: "prefix + current name + number +
+// suffix", of the pieces the form uses, the pieces as typed, the number as wide as the limit.
+CString NameFormatSummary(const FormFields& form, const CString& strCurrentName, int nNumber,
+                          int nLimit);
+
+// The confirmation's question, from the count, the folder field, the summary and the
+// replacement extension as the run dotted it.
+CString ConfirmationText(const FormFields& form, int nCount, const CString& strSummary,
+                         const CString& strNewExtDotted);
+
+// What a run says when the folder it counted can no longer be read, and when it ended before
+// its last file (cancelled or stopped).
+inline constexpr const char* kFolderGoneText =
+    "The folder can no longer be read. No file was renamed.";
+inline constexpr const char* kAbortedText = "Aborted!";
 
 // "Stop renaming? N of M files have their new names; Undo can take them back."
 CString StopQuestionText(int nNamed, int nTotal);

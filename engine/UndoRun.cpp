@@ -1,14 +1,13 @@
 #include "engine/UndoRun.h"
 
+#include "engine/FileRename.h"
 #include "engine/JournalWords.h"
-#include "engine/RenameDlg.h"
+#include "engine/RunHost.h"
 #include "engine/RunJournal.h"
-#include "platform/MessageBox.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
 #include "platform/shell/ShellRename.h"
-#include "platform/window/WaitCursor.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -94,11 +93,11 @@ void AppendLeft(CString& strMessage, const std::vector<std::string>& left, const
 }
 
 // The way back of one Undo: every file of the survey in the journal's order, with the run's
-// road and the rename's error box.
+// road, the rename's question through the host when it fails.
 class WayBack {
 public:
-    WayBack(CRenameDlg& dlg, const Survey& survey)
-        : m_dlg(dlg), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)) {
+    WayBack(RunHost& host, const Survey& survey)
+        : m_host(host), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)) {
         m_op.pRoad = &m_road;
         m_op.strFolder = CString(m_run.start.folder);
     }
@@ -133,19 +132,11 @@ public:
 
 private:
     void ShowBar() {
-        m_dlg.m_progress.SetRange(0, static_cast<int>(m_survey.Elsewhere()));
-        m_dlg.m_progress.SetPos(0);
-        m_pBar = m_dlg.GetDlgItem(IDC_PROGRESS);
-        if (m_pBar && m_survey.Elsewhere() > 0) {
-            m_pBar->ShowWindow(SW_SHOW);
-            m_pBar->UpdateWindow();
+        if (m_survey.Elsewhere() > 0) {
+            m_host.ShowProgress(static_cast<int>(m_survey.Elsewhere()));
         }
     }
-    void HideBar() {
-        if (m_pBar) {
-            m_pBar->ShowWindow(SW_HIDE);
-        }
-    }
+    void HideBar() { m_host.HideProgress(); }
 
     void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
         m_left.emplace_back(i, LeftLine(reason, subject, about));
@@ -211,10 +202,10 @@ private:
             m_pending.erase(current);
             return true;
         }
-        m_dlg.m_progress.OffsetPos(1);
+        m_host.AdvanceProgress(1);
         m_op.strFrom = CString(current);
         m_op.strTo = CString(oldName);
-        ShellRenameFile(&m_op);
+        const AskedRename asked = RenameFileAsking(&m_op, m_host);
         m_pending.erase(current);
         if (m_op.bRenamed && m_op.strResultName.str() == oldName) {
             ++m_outcome.nBack;
@@ -225,16 +216,15 @@ private:
         } else {
             Leave(i, Reason::CouldNotRename, current, {});
         }
-        m_outcome.bCancelled = m_op.bAnyOperationsAborted;
+        m_outcome.bCancelled = asked.bCancelled;
         return true;
     }
 
-    CRenameDlg& m_dlg;
+    RunHost& m_host;
     const Survey& m_survey;
     const journal::Run& m_run;
     RenameRoad m_road;
     ShellRename m_op;
-    CWnd* m_pBar = nullptr;
     // The names files of the run that are still to go back hold now.
     std::unordered_set<std::string_view> m_pending;
     std::vector<std::pair<std::size_t, std::string>> m_left;
@@ -243,8 +233,8 @@ private:
 
 } // namespace
 
-Outcome TakeBack(CRenameDlg& dlg, const Survey& survey) {
-    return WayBack(dlg, survey).Go();
+Outcome TakeBack(RunHost& host, const Survey& survey) {
+    return WayBack(host, survey).Go();
 }
 
 Settled Settle(const Survey& survey) {
@@ -323,59 +313,98 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder) {
 
 } // namespace tolvane::undo
 
-// --- The dialog's side -----------------------------------------------------------------------
+// --- Undo and the recovery, with what they ask and tell ----------------------------------------
+
+namespace tolvane::undo {
 
 namespace {
 
-namespace journal = tolvane::journal;
-using tolvane::undo::Survey;
-
-CString Files(std::size_t n) {
-    return CString(std::to_string(n)) + (n == 1 ? " file" : " files");
-}
-
 // Tells the user of a journal that cannot be trusted; a damaged one is put aside first, so that
 // it is told once and its bytes stay for whoever wants to look.
-void TellUntrusted(const std::string& path, journal::Status status, const std::string& why) {
+void TellUntrusted(RunHost& host, const std::string& path, journal::Status status,
+                   const std::string& why) {
     std::string aside;
     if (status == journal::Status::Damaged && journal::PutAside(path, &aside)) {
         aside.clear();
     }
-    AfxMessageBox(tolvane::UntrustedJournalText(path, status, why, aside), MB_OK);
+    host.Tell(UntrustedJournalText(path, status, why, aside));
 }
 
-// What the newest journal that Undo would take is.
-enum class Newest {
-    Found,     // the newest journal not undone
-    None,      // there is no journal
-    AllUndone, // every journal is undone
-    Untrusted, // the newest journal not undone cannot be trusted
+// What a look through the journals found.
+enum class Found {
+    Journal,   // the journal looked for
+    None,      // there is none (no journal at all)
+    AllUndone, // none, and every journal looked at is undone
+    Untrusted, // the search ended at a journal that cannot be trusted
 };
 
-// Looks at the journals' summaries, newest first; the journal found (or not trusted) goes to
-// *pPath and its summary to *pSummary.
-Newest FindNewest(std::string* pPath, journal::SummaryResult* pSummary) {
+struct FoundJournal {
+    Found what = Found::None;
+    std::string path;
+    journal::SummaryResult summary;
+};
+
+// Which journal a look is for, and what it does with one it cannot trust on the way: Undo stops
+// there (its newest run cannot be told), the recovery tells of it and looks on.
+struct JournalSearch {
+    bool (*wanted)(const journal::Summary& summary);
+    bool bLookPastUntrusted;
+};
+
+bool IsNotUndone(const journal::Summary& summary) {
+    return !summary.undone;
+}
+
+bool IsCutShort(const journal::Summary& summary) {
+    return summary.end == journal::End::None && !summary.undone;
+}
+
+constexpr JournalSearch kNewestNotUndone{IsNotUndone, false};
+constexpr JournalSearch kCutShort{IsCutShort, true};
+
+// The journals' summaries, newest first, up to the first the search wants. pHost, where given,
+// is told of the untrusted journals the search looks past.
+FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
     bool bAnyUndone = false;
     for (const journal::JournalEntry& entry : journal::ListJournals()) {
         journal::SummaryResult summary = journal::ReadSummary(entry.path);
         if (summary.status == journal::Status::Missing) {
             continue; // gone since the folder was read
         }
-        if (summary.status == journal::Status::Ok && summary.summary.undone) {
-            bAnyUndone = true;
+        const bool bOk = summary.status == journal::Status::Ok;
+        if (!bOk && search.bLookPastUntrusted) {
+            if (pHost) {
+                TellUntrusted(*pHost, entry.path, summary.status, summary.why);
+            }
             continue;
         }
-        *pPath = entry.path;
-        const bool bOk = summary.status == journal::Status::Ok;
-        *pSummary = std::move(summary);
-        return bOk ? Newest::Found : Newest::Untrusted;
+        if (bOk && !search.wanted(summary.summary)) {
+            bAnyUndone = bAnyUndone || summary.summary.undone;
+            continue;
+        }
+        return FoundJournal{bOk ? Found::Journal : Found::Untrusted, entry.path,
+                            std::move(summary)};
     }
-    return bAnyUndone ? Newest::AllUndone : Newest::None;
+    FoundJournal none;
+    none.what = bAnyUndone ? Found::AllUndone : Found::None;
+    return none;
+}
+
+// Opens the journal found for the way back and reads it whole; false, after telling the user,
+// when it cannot be trusted after all.
+bool OpenTrusted(RunHost& host, const std::string& path, journal::JournalFile& journalFile,
+                 journal::ReadResult* pRead) {
+    *pRead = journalFile.Open(path);
+    if (pRead->status != journal::Status::Ok) {
+        TellUntrusted(host, path, pRead->status, pRead->why);
+        return false;
+    }
+    return true;
 }
 
 // Takes the run back and records so in its journal, unless the user stopped it half way.
-void UndoSurveyed(CRenameDlg& dlg, const Survey& survey, journal::JournalFile& journalFile) {
-    tolvane::undo::Outcome outcome = tolvane::undo::TakeBack(dlg, survey);
+void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& journalFile) {
+    Outcome outcome = TakeBack(host, survey);
     // Cancelled in an error box: the rest can still be undone later.
     if (!outcome.bCancelled &&
         journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
@@ -384,147 +413,106 @@ void UndoSurveyed(CRenameDlg& dlg, const Survey& survey, journal::JournalFile& j
         // and would find nothing left to do but what failed.
         outcome.left.push_back("(" + journalFile.Why() + ")");
     }
-    AfxMessageBox(tolvane::undo::OutcomeText(outcome, survey.run().start.folder), MB_OK);
+    host.Tell(OutcomeText(outcome, survey.run().start.folder));
 }
 
 // Undo, under the lock of the runs.
-void UndoNewest(CRenameDlg& dlg) {
-    std::string path;
-    journal::SummaryResult summary;
-    switch (FindNewest(&path, &summary)) {
-    case Newest::None:
-        AfxMessageBox("There is no rename to undo.", MB_OK);
+void UndoNewest(RunHost& host) {
+    const FoundJournal found = FindJournal(kNewestNotUndone, nullptr);
+    switch (found.what) {
+    case Found::None:
+        host.Tell(kNothingToUndoText);
         return;
-    case Newest::AllUndone:
-        AfxMessageBox("The last rename has been undone already.", MB_OK);
+    case Found::AllUndone:
+        host.Tell(kAllUndoneText);
         return;
-    case Newest::Untrusted:
-        TellUntrusted(path, summary.status, summary.why);
+    case Found::Untrusted:
+        TellUntrusted(host, found.path, found.summary.status, found.summary.why);
         return;
-    case Newest::Found:
+    case Found::Journal:
         break;
     }
     journal::JournalFile journalFile;
-    const journal::ReadResult read = journalFile.Open(path);
-    if (read.status != journal::Status::Ok) {
-        TellUntrusted(path, read.status, read.why);
+    journal::ReadResult read;
+    if (!OpenTrusted(host, found.path, journalFile, &read)) {
         return;
     }
     const Survey survey(read.run);
     if (!survey.Why().empty()) {
-        AfxMessageBox("The last rename cannot be undone: " + CString(survey.Why()) + ".", MB_OK);
+        host.Tell(CannotUndoText(survey.Why()));
         return;
     }
-    CString strQuestion = "Undo the last rename in ";
-    strQuestion += CString(read.run.start.folder);
-    strQuestion += "?\n";
-    strQuestion += Files(survey.Elsewhere());
-    strQuestion +=
-        survey.Elsewhere() == 1 ? " gets its old name back." : " get their old names back.";
-    if (AfxMessageBox(strQuestion, MB_YESNO) == IDNO) {
-        return;
+    if (host.AskYesNo(UndoQuestionText(read.run.start.folder, survey.Elsewhere()))) {
+        UndoSurveyed(host, survey, journalFile);
     }
-    UndoSurveyed(dlg, survey, journalFile);
-}
-
-// The journal of a run cut short, newest first, whose lock is free (the caller holds it):
-// journals that cannot be trusted on the way are told of. False when there is none.
-bool FindCutShort(std::string* pPath) {
-    for (const journal::JournalEntry& entry : journal::ListJournals()) {
-        const journal::SummaryResult summary = journal::ReadSummary(entry.path);
-        if (summary.status == journal::Status::Missing) {
-            continue;
-        }
-        if (summary.status != journal::Status::Ok) {
-            TellUntrusted(entry.path, summary.status, summary.why);
-            continue;
-        }
-        if (summary.summary.end == journal::End::None && !summary.summary.undone) {
-            *pPath = entry.path;
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
 
-BOOL CRenameDlg::CanUndoLastRun() {
-    if (tolvane::LastRunWentUnjournaled()) {
-        return FALSE;
+bool CanUndoLastRun() {
+    if (LastRunWentUnjournaled()) {
+        return false;
     }
-    std::string path;
-    journal::SummaryResult summary;
-    if (FindNewest(&path, &summary) != Newest::Found) {
-        return FALSE;
+    const FoundJournal found = FindJournal(kNewestNotUndone, nullptr);
+    if (found.what != Found::Journal) {
+        return false;
     }
     // A run without its end while someone holds the lock is a run still going on.
-    return summary.summary.end == journal::End::None && journal::IsLockTakenNow() ? FALSE : TRUE;
+    return !(found.summary.summary.end == journal::End::None && journal::IsLockTakenNow());
 }
 
-void CRenameDlg::OnUndoLastRun() {
-    if (tolvane::LastRunWentUnjournaled()) {
-        AfxMessageBox(tolvane::kUnjournaledText, MB_OK);
+void UndoLastRun(RunHost& host) {
+    if (LastRunWentUnjournaled()) {
+        host.Tell(kUnjournaledText);
         return;
     }
-    {
-        CWaitCursor wait;
-        // From the survey, before the question, to the last record. A state folder that cannot
-        // be had holds no journal to take back; the look below says so.
-        journal::RunLock lock;
-        if (lock.Error() == journal::JournalError::Busy) {
-            AfxMessageBox(tolvane::kBusyText, MB_OK);
-            return;
-        }
-        UndoNewest(*this);
+    const HostWait wait(host);
+    // From the survey, before the question, to the last record. A state folder that cannot be
+    // had holds no journal to take back; the look below says so.
+    journal::RunLock lock;
+    if (lock.Error() == journal::JournalError::Busy) {
+        host.Tell(kBusyText);
+        return;
     }
-    UpdateUndoMenuEntry();
+    UndoNewest(host);
 }
 
-void CRenameDlg::RecoverInterruptedRun() {
+void RecoverCutShortRun(RunHost& host) {
     // Held by another window: its run is going on, and its journal is no business of ours.
     journal::RunLock lock;
     if (!lock.IsHeld()) {
         return;
     }
-    std::string path;
-    if (!FindCutShort(&path)) {
+    const FoundJournal found = FindJournal(kCutShort, &host);
+    if (found.what != Found::Journal) {
         return;
     }
     journal::JournalFile journalFile;
-    const journal::ReadResult read = journalFile.Open(path);
-    if (read.status != journal::Status::Ok) {
-        TellUntrusted(path, read.status, read.why);
+    journal::ReadResult read;
+    if (!OpenTrusted(host, found.path, journalFile, &read)) {
         return;
     }
     const journal::Run& run = read.run;
-    CWaitCursor wait;
+    const HostWait wait(host);
     const Survey survey(run);
     if (!survey.Why().empty()) {
-        AfxMessageBox("The last rename did not finish, and it cannot be undone: " +
-                          CString(survey.Why()) + ".",
-                      MB_OK);
+        host.Tell(CutShortCannotUndoText(survey.Why()));
         journalFile.AppendEnd(journal::End::CutShort, 0);
         return;
     }
-    CString strQuestion = "The last rename did not finish: in ";
-    strQuestion += CString(run.start.folder);
-    strQuestion += ", ";
-    strQuestion += CString(std::to_string(survey.Elsewhere()));
-    strQuestion += " of ";
-    strQuestion += Files(run.start.total);
-    strQuestion += " had been renamed when it stopped.\nUndo it, so that they get their old names "
-                   "back?";
-    if (AfxMessageBox(strQuestion, MB_YESNO) != IDNO) {
-        UndoSurveyed(*this, survey, journalFile);
+    if (host.AskYesNo(
+            CutShortQuestionText(run.start.folder, survey.Elsewhere(), run.start.total))) {
+        UndoSurveyed(host, survey, journalFile);
         return;
     }
     // Kept for the Undo entry: what the evidence proves is settled, the rest stays, and what is
     // left as it is is told.
-    const tolvane::undo::Settled settled = tolvane::undo::Settle(survey);
+    const Settled settled = Settle(survey);
     journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(settled.nRenamed));
-    const CString strLeft = tolvane::undo::SettledText(settled, run.start.folder);
+    const CString strLeft = SettledText(settled, run.start.folder);
     if (!strLeft.IsEmpty()) {
-        AfxMessageBox(strLeft, MB_OK);
+        host.Tell(strLeft);
     }
 }
+
+} // namespace tolvane::undo

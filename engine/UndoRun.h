@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-class CRenameDlg;
+namespace tolvane {
+class RunHost;
+}
 
 namespace tolvane::undo {
 
@@ -27,9 +29,9 @@ struct Outcome {
 // Removes the run's marks, then renames every file the survey found under a name of the run
 // back to its old name, each after its identity is checked again, never replacing a name (a
 // taken old name is reported, not numbered), and takes the name the run added away from a file
-// it left under two. A failure shows the rename's error box; its Cancel leaves the rest as they
-// are. The dialog's bar shows the renames.
-Outcome TakeBack(CRenameDlg& dlg, const Survey& survey);
+// it left under two. A failure asks the host whether to go on; its Cancel leaves the rest as they
+// are. The host's progress shows the renames.
+Outcome TakeBack(RunHost& host, const Survey& survey);
 
 // What the recovery did when the user kept the run.
 struct Settled {
@@ -51,5 +53,17 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder);
 // The box's text after the user kept a run cut short: what is left as it is; empty when
 // nothing is.
 CString SettledText(const Settled& settled, const std::string& folder);
+
+// Whether the Undo entry offers a run: the newest journal not undone can be trusted, and no
+// run of this process went unjournaled since.
+bool CanUndoLastRun();
+
+// Undo of the newest run not undone, with its question and its closing words, under the lock
+// of the runs.
+void UndoLastRun(RunHost& host);
+
+// The question at start-up about a run that was cut short, and the way back or the settling
+// after its answer; nothing when no run was cut short, or another window holds the lock.
+void RecoverCutShortRun(RunHost& host);
 
 } // namespace tolvane::undo

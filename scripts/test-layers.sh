@@ -34,9 +34,9 @@ platform/window   platform/text,platform                                  widget
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
 engine            platform/*,res                                          core               -
-settings          platform/*,engine                                       core               -
-browse            platform/*,engine                                       core               -
-ui                platform/*,engine,settings,res                          widgets            -
+settings          platform/*                                              core               -
+browse            platform/*                                              core               -
+ui                platform/*,engine,settings,browse,res                   widgets            -
 main.cpp          *                                                       widgets            -
 '
 

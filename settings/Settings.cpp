@@ -1,73 +1,71 @@
-#include "engine/RenameDlg.h"
+#include "settings/Settings.h"
 
 #include "platform/files/SettingsKey.h"
 
+namespace tolvane {
+
 namespace {
+
 constexpr const char* kOrganization = "Corvell Software";
 constexpr const char* kApplication = "Hexmoor";
 // Each value is read into an area of this many bytes, its terminating zero included.
 constexpr int kValueCapacity = 256;
+
 } // namespace
 
-BOOL CRenameDlg::LoadSettings() {
-    tolvane::SettingsKey key;
-    if (key.Create(kOrganization, kApplication)) {
-        return FALSE;
+Expected<StoredSettings> LoadStoredSettings() {
+    SettingsKey key;
+    if (const std::error_code error = key.Create(kOrganization, kApplication)) {
+        return Error(error, "the settings cannot be opened");
     }
     CString strText;
-    if (key.QueryValue("FileExts", strText, kValueCapacity)) {
+    if (const std::error_code error = key.QueryValue("FileExts", strText, kValueCapacity)) {
         key.Close();
-        return FALSE;
+        return Error(error, "the settings hold no extension list");
     }
-    m_strExtList = strText;
-    m_cbExtensions.ResetContent();
+    StoredSettings stored;
+    stored.strExtList = strText;
     // Every item ends with ";"; what follows the last one is not an item.
     int nStart = 0;
     for (;;) {
-        int nSeparator = m_strExtList.Find(';');
+        int nSeparator = stored.strExtList.Find(';');
         if (nSeparator < 0) {
             break;
         }
-        CString strItem = m_strExtList.Mid(nStart, nSeparator - nStart);
+        stored.extensions.push_back(stored.strExtList.Mid(nStart, nSeparator - nStart));
         nStart = nSeparator + 1;
-        m_cbExtensions.AddString(strItem);
-        m_strExtList.SetAt(nSeparator, '-');
+        stored.strExtList.SetAt(nSeparator, '-');
     }
     CString strFolder;
     if (!key.QueryValue("FolderPath", strFolder, kValueCapacity)) {
-        m_strFolder = strFolder;
+        stored.strFolder = strFolder;
     }
     key.Close();
-    return TRUE;
+    return stored;
 }
 
-void CRenameDlg::SetDefaultExtensions() {
-    m_cbExtensions.ResetContent();
-    for (const char* pszExt : {"jpg", "bmp", "gif", "tga", "tif", "png"}) {
-        m_cbExtensions.AddString(pszExt);
+CString StoredExtList(const std::vector<CString>& extensions) {
+    CString strList;
+    for (const CString& strItem : extensions) {
+        strList += strItem;
+        strList += ";";
     }
-    UpdateExtensionSummary();
+    return strList;
 }
 
-void CRenameDlg::SaveSettings() {
-    tolvane::SettingsKey key;
-    if (key.Create(kOrganization, kApplication)) {
-        return;
+Status SaveStoredSettings(const CString& strExtList, const CString& strFolder) {
+    SettingsKey key;
+    if (const std::error_code error = key.Create(kOrganization, kApplication)) {
+        return Error(error, "the settings cannot be opened");
     }
-    m_strExtList = "";
-    CString strItem;
-    int nCount = m_cbExtensions.GetCount();
-    for (int i = 0; i < nCount; ++i) {
-        m_cbExtensions.GetLBText(i, strItem);
-        m_strExtList += strItem;
-        m_strExtList += ";";
-    }
-    key.SetValue("FileExts", m_strExtList);
-    key.SetValue("FolderPath", m_strFolder);
+    key.SetValue("FileExts", strExtList);
+    key.SetValue("FolderPath", strFolder);
     key.Close();
+    return {};
 }
 
-void CRenameDlg::OnOK() {
-    SaveSettings();
-    CDialog::OnOK();
+std::vector<CString> DefaultExtensions() {
+    return {"jpg", "bmp", "gif", "tga", "tif", "png"};
 }
+
+} // namespace tolvane

@@ -1,4 +1,4 @@
-#include "engine/RenameDlg.h"
+#include "ui/RenameDlg.h"
 
 namespace {
 void Show(CWnd* pDlg, int nID, int nCmdShow) {

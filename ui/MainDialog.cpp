@@ -1,4 +1,4 @@
-#include "engine/RenameDlg.h"
+#include "ui/RenameDlg.h"
 
 #include "platform/MessageBox.h"
 #include "platform/shell/FolderDrop.h"
@@ -167,13 +167,14 @@ void CRenameDlg::OnDestroy() {
     WinHelp(0, HELP_QUIT);
 }
 
-void CRenameDlg::UpdateUndoMenuEntry(int nCanUndo) {
+void CRenameDlg::UpdateUndoMenuEntry() {
+    EnableUndoMenuEntry(CanUndoLastRun());
+}
+
+void CRenameDlg::EnableUndoMenuEntry(BOOL bCanUndo) {
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
-        if (nCanUndo < 0) {
-            nCanUndo = CanUndoLastRun();
-        }
         pSysMenu->EnableMenuItem(IDM_UNDOLASTRUN,
-                                 MF_BYCOMMAND | (nCanUndo ? MF_ENABLED : MF_GRAYED));
+                                 MF_BYCOMMAND | (bCanUndo ? MF_ENABLED : MF_GRAYED));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/PreviewWindow.h"
 
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/shell/HelpPlacement.h"
+#include "ui/RenameDlg.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -110,7 +110,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void PreviewWindow::startWork() {
-    PreviewRequest request = PreviewRequestFromDialog(m_dlg);
+    PreparedRun request = PrepareRun(m_dlg.GetFormFields());
     std::shared_ptr<const HeldFolder> held;
     if (!m_bRelist && m_held && m_held->strFolder == request.strFolder) {
         held = m_held;

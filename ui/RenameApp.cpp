@@ -1,7 +1,7 @@
 #include "ui/RenameApp.h"
 
-#include "engine/RenameDlg.h"
 #include "res/ProgramResources.h"
+#include "ui/RenameDlg.h"
 
 BEGIN_MESSAGE_MAP(CRenameApp, CWinApp)
 ON_COMMAND(ID_HELP, CWinApp::OnHelp)

@@ -1,11 +1,10 @@
 // The one-file rename that the rename run asks of the shell: the file layer's rename
-// (platform/files/OneFileRename.h) by the folder's road, and the shell's error box when it fails.
+// (platform/files/OneFileRename.h) by the folder's road. It shows nothing: it returns what the
+// road did, and the caller decides what the user is told (the run asks through its host).
 #pragma once
 
-#include "platform/files/RenameFolder.h"
+#include "platform/files/OneFileRename.h"
 #include "platform/text/String.h"
-
-#include <string>
 
 namespace tolvane {
 
@@ -26,18 +25,11 @@ struct ShellRename {
     // Results:
     CString
         strResultName; // the name the entry has afterwards (strTo, a collision name, or strFrom)
-    bool bRenamed = false;              // the entry now has a new name (or already had it)
-    bool bAnyOperationsAborted = false; // the user chose Cancel in the error box
+    bool bRenamed = false; // the entry now has a new name (or already had it)
 };
 
-// Renames strFrom to strTo as RenameOneFile does, never replacing an existing name. A failure
-// shows an error box (AfxMessageBox, MB_OKCANCEL) naming the folder, the file, the wanted name
-// and the reason; OK goes on, Cancel sets bAnyOperationsAborted. Returns 0 on success, else the
-// errno of the failure.
-int ShellRenameFile(ShellRename* pOp);
-
-// What a failed step left behind, in a sentence for a box ("The file could not be taken off
-// either name ..."); empty for nothing.
-std::string LeftBehindText(const Leftover& left);
+// Renames strFrom to strTo as RenameOneFile does, never replacing an existing name, and returns
+// its outcome: no error when the file has its new name.
+RenameOutcome ShellRenameFile(ShellRename* pOp);
 
 } // namespace tolvane

@@ -3,9 +3,9 @@
 // saves the screen after every step that changes what the form shows.
 //
 //   tolvane_screenshots <output folder> <folder with sample files>
-#include "engine/RenameDlg.h"
 #include "platform/window/Widgets.h"
 #include "ui/RenameApp.h"
+#include "ui/RenameDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

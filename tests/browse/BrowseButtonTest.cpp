@@ -2,7 +2,6 @@
 // chosen folder changes the field.
 #include "PickerDriver.h"
 
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/WinHelp.h"
 #include "platform/shell/Help.h"
@@ -10,6 +9,7 @@
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
 #include "support/RealWindows.h"
+#include "ui/RenameDlg.h"
 
 #include <QTest>
 #include <QTextBrowser>

@@ -2,9 +2,9 @@
 // separator stripping of the browse button, the record handed to the picker and the dispatch
 // of the callback.
 #include "browse/FolderBrowser.h"
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "support/Boxes.h"
+#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Editing the extension list: Add, Remove and the double click side by side, the list control
 // they work on (its order, its search, its edit field), the real mouse on the real list, and a
 // rename run that follows the edited list.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
 #include "platform/window/Widgets.h"
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -2,13 +2,13 @@
 // against a table of cases. The dialog is real (the extension list lives in its combo box), but
 // the fields are set directly: these are the steps the run takes, not what a user types.
 #include "engine/QualifyingEntry.h"
-#include "engine/RenameDlg.h"
 #include "engine/RenamePass.h"
 #include "engine/RunOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -482,7 +482,7 @@ TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
               &dlg().m_bNameUpper, &dlg().m_bExtLower, &dlg().m_bExtUpper, &dlg().m_bChangeExt}) {
             *pCheck = c.checkField;
         }
-        const tolvane::RunOptions options = tolvane::OptionsFromDialog(dlg());
+        const tolvane::RunOptions options = dlg().GetRunOptions();
         EXPECT_EQ(options.strPrefix, "Trip");
         EXPECT_EQ(options.strSuffix, "_a");
         EXPECT_EQ(options.scope, c.scope);

@@ -2,11 +2,11 @@
 // where the wanted name is taken, the name stays as it is, only its case changes or the rename
 // cannot be done; and reading it changes nothing of the run.
 #include "engine/RenamePlan.h"
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // Whole rename runs on real folders: the form is filled in by typing and clicking as a user
 // would, the Rename button is clicked, every box is answered by the test, and afterwards every
 // file's content is looked for under the name it should have.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/RenameRoad.h"
@@ -11,6 +10,7 @@
 #include "support/Files.h"
 #include "support/Fixtures.h"
 #include "support/Mounts.h"
+#include "ui/RenameDlg.h"
 
 #include <QAccessible>
 #include <QCloseEvent>

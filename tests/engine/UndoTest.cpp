@@ -4,7 +4,6 @@
 // written. The real dialog on real folders, every box answered through the test seam. A file
 // is taken back only on the journal's evidence: one the user renamed by hand since is left
 // where the user put it.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/FileIdentity.h"
@@ -14,6 +13,7 @@
 #include "platform/window/Button.h"
 #include "platform/window/Menu.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // never holds the folder separator unless the user typed one, the pieces land where the rules
 // put them, and the extension list matches what it lists. A broken rule aborts, and libFuzzer
 // keeps the input that did it.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "res/ProgramResources.h"
+#include "ui/RenameDlg.h"
 
 #include <QApplication>
 

@@ -1,9 +1,11 @@
 // The real message boxes, offscreen: each shows its text exactly as given, as plain text, and
 // belongs to the main window, blocking that window alone.
 #include "platform/MessageBox.h"
+#include "engine/FileRename.h"
 #include "platform/shell/ShellRename.h"
 #include "platform/window/WinApp.h"
 #include "support/Fixtures.h"
+#include "support/Hosts.h"
 #include "support/RealWindows.h"
 
 #include <QApplication>
@@ -64,14 +66,15 @@ TEST_F(MessageBoxTest, TheRenameServicesErrorBoxShowsTheNamesAsTheyAre) {
     op.strFrom = "<b>A  a&lt;b.txt";
     op.strTo = "<i>x/y</i>"; // a separator: refused, with the box
     RealBoxes boxes({QMessageBox::Ok});
-    tolvane::ShellRenameFile(&op);
+    tolvane::test::BoxHost host;
+    const tolvane::AskedRename asked = tolvane::RenameFileAsking(&op, host);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(
         boxes.seen()[0].labelText,
         "Cannot rename \"<b>A  a&lt;b.txt\" to \"<i>x/y</i>\" in " + folder.path() +
             ":\nA file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
     EXPECT_EQ(boxes.seen()[0].format, Qt::PlainText);
-    EXPECT_FALSE(op.bAnyOperationsAborted);
+    EXPECT_FALSE(asked.bCancelled);
 }
 
 TEST_F(MessageBoxTest, ALongPathIsShownWholeInsideTheBox) {

@@ -3,11 +3,11 @@
 // from loop images for the faults a plain temp folder cannot show.
 #pragma once
 
-#include "engine/RenameDlg.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
 #include "support/Mounts.h"
+#include "ui/RenameDlg.h"
 
 #include <cstdint>
 #include <functional>

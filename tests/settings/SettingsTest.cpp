@@ -2,13 +2,13 @@
 // stores, and what the next start gets; then the faults of the store (a file or folder in the
 // way, a folder that cannot be written, a write cut short, two dialogs saving, the file
 // changing behind a dialog's back).
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <QByteArray>
 #include <QSettings>

@@ -3,7 +3,6 @@
 // its real controls as a person would.
 #pragma once
 
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/shell/Help.h"
@@ -11,6 +10,7 @@
 #include "platform/window/WinApp.h"
 #include "support/Boxes.h"
 #include "support/Fixtures.h"
+#include "ui/RenameDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

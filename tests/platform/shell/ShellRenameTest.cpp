@@ -1,11 +1,13 @@
 #include "platform/shell/ShellRename.h"
 
+#include "engine/FileRename.h"
 #include "platform/MessageBox.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
 #include "support/Boxes.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
+#include "support/Hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +82,22 @@ protected:
         op.strFolder = folder.cpath() + "/";
         op.strFrom = CString(from);
         op.strTo = CString(to);
-        op.bAnyOperationsAborted = true; // must be cleared by the call
-        *pResult = tolvane::ShellRenameFile(&op);
+        *pResult = RenameAsked(op);
         op.pRoad = nullptr;
         return op;
     }
+
+    // The rename as the run makes it, its failure asked about in the run's box; the errno of
+    // the failure, or 0.
+    int RenameAsked(tolvane::ShellRename& op) {
+        m_bCancelled = true; // must be cleared by the call
+        const tolvane::AskedRename asked = tolvane::RenameFileAsking(&op, m_host);
+        m_bCancelled = asked.bCancelled;
+        return asked.outcome.error.value();
+    }
+
+    tolvane::test::BoxHost m_host;
+    bool m_bCancelled = false; // the last rename's failure was answered Cancel
 
     tolvane::RoadKind m_method = tolvane::RoadKind::Auto;
     tolvane::RenameStepHook m_hook;
@@ -175,7 +188,7 @@ TEST_F(ShellRenameTest, RenamesWithoutReplacingAnything) {
             tolvane::ShellRename op = Rename(folder, c.from, c.to, &err);
             EXPECT_EQ(err, 0) << strerror(err);
             EXPECT_TRUE(op.bRenamed);
-            EXPECT_FALSE(op.bAnyOperationsAborted);
+            EXPECT_FALSE(m_bCancelled);
             EXPECT_EQ(op.strResultName.str(), c.expected);
             EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
             EXPECT_EQ(folder.names(), expectedNames);
@@ -256,7 +269,7 @@ TEST_F(ShellRenameTest, FileGoneShowsBoxAndCancelAborts) {
             EXPECT_EQ(err, ENOENT);
             EXPECT_FALSE(op.bRenamed);
             EXPECT_EQ(op.strResultName.str(), "gone.txt");
-            EXPECT_EQ(op.bAnyOperationsAborted, c.bAborted);
+            EXPECT_EQ(m_bCancelled, c.bAborted);
             ASSERT_EQ(m_boxes.size(), 1u);
             EXPECT_EQ(m_boxes[0].type, MB_OKCANCEL);
             EXPECT_EQ(m_boxes[0].text, "Cannot rename \"gone.txt\" to \"new.txt\" in " +
@@ -296,7 +309,7 @@ TEST_F(ShellRenameTest, RefusedNamesShowBoxAndLeaveTheFile) {
         tolvane::ShellRename op = Rename(m_folder, "a.txt", c.to, &err);
         EXPECT_EQ(err, c.expected);
         EXPECT_FALSE(op.bRenamed);
-        EXPECT_FALSE(op.bAnyOperationsAborted);
+        EXPECT_FALSE(m_bCancelled);
         EXPECT_EQ(op.strResultName.str(), "a.txt");
         ASSERT_EQ(m_boxes.size(), 1u);
         std::string shownTo = c.to;
@@ -423,7 +436,7 @@ TEST_F(ShellRenameTest, StaysInTheFolderAfterItMoved) {
     op.strFolder = CString(outer.file("photos"));
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
+    EXPECT_EQ(RenameAsked(op), 0);
     EXPECT_TRUE(outer.exists("moved/b.txt"));
     EXPECT_FALSE(outer.exists("moved/a.txt"));
     EXPECT_FALSE(outer.exists("photos/b.txt"));
@@ -435,13 +448,13 @@ TEST_F(ShellRenameTest, WithoutDescriptorOpensTheNamedFolder) {
     op.strFolder = m_folder.cpath() + "/";
     op.strFrom = "a.txt";
     op.strTo = "b.txt";
-    EXPECT_EQ(tolvane::ShellRenameFile(&op), 0);
+    EXPECT_EQ(RenameAsked(op), 0);
     EXPECT_EQ(m_folder.names(), (std::vector<std::string>{"b.txt"}));
 
     op.strFolder = CString(m_folder.file("missing"));
     op.strFrom = "b.txt";
     op.strTo = "c.txt";
-    EXPECT_EQ(tolvane::ShellRenameFile(&op), ENOENT);
+    EXPECT_EQ(RenameAsked(op), ENOENT);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].text.find(m_folder.file("missing")), std::string::npos);
 }
@@ -828,7 +841,7 @@ TEST_F(ShellRenameTest, AReservationLeftBehindHoldsTheRunsToken) {
         op.strFolder = folder.cpath();
         op.strFrom = "a.txt";
         op.strTo = "b.txt";
-        EXPECT_EQ(tolvane::ShellRenameFile(&op), EIO);
+        EXPECT_EQ(RenameAsked(op), EIO);
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
         const std::string held = folder.read("b.txt");
         EXPECT_EQ(held, tolvane::MakeReservationContent(road.token()));

@@ -28,13 +28,13 @@
 // Steps are counted from 1, over the whole run; the dialog's start (its question about a run
 // cut short) comes before the road is set, so that its steps are not counted. --road applies to
 // --start and --undo as well, so that the way back takes the road the run took.
-#include "engine/RenameDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/window/Button.h"
 #include "res/ProgramResources.h"
+#include "ui/RenameDlg.h"
 
 #include <QApplication>
 

@@ -1,6 +1,10 @@
-#include "engine/RenameDlg.h"
+#include "ui/RenameDlg.h"
 
+#include "engine/RenameRun.h"
+#include "engine/RunOptions.h"
+#include "platform/window/WaitCursor.h"
 #include "platform/window/WinApp.h"
+#include "ui/RunWatch.h"
 
 CRenameDlg::CRenameDlg(CWnd* pParent) : CDialog(IDD, pParent) {
     m_bAutoNumber = 0;
@@ -49,4 +53,34 @@ void CRenameDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_CHANGE_EXT, m_bChangeExt);
     DDX_Text(pDX, IDC_NEW_EXT, m_strNewExt);
     DDV_MaxChars(pDX, m_strNewExt, 10);
+}
+
+tolvane::FormFields CRenameDlg::GetFormFields() const {
+    tolvane::FormFields form;
+    form.bAutoNumber = m_bAutoNumber;
+    form.bUseCurrentName = m_bUseCurrentName;
+    form.strFolder = m_strFolder;
+    form.strPrefix = m_strPrefix;
+    form.strStartNumber = m_strStartNumber;
+    form.strSuffix = m_strSuffix;
+    form.nFileScope = m_nFileScope;
+    form.bNameLower = m_bNameLower;
+    form.bNameUpper = m_bNameUpper;
+    form.bExtLower = m_bExtLower;
+    form.bExtUpper = m_bExtUpper;
+    form.bChangeExt = m_bChangeExt;
+    form.strNewExt = m_strNewExt;
+    const int nCount = m_cbExtensions.GetCount();
+    form.extensionItems.reserve(static_cast<size_t>(nCount > 0 ? nCount : 0));
+    CString strItem;
+    for (int i = 0; i < nCount; ++i) {
+        m_cbExtensions.GetLBText(i, strItem);
+        form.extensionItems.push_back(strItem);
+    }
+    return form;
+}
+
+tolvane::RunOptions CRenameDlg::GetRunOptions() const {
+    return tolvane::OptionsFromForm(GetFormFields(), m_nNextNumber, m_nNumberLimit,
+                                    m_strNewExtDotted);
 }

@@ -1,4 +1,4 @@
-#include "engine/RenameDlg.h"
+#include "ui/RenameDlg.h"
 
 void CRenameDlg::OnAddExt() {
     CString strExt;

@@ -1,18 +1,16 @@
-#include "engine/RenameDlg.h"
+#include "ui/RenameDlg.h"
 
 #include "engine/NewNames.h"
 #include "engine/QualifyingEntry.h"
 #include "engine/RunOptions.h"
+#include "engine/RunWords.h"
 
 // The naming rules live in engine/NewNames.h and engine/QualifyingEntry.h as functions of a
 // run's options; these members apply them to the form's fields as they stand.
 
 int CRenameDlg::IsListedExtension(CString strExtension) {
     // The list is read anew on each call: the user may have changed it since the last.
-    return tolvane::IsListedExtension(tolvane::OptionsFromDialog(*this).listedExtensions,
-                                      strExtension)
-               ? 1
-               : 0;
+    return tolvane::IsListedExtension(GetRunOptions().listedExtensions, strExtension) ? 1 : 0;
 }
 
 CString CRenameDlg::FormatNumber(int nNumber, int nLimit) {
@@ -20,7 +18,7 @@ CString CRenameDlg::FormatNumber(int nNumber, int nLimit) {
 }
 
 CString CRenameDlg::BuildNewBaseName() {
-    const tolvane::RunOptions options = tolvane::OptionsFromDialog(*this);
+    const tolvane::RunOptions options = GetRunOptions();
     CString strResult = tolvane::NewBaseName(options, m_strCurrentName, m_nNextNumber);
     // The fields keep the pieces as the name carries them.
     m_strPrefix = options.strPrefix;
@@ -30,7 +28,7 @@ CString CRenameDlg::BuildNewBaseName() {
 }
 
 bool CRenameDlg::IsQualifyingEntry(const tolvane::FolderEntry& entry, const CString& strExtension) {
-    return tolvane::IsQualifyingEntry(tolvane::OptionsFromDialog(*this), entry, strExtension);
+    return tolvane::IsQualifyingEntry(GetRunOptions(), entry, strExtension);
 }
 
 void CRenameDlg::SplitExtension(const CString& strName, CString& strExtension, int& nBaseLength) {
@@ -38,34 +36,14 @@ void CRenameDlg::SplitExtension(const CString& strName, CString& strExtension, i
 }
 
 CString CRenameDlg::BuildExtensionPart(const CString& strExtension) {
-    return tolvane::ExtensionPart(tolvane::OptionsFromDialog(*this), strExtension);
+    return tolvane::ExtensionPart(GetRunOptions(), strExtension);
 }
 
 CString CRenameDlg::BuildNameFormatSummary() {
-    CString strSummary;
-    if (m_strPrefix != "") {
-        strSummary = m_strPrefix + " + ";
-    }
-    if (m_bUseCurrentName == 1) {
-        strSummary += m_strCurrentName + " + ";
-    }
-    if (m_bAutoNumber == 1) {
-        strSummary += FormatNumber(m_nNextNumber, m_nNumberLimit) + " + ";
-    }
-    if (m_strSuffix != "") {
-        strSummary += m_strSuffix;
-    } else {
-        strSummary = strSummary.Left(strSummary.GetLength() - 3);
-    }
-    return strSummary;
+    return tolvane::NameFormatSummary(GetFormFields(), m_strCurrentName, m_nNextNumber,
+                                      m_nNumberLimit);
 }
 
 CString CRenameDlg::DottedExtension(const CString& strNewExt) {
-    CString strDotted = strNewExt;
-    strDotted.TrimLeft();
-    strDotted.TrimRight();
-    if (!strDotted.IsEmpty() && strDotted[0] != '.') {
-        strDotted = CString(".") + strDotted;
-    }
-    return strDotted;
+    return tolvane::DottedExtension(strNewExt);
 }

@@ -1,10 +1,12 @@
 // The main dialog: every option of the renamer lives in its fields, and every user action is
-// one of its handlers. Methods live in the folder of the subsystem that owns them:
-// engine/ (data, naming rules, the rename run, list editing), settings/ (load, save, OK),
-// ui/ (start-up, message map, painting, help, interlocks, system menu), browse/ (the folder
-// browser button).
+// one of its handlers. The work is done below the form, on a value of its fields: the naming
+// rules, the run, Undo and the recovery in engine/ (which ask the dialog, as their host, what
+// they ask of the person), the stored settings in settings/, the folder picker in browse/. The
+// members here take the fields to that work and what it leaves back into the fields.
 #pragma once
 
+#include "engine/FormFields.h"
+#include "engine/RunHost.h"
 #include "platform/text/String.h"
 #include "platform/window/Button.h"
 #include "platform/window/ComboBox.h"
@@ -13,15 +15,18 @@
 #include "platform/window/ProgressCtrl.h"
 #include "res/resource.h"
 
-#include <string>
-#include <vector>
+#include <memory>
+
+class CWaitCursor;
 
 namespace tolvane {
 struct FolderEntry;
-class RunStart;
+struct RunLeftover;
+struct RunOptions;
+class RunWatch;
 } // namespace tolvane
 
-class CRenameDlg : public CDialog {
+class CRenameDlg : public CDialog, public tolvane::RunHost {
 public:
     enum { IDD = IDD_RENAME_DIALOG };
 
@@ -76,34 +81,47 @@ public:
     CString BuildNameFormatSummary();
     static CString DottedExtension(const CString& strNewExt);
 
-    // The rename run (the Rename button) and its steps.
+    // The rename run (the Rename button): the engine's run on the form's fields, with the dialog
+    // as its host.
     void OnRename();
-    bool CheckRenameOptions();
-    // journaledTokens: the tokens of the user's journals (see RunOptions).
-    int CountFilesForRun(const CString& strFolder, const std::vector<std::string>& journaledTokens);
+    // The form's fields as a value, as the data exchange has left them, with the extension list
+    // as its box holds it.
+    tolvane::FormFields GetFormFields() const;
+    // The options of the fields as they stand: the numbers as the last run set them
+    // (m_nNextNumber, m_nNumberLimit), the replacement extension as it dotted it.
+    tolvane::RunOptions GetRunOptions() const;
+    // What a run left for the form, put into the fields (and the scope buttons, the Undo entry):
+    // the host's part, which the run calls as it goes.
+    void TakeRunLeftover(const tolvane::RunLeftover& left) override;
+    // The drive rule's change of scope, shown on the form as the run now uses it.
     void SwitchToListedExtensions();
-    // Whether a run may start with the token and the lock run took (the user is told why not).
-    bool CheckRunCanStart(const tolvane::RunStart& run);
-    // Steps 9 and 10: the summary and the confirmation, with the plan on offer. True on Yes.
-    bool ConfirmRun(const CString& strFolder, int nCount, const tolvane::RunStart& run);
-    CString BuildConfirmationText(int nCount, const CString& strSummary);
-    void ShowProgressBar(int nCount);
-    // The number of qualifying entries of the folder, or -1 when it cannot be searched.
-    int CountQualifyingFiles(const CString& strFolder,
-                             const std::vector<std::string>& journaledTokens = {});
-    // The renaming pass of the run: at most nCount rename attempts, with the progress bar. False
-    // when it ended the run itself (the folder could not be read, or the user cancelled or
-    // stopped it).
-    bool RenameQualifyingFiles(const CString& strFolder, int nCount, const tolvane::RunStart& run);
 
     // The journals of the runs: Undo of the newest run not undone from the window menu, and the
     // question at start-up when a run was cut short.
     void OnUndoLastRun();
     void RecoverInterruptedRun();
     BOOL CanUndoLastRun();
-    // Greys the Undo entry of the window menu, or makes it usable: after what the journal
-    // says (nCanUndo -1), or as the caller knows (TRUE, FALSE).
-    void UpdateUndoMenuEntry(int nCanUndo = -1);
+    // Greys the Undo entry of the window menu, or makes it usable: after what the journal says,
+    // or as the caller knows.
+    void UpdateUndoMenuEntry();
+    void EnableUndoMenuEntry(BOOL bCanUndo);
+
+    // The host of a run, of Undo and of the recovery: the boxes, the wait cursor, the progress
+    // bar, the title while a run lasts and the input of its time, the end sound.
+    bool AskYesNo(const CString& strText,
+                  const tolvane::MessageBoxDetails* pDetails = nullptr) override;
+    void Tell(const CString& strText) override;
+    bool AskGoOnAfterFailure(const CString& strText) override;
+    void BeginWait() override;
+    void EndWait() override;
+    void ShowProgress(int nCount) override;
+    void HideProgress() override;
+    void AdvanceProgress(int nSteps) override;
+    void BeginRun(int nCount) override;
+    void FollowCounts(const tolvane::RunCounts* pCounts) override;
+    bool AdvanceRun(int nSteps) override;
+    void EndRun() override;
+    void PlayEndSound() override;
 
     // The extension list.
     void OnAddExt();
@@ -149,4 +167,9 @@ public:
     static CString StripTrailingBackslash(const char* pszPath);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    std::unique_ptr<tolvane::RunWatch> m_pRunWatch; // while a run lasts
+    std::unique_ptr<CWaitCursor> m_pWait;           // while the host's work waits
+    int m_nWaits = 0;
 };
