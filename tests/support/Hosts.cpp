@@ -55,6 +55,14 @@ void ScriptedHost::ShowProgress(int) {
     m_nProgress = 0;
 }
 
+void ScriptedHost::FollowCounts(const RunCounts* pCounts) {
+    if (pCounts && m_onStart) {
+        std::function<void()> action = std::move(m_onStart);
+        m_onStart = nullptr;
+        action();
+    }
+}
+
 bool ScriptedHost::AdvanceRun(int nSteps) {
     m_nProgress += nSteps;
     return m_nStopAfter < 0 || m_nProgress < m_nStopAfter;

@@ -6,6 +6,7 @@
 #include "engine/RunHost.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ public:
     void HideProgress() override { m_bProgressShown = false; }
     void AdvanceProgress(int nSteps) override { m_nProgress += nSteps; }
     void BeginRun(int) override { ++m_nRuns; }
-    void FollowCounts(const RunCounts*) override {}
+    void FollowCounts(const RunCounts* pCounts) override;
     bool AdvanceRun(int nSteps) override;
     void EndRun() override {}
     void PlayEndSound() override { ++m_nEndSounds; }
@@ -65,6 +66,9 @@ public:
     // After this many steps of a run's progress the person asks to stop (and confirms it);
     // -1: never.
     void StopAfterSteps(int nSteps) { m_nStopAfter = nSteps; }
+    // Done once, when the run has read the folder afresh and is about to rename: what the person
+    // or another program does to the folder meanwhile.
+    void OnRenamingStarts(std::function<void()> action) { m_onStart = std::move(action); }
 
     const std::vector<HostEvent>& events() const { return m_events; }
     // The texts of one kind of call, in order.
@@ -93,6 +97,7 @@ private:
     int m_nRuns = 0;
     int m_nStopAfter = -1;
     std::unique_ptr<RunLeftover> m_pLeftover;
+    std::function<void()> m_onStart;
 };
 
 } // namespace tolvane::test
