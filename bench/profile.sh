@@ -67,7 +67,7 @@ function line(label, key,   ms, pct) {
     if ($0 ~ /Run::RenameFiles/) renaming = 1
     if ($0 ~ /FolderListing::(Open|ForEachEntry)/) open = 1
     if ($0 ~ /SortNaturally|SortItem/) sorting = 1
-    if ($0 ~ /ShellRenameFile/) shell = 1
+    if ($0 ~ /RenameFileAsking/) shell = 1
     if ($0 ~ /do_renameat2/) kernel = 1
     if ($0 ~ /CProgressCtrl::/) progress = 1
     if ($0 ~ /tolvane::(RoleOfEntry|IsInScope|IsListedExtension)/) listed = 1
@@ -84,7 +84,7 @@ END {
     line("  renaming pass (the run's RenameFiles)", "rename")
     line("    its listing (FolderListing::Open)", "rename.list")
     line("      sorting it (SortNaturally)", "rename.sort")
-    line("    renames (ShellRenameFile)", "rename.shell")
+    line("    renames (RenameFileAsking)", "rename.shell")
     line("      of which the kernel (do_renameat2)", "rename.kernel")
     line("    progress bar (CProgressCtrl)", "rename.progress")
     line("    entry test (RoleOfEntry, IsInScope)", "rename.listed")

@@ -6,7 +6,6 @@
 #include "platform/files/OneFileRename.h"
 #include "platform/files/TemporaryName.h"
 #include "platform/files/journal/Token.h"
-#include "platform/window/WaitCursor.h"
 
 #include <unordered_set>
 #include <utility>
@@ -210,12 +209,10 @@ PlanDetails::PlanDetails(RunOptions options, const CString& strFolder, int nCoun
     : m_options(std::move(options)), m_strFolder(strFolder), m_nCount(nCount) {
     m_details.strButton = "Show Details...";
     m_details.show = [this](QWidget* pBox) {
-        {
-            CWaitCursor wait; // a large folder takes a moment to list and play out
-            plan();
-        }
         if (const PlanViewer& viewer = Viewer()) {
-            viewer(plan(), pBox);
+            viewer([this]() -> const RenamePlan& { return plan(); }, pBox);
+        } else {
+            plan();
         }
     };
     m_details.table = [this] { return PlanTable(plan()); };

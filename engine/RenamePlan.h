@@ -69,9 +69,12 @@ RenamePlan MakeRenamePlan(const RunOptions& options, const CString& strFolder, i
 std::vector<std::vector<CString>> PlanTable(const RenamePlan& plan);
 
 // How the details of a plan are shown over the box that offers them (pOwner), returning when
-// they are closed. The windows of the application set it when the form starts, so that the run
-// itself needs none of them; until then the details are worked out and nothing is shown.
-using PlanViewer = std::function<void(const RenamePlan& plan, QWidget* pOwner)>;
+// they are closed; makePlan works the plan out the first time it is called (a large folder takes
+// a moment: the viewer shows the wait). The windows of the application set it when the form
+// starts, so that the run itself needs none of them; until then the details are worked out and
+// nothing is shown.
+using PlanViewer =
+    std::function<void(const std::function<const RenamePlan&()>& makePlan, QWidget* pOwner)>;
 void SetPlanViewer(PlanViewer viewer);
 
 // What the run's confirmation offers: the plan, worked out the first time it is asked for.

@@ -32,10 +32,9 @@ std::string_view StoredWanted(std::string_view wanted, std::string* pStored) {
 
 // How the file of a rename came out of it, from the road's outcome, and the name the file has
 // now (empty for Failed and Same).
-journal::Outcome OutcomeOf(const ShellRename& op, const RenameOutcome& outcome,
+journal::Outcome OutcomeOf(const std::string& from, const RenameOutcome& outcome,
                            std::string_view* pName) {
-    const std::string& from = op.strFrom.str();
-    const std::string& result = op.strResultName.str();
+    const std::string& result = outcome.name;
     *pName = {};
     if (!outcome.error) {
         if (result == from) {
@@ -247,7 +246,7 @@ void JournaledPass::WriteAhead() {
 
 void JournaledPass::RecordResult(const RenameOutcome& renamed, bool bJournaled) {
     std::string_view name;
-    const journal::Outcome outcome = OutcomeOf(m_op, renamed, &name);
+    const journal::Outcome outcome = OutcomeOf(m_op.strFrom.str(), renamed, &name);
     m_nChanged += ChangesName(outcome) ? 1 : 0;
     m_nNamed += HasNewName(outcome) ? 1 : 0;
     if (m_bJournal && bJournaled) {
@@ -300,7 +299,7 @@ bool JournaledPass::CarryOut() {
         const std::string_view wanted = WantedOf(i);
         m_op.strFrom.str().assign(FromOf(held));
         m_op.strTo.str().assign(wanted);
-        const AskedRename asked = RenameFileAsking(&m_op, m_host); // results afresh each file
+        const AskedRename asked = RenameFileAsking(m_op, m_host);
         ++m_nAttempted;
         m_nLastNumber = held.nNumber;
         RecordResult(asked.outcome, held.bJournaled != 0);

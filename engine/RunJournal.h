@@ -7,6 +7,7 @@
 // much as a thousand renames).
 #pragma once
 
+#include "engine/FileRename.h"
 #include "engine/RunHost.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/FileIdentity.h"
@@ -14,7 +15,6 @@
 #include "platform/files/IdentitiesAhead.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
-#include "platform/shell/ShellRename.h"
 #include "platform/text/String.h"
 
 #include <cstdint>
@@ -162,7 +162,7 @@ private:
     unsigned m_nNamed = 0;   // files that have their new names, changed or already so
     int m_nLastNumber = 0;   // the number of the last rename tried
     RenameRoad m_road;       // the road of every rename of the pass
-    ShellRename m_op;
+    FileRename m_op;
     // Many files may want one name: the run remembers which numbered names it found taken.
     CollisionMemo m_collisions;
     std::optional<CancelledRename> m_cancelled;

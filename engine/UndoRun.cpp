@@ -7,7 +7,6 @@
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
-#include "platform/shell/ShellRename.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -205,14 +204,16 @@ private:
         m_host.AdvanceProgress(1);
         m_op.strFrom = CString(current);
         m_op.strTo = CString(oldName);
-        const AskedRename asked = RenameFileAsking(&m_op, m_host);
+        const AskedRename asked = RenameFileAsking(m_op, m_host);
+        const std::string& resultName = asked.outcome.name;
+        const bool bRenamed = !asked.outcome.error;
         m_pending.erase(current);
-        if (m_op.bRenamed && m_op.strResultName.str() == oldName) {
+        if (bRenamed && resultName == oldName) {
             ++m_outcome.nBack;
-        } else if (m_op.bRenamed) {
+        } else if (bRenamed) {
             // Its old name was taken in the moment between the look and the rename.
             m_left.emplace_back(i, current + ": " + LeftText(Reason::OldNameTaken, oldName) +
-                                       "; it is named " + m_op.strResultName.str());
+                                       "; it is named " + resultName);
         } else {
             Leave(i, Reason::CouldNotRename, current, {});
         }
@@ -224,7 +225,7 @@ private:
     const Survey& m_survey;
     const journal::Run& m_run;
     RenameRoad m_road;
-    ShellRename m_op;
+    FileRename m_op;
     // The names files of the run that are still to go back hold now.
     std::unordered_set<std::string_view> m_pending;
     std::vector<std::pair<std::size_t, std::string>> m_left;

@@ -33,7 +33,7 @@ platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/file
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
-engine            platform/*,res                                          core               -
+engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -
 settings          platform/*                                              core               -
 browse            platform/*                                              core               -
 ui                platform/*,engine,settings,browse,res                   widgets            -

@@ -48,7 +48,7 @@ BOOL CRenameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
     // The run's confirmation shows its plan in our own window.
-    tolvane::SetPlanViewer(tolvane::ShowPlanDialog);
+    tolvane::SetPlanViewer(tolvane::ViewPlan);
 
     // A folder path cut to the field's limit can name a folder above the one meant, whose files
     // a run would then rename: the folder field takes typed or pasted text whole or not at all.

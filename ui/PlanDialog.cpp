@@ -262,4 +262,13 @@ void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent) {
     }
 }
 
+void ViewPlan(const std::function<const RenamePlan&()>& makePlan, QWidget* pParent) {
+    const RenamePlan* pPlan = nullptr;
+    {
+        CWaitCursor wait; // a large folder takes a moment to list and play out
+        pPlan = &makePlan();
+    }
+    ShowPlanDialog(*pPlan, pParent);
+}
+
 } // namespace tolvane

@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <functional>
+
 #include <vector>
 
 class QTableView;
@@ -79,5 +81,9 @@ private:
 
 // Shows the plan over the box and returns when the user closes it.
 void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent);
+
+// The run's viewer of its plan (SetPlanViewer): the wait cursor while the plan is worked out,
+// then the plan over the box.
+void ViewPlan(const std::function<const RenamePlan&()>& makePlan, QWidget* pParent);
 
 } // namespace tolvane

@@ -67,14 +67,16 @@ TEST_F(MessageBoxTest, TheRenameServicesErrorBoxShowsTheNamesAsTheyAre) {
     op.strTo = "<i>x/y</i>"; // a separator: refused, with the box
     RealBoxes boxes({QMessageBox::Ok});
     tolvane::test::BoxHost host;
-    const tolvane::AskedRename asked = tolvane::RenameFileAsking(&op, host);
+    const tolvane::RenameOutcome outcome = tolvane::ShellRenameFile(&op);
+    const bool bGoOn =
+        tolvane::AskToGoOnAfterFailure(host, op.strFolder, op.strFrom, op.strTo, outcome);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(
         boxes.seen()[0].labelText,
         "Cannot rename \"<b>A  a&lt;b.txt\" to \"<i>x/y</i>\" in " + folder.path() +
             ":\nA file name cannot be empty, \".\" or \"..\", nor hold \"/\" or a zero byte.");
     EXPECT_EQ(boxes.seen()[0].format, Qt::PlainText);
-    EXPECT_FALSE(asked.bCancelled);
+    EXPECT_TRUE(bGoOn);
 }
 
 TEST_F(MessageBoxTest, ALongPathIsShownWholeInsideTheBox) {

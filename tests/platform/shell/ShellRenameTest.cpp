@@ -87,13 +87,13 @@ protected:
         return op;
     }
 
-    // The rename as the run makes it, its failure asked about in the run's box; the errno of
-    // the failure, or 0.
+    // The shell's rename, its failure asked about in the run's box, as the run asks; the errno
+    // of the failure, or 0.
     int RenameAsked(tolvane::ShellRename& op) {
-        m_bCancelled = true; // must be cleared by the call
-        const tolvane::AskedRename asked = tolvane::RenameFileAsking(&op, m_host);
-        m_bCancelled = asked.bCancelled;
-        return asked.outcome.error.value();
+        const tolvane::RenameOutcome outcome = tolvane::ShellRenameFile(&op);
+        m_bCancelled = outcome.error && !tolvane::AskToGoOnAfterFailure(
+                                            m_host, op.strFolder, op.strFrom, op.strTo, outcome);
+        return outcome.error.value();
     }
 
     tolvane::test::BoxHost m_host;
