@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOLVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${TOLVANE_FUZZ_SECONDS:-60}"
-targets=(string naming journal)
+targets=(string naming folderfield journal)
 
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "clang++ is not installed (package clang): the fuzz targets are not run."

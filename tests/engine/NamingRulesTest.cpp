@@ -1,14 +1,14 @@
 // The rules that pick the files of a run and build their new names, each checked on its own
-// against a table of cases. The dialog is real (the extension list lives in its combo box), but
-// the fields are set directly: these are the steps the run takes, not what a user types.
+// against a table of cases, on a value of the form's fields: these are the steps the run takes,
+// not what a user types, and no dialog is needed for them.
+#include "engine/FormFields.h"
+#include "engine/NewNames.h"
 #include "engine/QualifyingEntry.h"
 #include "engine/RenamePass.h"
 #include "engine/RunOptions.h"
-#include "platform/MessageBox.h"
+#include "engine/RunWords.h"
 #include "platform/files/FolderListing.h"
-#include "support/Boxes.h"
 #include "support/Fixtures.h"
-#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,17 @@
 #include <memory>
 #include <vector>
 
-using tolvane::test::ScopedConfigHome;
-using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::TempFolder;
 
 namespace {
 
+// The rules on a value of the form's fields, as the run takes them, without a dialog; beside it
+// the fields the run sets before it names a file (the next number, the limit, the current name,
+// the dotted replacement).
 class NamingRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_pDlg = std::make_unique<CRenameDlg>();
-        ASSERT_TRUE(m_pDlg->Create());
-    }
-    void TearDown() override { m_pDlg.reset(); }
-
-    CRenameDlg& dlg() { return *m_pDlg; }
-
     void SetList(const std::vector<const char*>& items) {
-        dlg().m_cbExtensions.ResetContent();
-        for (const char* item : items) {
-            dlg().m_cbExtensions.AddString(item);
-        }
-        ASSERT_EQ(dlg().m_cbExtensions.GetCount(), static_cast<int>(items.size()));
+        m_form.extensionItems.assign(items.begin(), items.end());
     }
 
     // The pieces of a new name, as the run leaves them before it builds one.
@@ -53,22 +42,46 @@ protected:
         const char* suffix;
     };
     void SetPieces(const Pieces& p) {
-        dlg().m_strPrefix = p.prefix;
-        dlg().m_bUseCurrentName = p.useCurrentName;
-        dlg().m_strCurrentName = p.currentName;
-        dlg().m_bNameLower = p.nameLower;
-        dlg().m_bNameUpper = p.nameUpper;
-        dlg().m_bAutoNumber = p.autoNumber;
-        dlg().m_nNextNumber = p.next;
-        dlg().m_nNumberLimit = p.limit;
-        dlg().m_strSuffix = p.suffix;
+        m_form.strPrefix = p.prefix;
+        m_form.bUseCurrentName = p.useCurrentName;
+        m_strCurrentName = p.currentName;
+        m_form.bNameLower = p.nameLower;
+        m_form.bNameUpper = p.nameUpper;
+        m_form.bAutoNumber = p.autoNumber;
+        m_nNextNumber = p.next;
+        m_nNumberLimit = p.limit;
+        m_form.strSuffix = p.suffix;
     }
 
-private:
-    ScopedConfigHome m_home;
-    // Start-up saves the default extensions; no box may stop a test.
-    ScopedMessageBoxes m_boxes;
-    std::unique_ptr<CRenameDlg> m_pDlg;
+    tolvane::RunOptions Options() const {
+        return tolvane::OptionsFromForm(m_form, m_nNextNumber, m_nNumberLimit, m_strNewExtDotted);
+    }
+
+    // The new base name of the current name under the next number, and the pieces as the run
+    // keeps them once a file had its name made: prefix and suffix trimmed, the current name
+    // case-changed.
+    CString BuildNewBaseName() {
+        const tolvane::RunOptions options = Options();
+        const CString strName = tolvane::NewBaseName(options, m_strCurrentName, m_nNextNumber);
+        m_form.strPrefix = options.strPrefix;
+        m_form.strSuffix = options.strSuffix;
+        m_strCurrentName = tolvane::CurrentNameAsUsed(options, m_strCurrentName);
+        return strName;
+    }
+
+    CString BuildNameFormatSummary() const {
+        return tolvane::NameFormatSummary(m_form, m_strCurrentName, m_nNextNumber, m_nNumberLimit);
+    }
+
+    int IsListedExtension(const CString& strExtension) const {
+        return tolvane::IsListedExtension(Options().listedExtensions, strExtension) ? 1 : 0;
+    }
+
+    tolvane::FormFields m_form;
+    int m_nNextNumber = 0;
+    int m_nNumberLimit = 0;
+    CString m_strCurrentName;
+    CString m_strNewExtDotted;
 };
 
 TEST_F(NamingRulesTest, FormatNumberTakesItsWidthFromTheLimit) {
@@ -128,7 +141,7 @@ TEST_F(NamingRulesTest, FormatNumberTakesItsWidthFromTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "number " << c.number << ", limit " << c.limit);
-        EXPECT_EQ(dlg().FormatNumber(c.number, c.limit), c.expected);
+        EXPECT_EQ(tolvane::FormatNumber(c.number, c.limit), c.expected);
     }
 }
 
@@ -184,10 +197,10 @@ TEST_F(NamingRulesTest, BuildNewBaseNameChainsThePiecesAndTrimsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "expected " << c.expected);
         SetPieces(c.pieces);
-        EXPECT_EQ(dlg().BuildNewBaseName(), c.expected);
-        EXPECT_EQ(dlg().m_strPrefix, c.prefixAfter);
-        EXPECT_EQ(dlg().m_strSuffix, c.suffixAfter);
-        EXPECT_EQ(dlg().m_strCurrentName, c.currentAfter);
+        EXPECT_EQ(BuildNewBaseName(), c.expected);
+        EXPECT_EQ(m_form.strPrefix, c.prefixAfter);
+        EXPECT_EQ(m_form.strSuffix, c.suffixAfter);
+        EXPECT_EQ(m_strCurrentName, c.currentAfter);
     }
 }
 
@@ -215,22 +228,22 @@ TEST_F(NamingRulesTest, SummaryShowsThePiecesAsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "expected \"" << c.expected << "\"");
         SetPieces(c.pieces);
-        EXPECT_EQ(dlg().BuildNameFormatSummary(), c.expected);
+        EXPECT_EQ(BuildNameFormatSummary(), c.expected);
         // The summary leaves the fields as they were.
-        EXPECT_EQ(dlg().m_strPrefix, c.pieces.prefix);
-        EXPECT_EQ(dlg().m_strSuffix, c.pieces.suffix);
-        EXPECT_EQ(dlg().m_strCurrentName, "Current_Filename");
+        EXPECT_EQ(m_form.strPrefix, c.pieces.prefix);
+        EXPECT_EQ(m_form.strSuffix, c.pieces.suffix);
+        EXPECT_EQ(m_strCurrentName, "Current_Filename");
     }
 }
 
 TEST_F(NamingRulesTest, SummaryBuiltBeforeTheFirstFileStillShowsTheBlanks) {
     // The order of a run: summary first, then the new name of "x.txt".
     SetPieces({"  A ", 1, "Current_Filename", 0, 0, 1, 1, 2, " B"});
-    EXPECT_EQ(dlg().BuildNameFormatSummary(), "  A  + Current_Filename + 1 +  B");
-    dlg().m_strCurrentName = "x";
-    EXPECT_EQ(dlg().BuildNewBaseName(), "Ax1B");
-    EXPECT_EQ(dlg().m_strPrefix, "A");
-    EXPECT_EQ(dlg().m_strSuffix, "B");
+    EXPECT_EQ(BuildNameFormatSummary(), "  A  + Current_Filename + 1 +  B");
+    m_strCurrentName = "x";
+    EXPECT_EQ(BuildNewBaseName(), "Ax1B");
+    EXPECT_EQ(m_form.strPrefix, "A");
+    EXPECT_EQ(m_form.strSuffix, "B");
 }
 
 TEST_F(NamingRulesTest, IsListedExtensionIgnoresCaseAndOneLeadingDot) {
@@ -271,15 +284,15 @@ TEST_F(NamingRulesTest, IsListedExtensionIgnoresCaseAndOneLeadingDot) {
         SCOPED_TRACE(testing::Message()
                      << "extension \"" << c.extension << "\", " << c.list.size() << " items");
         SetList(c.list);
-        EXPECT_EQ(dlg().IsListedExtension(c.extension), c.expected);
+        EXPECT_EQ(IsListedExtension(c.extension), c.expected);
     }
     // Nothing is cached: the list is read anew on each call.
     SetList({"jpg"});
-    EXPECT_EQ(dlg().IsListedExtension("png"), 0);
-    dlg().m_cbExtensions.AddString("png");
-    EXPECT_EQ(dlg().IsListedExtension("png"), 1);
+    EXPECT_EQ(IsListedExtension("png"), 0);
+    m_form.extensionItems.push_back("png");
+    EXPECT_EQ(IsListedExtension("png"), 1);
     // ... and left as it was.
-    EXPECT_EQ(dlg().m_cbExtensions.GetCount(), 2);
+    EXPECT_EQ(m_form.extensionItems.size(), 2u);
 }
 
 TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
@@ -324,11 +337,12 @@ TEST_F(NamingRulesTest, EntryTestSkipsDotsFoldersHiddenAndSystemEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.name << ", attributes " << c.attributes << ", scope " << c.scope);
-        dlg().m_nFileScope = c.scope;
+        m_form.nFileScope = c.scope;
         CString strExtension;
         int nBaseLength = 0;
-        CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
-        EXPECT_EQ(dlg().IsQualifyingEntry(tolvane::FolderEntry{c.name, c.attributes}, strExtension),
+        tolvane::SplitExtension(c.name, strExtension, nBaseLength);
+        EXPECT_EQ(tolvane::IsQualifyingEntry(Options(), tolvane::FolderEntry{c.name, c.attributes},
+                                             strExtension),
                   c.expected);
     }
 }
@@ -389,7 +403,7 @@ TEST_F(NamingRulesTest, SplitExtensionCutsAtTheLastDot) {
         SCOPED_TRACE(c.name);
         CString strExtension = "left over";
         int nBaseLength = -7;
-        CRenameDlg::SplitExtension(c.name, strExtension, nBaseLength);
+        tolvane::SplitExtension(c.name, strExtension, nBaseLength);
         EXPECT_EQ(strExtension, c.extension);
         EXPECT_EQ(nBaseLength, c.baseLength);
     }
@@ -406,7 +420,7 @@ TEST_F(NamingRulesTest, DottedExtensionTrimsAndPutsOneDotInFront) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\"");
-        EXPECT_EQ(CRenameDlg::DottedExtension(c.typed), c.expected);
+        EXPECT_EQ(tolvane::DottedExtension(c.typed), c.expected);
     }
 }
 
@@ -443,13 +457,13 @@ TEST_F(NamingRulesTest, ExtensionPartKeepsOrReplacesTheExtension) {
         SCOPED_TRACE(testing::Message()
                      << "change " << c.changeExt << ", lower " << c.extLower << ", upper "
                      << c.extUpper << ", \"" << c.extension << "\"");
-        dlg().m_bChangeExt = c.changeExt;
-        dlg().m_bExtLower = c.extLower;
-        dlg().m_bExtUpper = c.extUpper;
-        dlg().m_strNewExtDotted = ".kept";
-        EXPECT_EQ(dlg().BuildExtensionPart(c.extension), c.expected);
+        m_form.bChangeExt = c.changeExt;
+        m_form.bExtLower = c.extLower;
+        m_form.bExtUpper = c.extUpper;
+        m_strNewExtDotted = ".kept";
+        EXPECT_EQ(tolvane::ExtensionPart(Options(), c.extension), c.expected);
         // The replacement itself is never case-changed.
-        EXPECT_EQ(dlg().m_strNewExtDotted, ".kept");
+        EXPECT_EQ(m_strNewExtDotted, ".kept");
     }
 }
 
@@ -468,21 +482,22 @@ TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
         {-1, tolvane::FileScope::Nothing, 2, false, true},
         {2, tolvane::FileScope::Nothing, 1, true, true},
     };
-    SetList({".jpg", "png", "..gif", "."});
-    dlg().m_strPrefix = "  Trip ";
-    dlg().m_strSuffix = "\t_a ";
-    dlg().m_strNewExtDotted = ".x";
-    dlg().m_nNextNumber = 7;
-    dlg().m_nNumberLimit = 19;
+    // As the list's box holds them: sorted, ignoring case.
+    SetList({".", "..gif", ".jpg", "png"});
+    m_form.strPrefix = "  Trip ";
+    m_form.strSuffix = "\t_a ";
+    m_strNewExtDotted = ".x";
+    m_nNextNumber = 7;
+    m_nNumberLimit = 19;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scope " << c.scopeField << ", checks " << c.checkField);
-        dlg().m_nFileScope = c.scopeField;
+        m_form.nFileScope = c.scopeField;
         for (int* pCheck :
-             {&dlg().m_bUseCurrentName, &dlg().m_bAutoNumber, &dlg().m_bNameLower,
-              &dlg().m_bNameUpper, &dlg().m_bExtLower, &dlg().m_bExtUpper, &dlg().m_bChangeExt}) {
+             {&m_form.bUseCurrentName, &m_form.bAutoNumber, &m_form.bNameLower, &m_form.bNameUpper,
+              &m_form.bExtLower, &m_form.bExtUpper, &m_form.bChangeExt}) {
             *pCheck = c.checkField;
         }
-        const tolvane::RunOptions options = dlg().GetRunOptions();
+        const tolvane::RunOptions options = Options();
         EXPECT_EQ(options.strPrefix, "Trip");
         EXPECT_EQ(options.strSuffix, "_a");
         EXPECT_EQ(options.scope, c.scope);
@@ -498,7 +513,7 @@ TEST_F(NamingRulesTest, RunOptionsTakeTheFieldsAsTheNamesCarryThem) {
         EXPECT_EQ(options.nStartNumber, 7);
         EXPECT_EQ(options.nNumberLimit, 19);
         // The fields stay as typed.
-        EXPECT_EQ(dlg().m_strPrefix, "  Trip ");
+        EXPECT_EQ(m_form.strPrefix, "  Trip ");
     }
 }
 
