@@ -10,6 +10,7 @@
 #include "platform/files/journal/Token.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace tolvane {
@@ -198,6 +199,7 @@ void JournaledPass::Step() {
 }
 
 bool JournaledPass::Rename(int nIndex, const CString& strTo, int nNumber) {
+    assert(!m_bEnded && "no rename is handed over once the run has ended");
     m_wanted += strTo.str();
     m_held.push_back(Held{static_cast<std::uint32_t>(nIndex), nNumber,
                           static_cast<std::uint32_t>(m_nSteps), 0,
@@ -210,6 +212,7 @@ void JournaledPass::WriteAhead() {
     // Each file as it is right now, just before its batch goes to disk. A file that cannot be
     // looked at is not journaled; its rename fails as well, or it is a file that came after the
     // listing and would not be found again.
+    assert(m_identities && "a journaled run takes its files' identities ahead");
     m_batch.clear();
     for (size_t i = 0; i < m_held.size(); ++i) {
         // A large batch takes a while to look at, on a slow disk seconds: the bar gets its turns

@@ -439,8 +439,8 @@ void UndoNewest(RunHost& host) {
         return;
     }
     const Survey survey(read.run);
-    if (!survey.Why().empty()) {
-        host.Tell(CannotUndoText(survey.Why()));
+    if (const Status& problem = survey.FolderStatus()) {
+        host.Tell(CannotUndoText(problem.Words()));
         return;
     }
     if (host.AskYesNo(UndoQuestionText(read.run.start.folder, survey.Elsewhere()))) {
@@ -496,8 +496,8 @@ void RecoverCutShortRun(RunHost& host) {
     const journal::Run& run = read.run;
     const HostWait wait(host);
     const Survey survey(run);
-    if (!survey.Why().empty()) {
-        host.Tell(CutShortCannotUndoText(survey.Why()));
+    if (const Status& problem = survey.FolderStatus()) {
+        host.Tell(CutShortCannotUndoText(problem.Words()));
         journalFile.AppendEnd(journal::End::CutShort, 0);
         return;
     }

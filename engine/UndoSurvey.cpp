@@ -168,14 +168,18 @@ Survey::Survey(const journal::Run& run)
 bool Survey::OpenFolder() {
     const std::string& folder = m_run.start.folder;
     if (m_folder.fd() < 0) {
-        m_why =
-            "the folder " + folder + " cannot be read: " + tolvane::ReasonText(m_folder.error());
+        // A folder that could not be opened always says why; the code is kept set regardless,
+        // since an empty one would read as a usable folder.
+        const std::error_code error =
+            m_folder.error() ? m_folder.error() : std::make_error_code(std::errc::io_error);
+        m_status = Error(error, "the folder " + folder + " cannot be read: " + ReasonText(error));
         return false;
     }
     FileIdentity identity;
     if (IdentityOf(m_folder.fd(), &identity) || identity.device != m_run.start.folderDevice ||
         identity.inode != m_run.start.folderInode) {
-        m_why = "the folder " + folder + " is not the one that was renamed";
+        m_status = Error(std::make_error_code(std::errc::no_such_device_or_address),
+                         "the folder " + folder + " is not the one that was renamed");
         return false;
     }
     return true;

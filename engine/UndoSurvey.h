@@ -17,6 +17,8 @@
 // under a temporary name with the run's token, which nobody else makes.
 #pragma once
 
+#include "platform/Expected.h"
+
 #include "platform/files/FileIdentity.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/journal/Format.h"
@@ -82,8 +84,8 @@ public:
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
 
-    // Empty when the folder could be used; else why not.
-    const std::string& Why() const { return m_why; }
+    // No error when the folder could be used; else its code and why not, in words.
+    const Status& FolderStatus() const { return m_status; }
     // The run's folder, held open: the way back renames inside it.
     int Fd() const { return m_folder.fd(); }
 
@@ -122,7 +124,7 @@ private:
     const journal::Run& m_run;
     OpenedFolder m_folder;
     IdentityReader m_identities;
-    std::string m_why;
+    Status m_status;
     std::vector<FileState> m_files;
     std::vector<bool> m_unrecorded;             // files whose result the journal does not hold
     std::vector<bool> m_elsewhere;              // files to look for by their inode number
