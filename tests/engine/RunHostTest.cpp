@@ -2,6 +2,7 @@
 // host that answers its questions and records what it was told, on real folders.
 #include "engine/FormFields.h"
 #include "engine/RenameRun.h"
+#include "engine/UndoRun.h"
 #include "support/Fixtures.h"
 #include "support/Hosts.h"
 
@@ -175,6 +176,48 @@ TEST_F(RunHostTest, TheRefusalsAreToldBeforeAnythingIsRead) {
     EXPECT_EQ(host.events()[0].text.rfind("The prefix may not begin with \".\"", 0), 0u);
     EXPECT_FALSE(left.nNextNumber);
     EXPECT_EQ(host.waitDepth(), 0);
+}
+
+// Undo and the recovery ask and tell through the host as well.
+TEST_F(RunHostTest, UndoAsksAndTellsThroughTheHost) {
+    Files({"a.jpg", "b.jpg"});
+    {
+        ScriptedHost nothing;
+        tolvane::undo::UndoLastRun(nothing);
+        EXPECT_EQ(nothing.texts(HostCall::Tell),
+                  std::vector<std::string>{"There is no rename to undo."});
+        EXPECT_EQ(nothing.waitDepth(), 0);
+    }
+    ScriptedHost run;
+    tolvane::RunRename(Form(), run);
+    ASSERT_EQ(work.names(), (std::vector<std::string>{"T_a1.jpg", "T_b2.jpg"}));
+    EXPECT_TRUE(tolvane::undo::CanUndoLastRun());
+
+    // Nothing was cut short: the recovery asks nothing.
+    ScriptedHost recovery;
+    tolvane::undo::RecoverCutShortRun(recovery);
+    EXPECT_TRUE(recovery.events().empty());
+
+    // No to the question changes nothing.
+    ScriptedHost no({false});
+    tolvane::undo::UndoLastRun(no);
+    ASSERT_EQ(no.texts(HostCall::YesNo).size(), 1u);
+    EXPECT_TRUE(no.texts(HostCall::Tell).empty());
+    EXPECT_EQ(work.names(), (std::vector<std::string>{"T_a1.jpg", "T_b2.jpg"}));
+
+    ScriptedHost yes({true});
+    tolvane::undo::UndoLastRun(yes);
+    const std::vector<std::string> questions = yes.texts(HostCall::YesNo);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("Undo the last rename in ", 0), 0u) << questions[0];
+    EXPECT_NE(questions[0].find("?\n2 files get their old names back."), std::string::npos)
+        << questions[0];
+    const std::vector<std::string> told = yes.texts(HostCall::Tell);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("2 files got their old names back in ", 0), 0u) << told[0];
+    EXPECT_EQ(work.names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(yes.waitDepth(), 0);
+    EXPECT_FALSE(tolvane::undo::CanUndoLastRun());
 }
 
 } // namespace
