@@ -1,5 +1,7 @@
 #include "platform/files/FolderReader.h"
 
+#include "platform/files/UniqueFd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,17 +49,17 @@ int OpenFolder(const char* pszPath, std::error_code& error) {
 FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
     // fdopendir takes over the descriptor it is given, hence a duplicate; the duplicate shares
     // the position of dirFd, which an earlier read may have left at the end, hence the rewind.
-    int readFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (readFd < 0) {
+    UniqueFd readFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (!readFd) {
         m_error = {errno, std::generic_category()};
         return;
     }
-    m_pDir = ::fdopendir(readFd);
+    m_pDir = ::fdopendir(readFd.get());
     if (!m_pDir) {
         m_error = {errno, std::generic_category()};
-        ::close(readFd);
         return;
     }
+    readFd.release(); // the stream closes it now
     ::rewinddir(m_pDir);
 }
 

@@ -195,10 +195,9 @@ bool MoveNoReplace(const std::string& from, const std::string& to) {
 }
 
 void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
     }
 }
 
@@ -238,43 +237,37 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
 // folder open for calls relative to it. An error when the folder is there but cannot be read.
 template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
     std::error_code opened;
-    const int fd = OpenFolder(folder.c_str(), opened);
-    if (fd < 0) {
+    const UniqueFd fd(OpenFolder(folder.c_str(), opened));
+    if (!fd) {
         return opened == std::errc::no_such_file_or_directory ? std::error_code() : opened;
     }
-    std::error_code error;
-    {
-        FolderReader reader(fd);
-        while (const char* pszName = reader.Next()) {
-            visit(fd, pszName);
-        }
-        error = reader.Error();
+    FolderReader reader(fd.get());
+    while (const char* pszName = reader.Next()) {
+        visit(fd.get(), pszName);
     }
-    ::close(fd);
-    return error;
+    return reader.Error();
 }
 
 // Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
 // and of the file itself; -1 with status and why set when it cannot be trusted or opened.
-int OpenChecked(const std::string& path, int flags, Status* pStatus, std::string* pWhy) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+UniqueFd OpenChecked(const std::string& path, int flags, Status* pStatus, std::string* pWhy) {
+    UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
         const int err = errno;
         *pStatus = err == ENOENT || err == ENOTDIR ? Status::Missing
                    : err == ELOOP                  ? Status::Foreign
                                                    : Status::Unreadable;
         *pWhy = err == ELOOP ? std::string("it is a symbolic link") : Reason(err);
-        return -1;
+        return fd;
     }
     std::string problem = FolderProblem(FolderOf(path));
     if (problem.empty()) {
-        problem = FileProblem(fd);
+        problem = FileProblem(fd.get());
     }
     if (!problem.empty()) {
-        ::close(fd);
         *pStatus = Status::Foreign;
         *pWhy = problem;
-        return -1;
+        return UniqueFd();
     }
     return fd;
 }
@@ -319,14 +312,12 @@ private:
 
 template <class Result, class Read> Result ReadChecked(const std::string& path, Read read) {
     Result result;
-    const int fd = OpenChecked(path, O_RDONLY, &result.status, &result.why);
-    if (fd < 0) {
+    const UniqueFd fd = OpenChecked(path, O_RDONLY, &result.status, &result.why);
+    if (!fd) {
         return result;
     }
-    FileBytes bytes(fd);
-    result = bytes.Checked(read(bytes.size(), bytes.reader()));
-    ::close(fd);
-    return result;
+    FileBytes bytes(fd.get());
+    return bytes.Checked(read(bytes.size(), bytes.reader()));
 }
 
 } // namespace
@@ -476,28 +467,26 @@ RunLock::RunLock() {
         return;
     }
     const std::string path = StateFolder() + "/" + kLockName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         m_error = Errno(errno);
         m_why = "the lock " + path + " cannot be opened: " + Reason(errno);
         return;
     }
-    const std::string problem = FileProblem(fd);
+    const std::string problem = FileProblem(fd.get());
     if (!problem.empty()) {
-        ::close(fd);
         m_error = JournalError::Foreign;
         m_why = "the lock " + path + " cannot be trusted: " + problem;
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        ::close(fd);
         m_error = err == EWOULDBLOCK ? make_error_code(JournalError::Busy) : Errno(err);
         m_why = err == EWOULDBLOCK ? "another window is renaming or undoing right now"
                                    : "the lock " + path + " cannot be taken: " + Reason(err);
         return;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
 }
 
 RunLock::~RunLock() {
@@ -510,8 +499,7 @@ RunLock::RunLock(RunLock&& other) noexcept {
 
 RunLock& RunLock::operator=(RunLock&& other) noexcept {
     if (this != &other) {
-        Release();
-        std::swap(m_fd, other.m_fd);
+        m_fd = std::move(other.m_fd); // the lock held before goes with its descriptor
         m_error = other.m_error;
         m_why = std::move(other.m_why);
     }
@@ -519,28 +507,19 @@ RunLock& RunLock::operator=(RunLock&& other) noexcept {
 }
 
 void RunLock::Release() {
-    if (m_fd >= 0) {
-        ::close(m_fd); // the lock goes with the last descriptor of its open file
-        m_fd = -1;
-    }
+    m_fd.reset(); // the lock goes with the last descriptor of its open file
 }
 
 bool IsLockTakenNow() {
     const std::string path = StateFolder() + "/" + kLockName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
         return false; // no lock file: nobody has ever held it here
     }
-    const bool bTaken = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return bTaken;
+    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
-Writer::~Writer() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-}
+Writer::~Writer() = default;
 
 std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
     if (!m_path.empty()) {
@@ -565,10 +544,7 @@ std::error_code Writer::Fail(const std::string& what, int err) {
     m_why = what + ": " + Reason(err);
     m_bFailed = true;
     m_pending.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     RemoveOwn();
     return Errno(err);
 }
@@ -576,7 +552,7 @@ std::error_code Writer::Fail(const std::string& what, int err) {
 std::error_code Writer::Append(const std::string& record, bool bSync) {
     // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
     // as the first batch is, would only read the page cache again.
-    if (!WriteAllAt(m_fd, record, m_size) || (bSync && ::fdatasync(m_fd) != 0)) {
+    if (!WriteAllAt(m_fd.get(), record, m_size) || (bSync && ::fdatasync(m_fd.get()) != 0)) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size += record.size();
@@ -591,8 +567,8 @@ template <class Record> std::error_code Writer::AppendGrown(Record& record, bool
     // once all of it is there.
     const std::uint64_t rest = m_size + record.TakenBytes();
     const std::string& last = record.Record();
-    if (!WriteAllAt(m_fd, last, rest) || !WriteAllAt(m_fd, record.Head(), m_size) ||
-        (bSync && ::fdatasync(m_fd) != 0)) {
+    if (!WriteAllAt(m_fd.get(), last, rest) || !WriteAllAt(m_fd.get(), record.Head(), m_size) ||
+        (bSync && ::fdatasync(m_fd.get()) != 0)) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size = rest + last.size();
@@ -612,10 +588,10 @@ std::error_code Writer::WritePart(GrowingRecord& record) {
     if (m_bFailed) {
         return JournalError::Failed;
     }
-    if (m_fd < 0) {
+    if (!m_fd) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    if (!WriteAllAt(m_fd, record.Part(), m_size + record.TakenBytes())) {
+    if (!WriteAllAt(m_fd.get(), record.Part(), m_size + record.TakenBytes())) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     record.Taken();
@@ -644,7 +620,7 @@ std::error_code Writer::WriteBatch(Batch& batch) {
     if (m_path.empty() || batch.empty() || batch.size() > m_total - m_nFiles) {
         return PartsLeft(batch);
     }
-    const std::error_code error = m_fd >= 0 ? AppendGrown(batch, true) : WriteFirst(batch.Record());
+    const std::error_code error = m_fd ? AppendGrown(batch, true) : WriteFirst(batch.Record());
     if (!error) {
         m_nFiles += batch.size();
     }
@@ -667,23 +643,23 @@ std::error_code Writer::WriteFirst(const std::string& batchRecord) {
         }
     });
     const std::string beside = m_path + kBeside;
-    const int fd = ::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd fd(::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         return Fail("the journal cannot be made in " + folder, errno);
     }
     const std::string bytes = m_pending + batchRecord;
     m_pending.clear();
-    if (!WriteAllAt(fd, bytes, 0) || ::fdatasync(fd) != 0 || !HoldsAt(fd, bytes, 0) ||
-        !MoveNoReplace(beside, m_path)) {
+    if (!WriteAllAt(fd.get(), bytes, 0) || ::fdatasync(fd.get()) != 0 ||
+        !HoldsAt(fd.get(), bytes, 0) || !MoveNoReplace(beside, m_path)) {
         const int err = errno;
-        ::close(fd);
+        fd.reset();
         ::unlink(beside.c_str());
         return Fail("the journal cannot be written in " + folder, err);
     }
     // The new name is on disk too, before the first rename.
     SyncFolder(folder);
     m_bNamed = true;
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_size = bytes.size();
     return {};
 }
@@ -692,7 +668,7 @@ std::error_code Writer::WriteResults(Results& results) {
     if (m_bFailed) {
         return JournalError::Failed;
     }
-    if (m_fd < 0 || results.empty() || results.First() < m_nResultsFrom ||
+    if (!m_fd || results.empty() || results.First() < m_nResultsFrom ||
         results.size() > m_nFiles - std::min(m_nFiles, results.First())) {
         return PartsLeft(results);
     }
@@ -707,25 +683,21 @@ std::error_code Writer::WriteEnd(End how, std::uint32_t attempted) {
     if (m_bFailed) {
         return JournalError::Failed;
     }
-    if (m_fd < 0 || how == End::None) {
+    if (!m_fd || how == End::None) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     const std::error_code error = Append(EncodeEnd(how, attempted), true);
     if (error) {
         return error;
     }
-    ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     PruneJournals(NameOf(m_path));
     return {};
 }
 
 std::error_code Writer::Discard() {
     m_pending.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     return RemoveOwn();
 }
 
@@ -742,33 +714,27 @@ std::error_code Writer::RemoveOwn() {
     return {};
 }
 
-JournalFile::~JournalFile() {
-    Close();
-}
+JournalFile::~JournalFile() = default;
 
 void JournalFile::Close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
 }
 
 ReadResult JournalFile::Open(const std::string& path) {
     Close();
     m_path = path;
     ReadResult result;
-    const int fd = OpenChecked(path, O_RDWR, &result.status, &result.why);
-    if (fd < 0) {
+    UniqueFd fd = OpenChecked(path, O_RDWR, &result.status, &result.why);
+    if (!fd) {
         return result;
     }
-    FileBytes bytes(fd);
+    FileBytes bytes(fd.get());
     result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     struct stat st;
-    if (result.status != Status::Ok || ::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (result.status != Status::Ok || ::fstat(fd.get(), &st) != 0) {
         return result;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_start = result.run.start;
@@ -793,7 +759,7 @@ std::error_code JournalFile::AppendUndone(std::uint32_t back, std::uint32_t fail
 }
 
 std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
-    if (m_fd < 0) {
+    if (!m_fd) {
         return Refuse(Errno(EBADF), "it is not open");
     }
     struct stat named;
@@ -803,13 +769,13 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     }
     std::string problem = FolderProblem(FolderOf(m_path));
     if (problem.empty()) {
-        problem = FileProblem(m_fd);
+        problem = FileProblem(m_fd.get());
     }
     if (!problem.empty()) {
         return Refuse(JournalError::Foreign, problem);
     }
     // Read again through the same open file: whatever was added since counts.
-    FileBytes bytes(m_fd);
+    FileBytes bytes(m_fd.get());
     ReadResult now = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     if (now.status == Status::Unreadable) {
         return Refuse(Errno(EIO), now.why);
@@ -829,10 +795,10 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     // After the last whole record: a record cut short at the end was never trusted, and
     // would make the new one look damaged.
     const std::uint64_t at = now.wholeBytes;
-    if (!WriteAllAt(m_fd, record, at) ||
+    if (!WriteAllAt(m_fd.get(), record, at) ||
         (bytes.size() > at + record.size() &&
-         ::ftruncate(m_fd, static_cast<off_t>(at + record.size())) != 0) ||
-        ::fdatasync(m_fd) != 0 || !HoldsAt(m_fd, record, at)) {
+         ::ftruncate(m_fd.get(), static_cast<off_t>(at + record.size())) != 0) ||
+        ::fdatasync(m_fd.get()) != 0 || !HoldsAt(m_fd.get(), record, at)) {
         const int err = errno;
         return Refuse(Errno(err), Reason(err));
     }

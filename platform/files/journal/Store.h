@@ -16,6 +16,7 @@
 // says what went wrong in plain words, naming the file or folder; nothing here shows anything.
 #pragma once
 
+#include "platform/files/UniqueFd.h"
 #include "platform/files/journal/Format.h"
 
 #include <cstdint>
@@ -115,14 +116,14 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const { return m_fd.valid(); }
     // Why it is not held: JournalError::Busy when another holds it, else what the system said.
     std::error_code Error() const { return m_error; }
     const std::string& Why() const { return m_why; }
     void Release();
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::error_code m_error;
     std::string m_why;
 };
@@ -172,7 +173,7 @@ public:
     // writer named, nothing else), so that it displaces no other.
     std::error_code Discard();
 
-    bool IsWriting() const { return m_fd >= 0; }
+    bool IsWriting() const { return m_fd.valid(); }
     const std::string& Path() const { return m_path; } // set by Begin
     const std::string& Why() const { return m_why; }
     std::uint32_t FilesWritten() const { return m_nFiles; }
@@ -191,7 +192,7 @@ private:
     std::string m_path;
     std::string m_pending; // the header and start record, until the first batch goes with them
     std::string m_why;
-    int m_fd = -1;
+    UniqueFd m_fd;
     bool m_bFailed = false;
     bool m_bNamed = false; // the journal has its name, given by this writer
     std::uint64_t m_size = 0;
@@ -214,7 +215,7 @@ public:
     // Opens the journal at path and reads it as ReadJournal does; the file stays open for the
     // records to add only when the status is Ok.
     ReadResult Open(const std::string& path);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd.valid(); }
 
     // Adds the end record (JournalError::Ended when it has one) or the undone record
     // (JournalError::Undone when it has one; the time is now), after the checks above
@@ -231,7 +232,7 @@ private:
     std::error_code Refuse(std::error_code error, const std::string& why);
 
     std::string m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
     Start m_start;
