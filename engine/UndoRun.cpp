@@ -382,7 +382,7 @@ void UndoSurveyed(CRenameDlg& dlg, const Survey& survey, journal::JournalFile& j
                                  static_cast<std::uint32_t>(outcome.left.size()))) {
         // The files are back all the same; without the record Undo would be offered again,
         // and would find nothing left to do but what failed.
-        outcome.left.push_back("(" + journalFile.Why() + ")");
+        outcome.left.push_back("(" + journalFile.LastError().words + ")");
     }
     AfxMessageBox(tolvane::undo::OutcomeText(outcome, survey.run().start.folder), MB_OK);
 }
@@ -472,7 +472,7 @@ void CRenameDlg::OnUndoLastRun() {
         // From the survey, before the question, to the last record. A state folder that cannot
         // be had holds no journal to take back; the look below says so.
         journal::RunLock lock;
-        if (lock.Error() == journal::JournalError::Busy) {
+        if (lock.LastError().code == journal::JournalError::Busy) {
             AfxMessageBox(tolvane::kBusyText, MB_OK);
             return;
         }

@@ -390,8 +390,8 @@ protected:
             // A writer that goes without its end leaves the journal as a killed run does.
             journal::RunLock lock;
             journal::Writer writer;
-            ASSERT_FALSE(writer.Begin(start, lock)) << writer.Why();
-            ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+            ASSERT_FALSE(writer.Begin(start, lock)) << writer.LastError().words;
+            ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
         }
         // Renamed: 1, 2, 3. In between: 4. Two names: 5. Not reached: 6, 7, 8.
         for (int i = 1; i <= 3; ++i) {

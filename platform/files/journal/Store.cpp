@@ -357,29 +357,22 @@ std::string StateFolder() {
     return base + "/tolvane";
 }
 
-std::error_code MakeStateFolder(std::string* pWhy) {
+tolvane::Status MakeStateFolder() {
     const std::string folder = StateFolder();
-    std::string why;
-    std::error_code error;
     if (!MakeFolders(folder)) {
-        error = Errno(errno);
-        why = "the folder " + folder + " cannot be made: " + Reason(error.value());
-    } else {
-        struct stat st;
-        if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (st.st_mode & 077) != 0) {
-            ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
-        }
-        const std::string problem = FolderProblem(folder);
-        if (!problem.empty()) {
-            error = JournalError::Foreign;
-            why = "the journal cannot be kept safe: " + problem;
-        }
+        const int err = errno;
+        return Error(Errno(err), "the folder " + folder + " cannot be made: " + Reason(err));
     }
-    if (pWhy) {
-        *pWhy = why;
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+        ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
     }
-    return error;
+    const std::string problem = FolderProblem(folder);
+    if (!problem.empty()) {
+        return Error(JournalError::Foreign, "the journal cannot be kept safe: " + problem);
+    }
+    return {};
 }
 
 std::string RunFileName(std::int64_t startNs, std::string_view token) {
@@ -462,28 +455,28 @@ std::error_code PutAside(const std::string& path, std::string* pNewPath) {
 }
 
 RunLock::RunLock() {
-    m_error = MakeStateFolder(&m_why);
+    m_error = MakeStateFolder();
     if (m_error) {
         return;
     }
     const std::string path = StateFolder() + "/" + kLockName;
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) {
-        m_error = Errno(errno);
-        m_why = "the lock " + path + " cannot be opened: " + Reason(errno);
+        const int err = errno;
+        m_error = Error(Errno(err), "the lock " + path + " cannot be opened: " + Reason(err));
         return;
     }
     const std::string problem = FileProblem(fd.get());
     if (!problem.empty()) {
-        m_error = JournalError::Foreign;
-        m_why = "the lock " + path + " cannot be trusted: " + problem;
+        m_error =
+            Error(JournalError::Foreign, "the lock " + path + " cannot be trusted: " + problem);
         return;
     }
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        m_error = err == EWOULDBLOCK ? make_error_code(JournalError::Busy) : Errno(err);
-        m_why = err == EWOULDBLOCK ? "another window is renaming or undoing right now"
-                                   : "the lock " + path + " cannot be taken: " + Reason(err);
+        m_error = err == EWOULDBLOCK
+                      ? Error(JournalError::Busy, "another window is renaming or undoing right now")
+                      : Error(Errno(err), "the lock " + path + " cannot be taken: " + Reason(err));
         return;
     }
     m_fd = std::move(fd);
@@ -500,8 +493,7 @@ RunLock::RunLock(RunLock&& other) noexcept {
 RunLock& RunLock::operator=(RunLock&& other) noexcept {
     if (this != &other) {
         m_fd = std::move(other.m_fd); // the lock held before goes with its descriptor
-        m_error = other.m_error;
-        m_why = std::move(other.m_why);
+        m_error = std::move(other.m_error);
     }
     return *this;
 }
@@ -521,18 +513,26 @@ bool IsLockTakenNow() {
 
 Writer::~Writer() = default;
 
-std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
+tolvane::Status Writer::Said(Error error) {
+    m_error = std::move(error);
+    return m_error;
+}
+
+tolvane::Status Writer::FailedBefore() const {
+    return Error(JournalError::Failed, m_error.words);
+}
+
+tolvane::Status Writer::Begin(const Start& start, const RunLock& lock) {
     if (!m_path.empty()) {
-        m_why = "a writer journals one run";
-        return std::make_error_code(std::errc::invalid_argument);
+        return Said(
+            Error(std::make_error_code(std::errc::invalid_argument), "a writer journals one run"));
     }
     if (!IsValidStart(start)) {
-        m_why = "the run's start cannot be journaled";
-        return std::make_error_code(std::errc::invalid_argument);
+        return Said(Error(std::make_error_code(std::errc::invalid_argument),
+                          "the run's start cannot be journaled"));
     }
     if (!lock.IsHeld()) {
-        m_why = "the run does not hold the lock of the runs";
-        return JournalError::NotLocked;
+        return Said(Error(JournalError::NotLocked, "the run does not hold the lock of the runs"));
     }
     m_path = StateFolder() + "/" + RunFileName(start.startNs, start.token);
     m_pending = EncodeHeader() + EncodeStart(start);
@@ -540,16 +540,15 @@ std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
     return {};
 }
 
-std::error_code Writer::Fail(const std::string& what, int err) {
-    m_why = what + ": " + Reason(err);
+tolvane::Status Writer::Fail(const std::string& what, int err) {
     m_bFailed = true;
     m_pending.clear();
     m_fd.reset();
     RemoveOwn();
-    return Errno(err);
+    return Said(Error(Errno(err), what + ": " + Reason(err)));
 }
 
-std::error_code Writer::Append(const std::string& record, bool bSync) {
+tolvane::Status Writer::Append(const std::string& record, bool bSync) {
     // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
     // as the first batch is, would only read the page cache again.
     if (!WriteAllAt(m_fd.get(), record, m_size) || (bSync && ::fdatasync(m_fd.get()) != 0)) {
@@ -559,7 +558,7 @@ std::error_code Writer::Append(const std::string& record, bool bSync) {
     return {};
 }
 
-template <class Record> std::error_code Writer::AppendGrown(Record& record, bool bSync) {
+template <class Record> tolvane::Status Writer::AppendGrown(Record& record, bool bSync) {
     if (!record.IsInParts()) {
         return Append(record.Record(), bSync);
     }
@@ -575,7 +574,7 @@ template <class Record> std::error_code Writer::AppendGrown(Record& record, bool
     return {};
 }
 
-std::error_code Writer::PartsLeft(const GrowingRecord& record) {
+tolvane::Status Writer::PartsLeft(const GrowingRecord& record) {
     // The parts on disk would be taken for a record cut short, and the next record would be
     // written over them: the journal cannot go on.
     if (record.IsInParts()) {
@@ -584,9 +583,9 @@ std::error_code Writer::PartsLeft(const GrowingRecord& record) {
     return std::make_error_code(std::errc::invalid_argument);
 }
 
-std::error_code Writer::WritePart(GrowingRecord& record) {
+tolvane::Status Writer::WritePart(GrowingRecord& record) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
     if (!m_fd) {
         return std::make_error_code(std::errc::invalid_argument);
@@ -598,14 +597,14 @@ std::error_code Writer::WritePart(GrowingRecord& record) {
     return {};
 }
 
-std::error_code Writer::WriteBatchPart(Batch& batch) {
+tolvane::Status Writer::WriteBatchPart(Batch& batch) {
     if (!m_bFailed && batch.size() > m_total - m_nFiles) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return WritePart(batch);
 }
 
-std::error_code Writer::WriteResultsPart(Results& results) {
+tolvane::Status Writer::WriteResultsPart(Results& results) {
     if (!m_bFailed && (results.First() < m_nResultsFrom ||
                        results.size() > m_nFiles - std::min(m_nFiles, results.First()))) {
         return std::make_error_code(std::errc::invalid_argument);
@@ -613,27 +612,25 @@ std::error_code Writer::WriteResultsPart(Results& results) {
     return WritePart(results);
 }
 
-std::error_code Writer::WriteBatch(Batch& batch) {
+tolvane::Status Writer::WriteBatch(Batch& batch) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
     if (m_path.empty() || batch.empty() || batch.size() > m_total - m_nFiles) {
         return PartsLeft(batch);
     }
-    const std::error_code error = m_fd ? AppendGrown(batch, true) : WriteFirst(batch.Record());
+    tolvane::Status error = m_fd ? AppendGrown(batch, true) : WriteFirst(batch.Record());
     if (!error) {
         m_nFiles += batch.size();
     }
     return error;
 }
 
-std::error_code Writer::WriteFirst(const std::string& batchRecord) {
+tolvane::Status Writer::WriteFirst(const std::string& batchRecord) {
     const std::string folder = FolderOf(m_path);
-    std::string why;
-    if (const std::error_code error = MakeStateFolder(&why)) {
-        m_why = why;
+    if (Error error = MakeStateFolder()) {
         m_bFailed = true;
-        return error;
+        return Said(std::move(error));
     }
     // Whatever a writer that died before its first batch left beside its journal: under the
     // lock, no other writer is at work.
@@ -664,29 +661,29 @@ std::error_code Writer::WriteFirst(const std::string& batchRecord) {
     return {};
 }
 
-std::error_code Writer::WriteResults(Results& results) {
+tolvane::Status Writer::WriteResults(Results& results) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
     if (!m_fd || results.empty() || results.First() < m_nResultsFrom ||
         results.size() > m_nFiles - std::min(m_nFiles, results.First())) {
         return PartsLeft(results);
     }
-    const std::error_code error = AppendGrown(results, false);
+    tolvane::Status error = AppendGrown(results, false);
     if (!error) {
         m_nResultsFrom = results.First() + results.size();
     }
     return error;
 }
 
-std::error_code Writer::WriteEnd(End how, std::uint32_t attempted) {
+tolvane::Status Writer::WriteEnd(End how, std::uint32_t attempted) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
     if (!m_fd || how == End::None) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    const std::error_code error = Append(EncodeEnd(how, attempted), true);
+    tolvane::Status error = Append(EncodeEnd(how, attempted), true);
     if (error) {
         return error;
     }
@@ -695,7 +692,7 @@ std::error_code Writer::WriteEnd(End how, std::uint32_t attempted) {
     return {};
 }
 
-std::error_code Writer::Discard() {
+tolvane::Status Writer::Discard() {
     m_pending.clear();
     m_fd.reset();
     return RemoveOwn();
@@ -741,24 +738,24 @@ ReadResult JournalFile::Open(const std::string& path) {
     return result;
 }
 
-std::error_code JournalFile::Refuse(std::error_code error, const std::string& why) {
-    m_why = "nothing was recorded in the journal " + m_path + ": " + why;
-    return error;
+tolvane::Status JournalFile::Refuse(std::error_code code, const std::string& why) {
+    m_error = Error(code, "nothing was recorded in the journal " + m_path + ": " + why);
+    return m_error;
 }
 
-std::error_code JournalFile::AppendEnd(End how, std::uint32_t attempted) {
+tolvane::Status JournalFile::AppendEnd(End how, std::uint32_t attempted) {
     if (how == End::None) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return Append(EncodeEnd(how, attempted), true);
 }
 
-std::error_code JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
+tolvane::Status JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
     const UndoneRecord undone{static_cast<std::int64_t>(std::time(nullptr)), back, failed};
     return Append(EncodeUndone(undone), false);
 }
 
-std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
+tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
     if (!m_fd) {
         return Refuse(Errno(EBADF), "it is not open");
     }
@@ -802,7 +799,7 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
         const int err = errno;
         return Refuse(Errno(err), Reason(err));
     }
-    m_why.clear();
+    m_error = {};
     return {};
 }
 

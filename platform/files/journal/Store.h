@@ -11,11 +11,13 @@
 // processes and within one (each RunLock opens the file on its own, so two windows of one
 // process exclude each other too).
 //
-// Errors come as std::error_code: the generic category for what the system said, JournalError
-// for what the journal itself refused. Where the user has to be told, a Why() (or a why field)
-// says what went wrong in plain words, naming the file or folder; nothing here shows anything.
+// Errors come as a tolvane::Error (platform/Expected.h): its code in the generic category for
+// what the system said, in JournalError for what the journal itself refused; where the user
+// has to be told, its words say what went wrong, naming the file or folder. Nothing here shows
+// anything.
 #pragma once
 
+#include "platform/Expected.h"
 #include "platform/files/UniqueFd.h"
 #include "platform/files/journal/Format.h"
 
@@ -56,9 +58,9 @@ std::string StateFolder();
 
 // Makes the state folder where it is missing (each new folder on the way 0700), makes it
 // private again when it is the user's but open to others, and refuses one that is not a
-// folder, belongs to another user or may be changed by others (then pWhy, when given, says
-// which and why).
-std::error_code MakeStateFolder(std::string* pWhy = nullptr);
+// folder, belongs to another user or may be changed by others (the error's words say which and
+// why).
+tolvane::Status MakeStateFolder();
 
 // The file name of a run's journal: run-<startNs as 20 digits>-<token>.journal. startNs must
 // not be negative and token must be IsRunToken.
@@ -117,15 +119,14 @@ public:
     RunLock& operator=(const RunLock&) = delete;
 
     bool IsHeld() const { return m_fd.valid(); }
-    // Why it is not held: JournalError::Busy when another holds it, else what the system said.
-    std::error_code Error() const { return m_error; }
-    const std::string& Why() const { return m_why; }
+    // Why it is not held: JournalError::Busy when another holds it, else what the system said;
+    // its words for the user either way.
+    const Error& LastError() const { return m_error; }
     void Release();
 
 private:
     UniqueFd m_fd;
-    std::error_code m_error;
-    std::string m_why;
+    Error m_error;
 };
 
 // Whether someone holds the lock right now: a journal without an end record is of a run still
@@ -152,46 +153,52 @@ public:
     // that !IsValidStart (or a second Begin: a writer journals one run),
     // JournalError::NotLocked unless lock is held: the writer relies on it when it clears away
     // what writers that died before their first batch left beside.
-    std::error_code Begin(const Start& start, const RunLock& lock);
+    tolvane::Status Begin(const Start& start, const RunLock& lock);
     // Writes one batch (at least one file, no more than the start record's count allows:
     // std::errc::invalid_argument otherwise) and waits until it is on disk.
-    std::error_code WriteBatch(Batch& batch);
+    tolvane::Status WriteBatch(Batch& batch);
     // Writes the results of the renames of files that batches gave, each file's once
     // (std::errc::invalid_argument otherwise); not waited for: the next batch or the end
     // carries them to disk.
-    std::error_code WriteResults(Results& results);
+    tolvane::Status WriteResults(Results& results);
     // Writes what a batch or results record has gathered so far as a part of it, once the
     // journal has its name (std::errc::invalid_argument before), so that a large record need
     // not be held whole: WriteBatch or WriteResults writes the rest and its head. Until then
     // the record reads as one cut short, and no other record may be written.
-    std::error_code WriteBatchPart(Batch& batch);
-    std::error_code WriteResultsPart(Results& results);
+    tolvane::Status WriteBatchPart(Batch& batch);
+    tolvane::Status WriteResultsPart(Results& results);
     // Writes the end record, waits until it is on disk, closes the journal and prunes the
     // journals beyond the ten newest (PruneJournals; its failure is not the run's).
-    std::error_code WriteEnd(End how, std::uint32_t attempted);
+    tolvane::Status WriteEnd(End how, std::uint32_t attempted);
     // For a run that renamed nothing, in place of WriteEnd: removes its journal (the file this
     // writer named, nothing else), so that it displaces no other.
-    std::error_code Discard();
+    tolvane::Status Discard();
 
     bool IsWriting() const { return m_fd.valid(); }
     const std::string& Path() const { return m_path; } // set by Begin
-    const std::string& Why() const { return m_why; }
+    // The last failure that had words for the user (a refused argument has none and leaves it
+    // as it was); once the writer failed, the failure that stopped it.
+    const Error& LastError() const { return m_error; }
     std::uint32_t FilesWritten() const { return m_nFiles; }
 
 private:
-    std::error_code Fail(const std::string& what, int err);
-    std::error_code WriteFirst(const std::string& batchRecord);
-    std::error_code Append(const std::string& record, bool bSync);
+    // Keeps error as the last one, words and all, and gives it.
+    tolvane::Status Said(Error error);
+    // Failed afterwards: the failure that stopped the writer, under JournalError::Failed.
+    tolvane::Status FailedBefore() const;
+    tolvane::Status Fail(const std::string& what, int err);
+    tolvane::Status WriteFirst(const std::string& batchRecord);
+    tolvane::Status Append(const std::string& record, bool bSync);
     // A batch or results record, whole or the rest of one in parts.
-    template <class Record> std::error_code AppendGrown(Record& record, bool bSync);
-    std::error_code WritePart(GrowingRecord& record);
+    template <class Record> tolvane::Status AppendGrown(Record& record, bool bSync);
+    tolvane::Status WritePart(GrowingRecord& record);
     // A record that cannot be written: invalid_argument, and for one in parts the writer fails.
-    std::error_code PartsLeft(const GrowingRecord& record);
+    tolvane::Status PartsLeft(const GrowingRecord& record);
     std::error_code RemoveOwn();
 
     std::string m_path;
     std::string m_pending; // the header and start record, until the first batch goes with them
-    std::string m_why;
+    Error m_error;
     UniqueFd m_fd;
     bool m_bFailed = false;
     bool m_bNamed = false; // the journal has its name, given by this writer
@@ -221,22 +228,24 @@ public:
     // (JournalError::Undone when it has one; the time is now), after the checks above
     // (JournalError::Replaced, Foreign, Damaged). The record goes after the last whole record
     // (a record cut short at the end goes), waits until it is on disk and is read back.
-    std::error_code AppendEnd(End how, std::uint32_t attempted);
-    std::error_code AppendUndone(std::uint32_t back, std::uint32_t failed);
+    tolvane::Status AppendEnd(End how, std::uint32_t attempted);
+    tolvane::Status AppendUndone(std::uint32_t back, std::uint32_t failed);
 
-    const std::string& Why() const { return m_why; }
+    // What the last record refused said (a refused argument has none and leaves it as it was);
+    // empty once a record was added.
+    const Error& LastError() const { return m_error; }
     void Close();
 
 private:
-    std::error_code Append(const std::string& record, bool bEnd);
-    std::error_code Refuse(std::error_code error, const std::string& why);
+    tolvane::Status Append(const std::string& record, bool bEnd);
+    tolvane::Status Refuse(std::error_code code, const std::string& why);
 
     std::string m_path;
     UniqueFd m_fd;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
     Start m_start;
-    std::string m_why;
+    Error m_error;
 };
 
 } // namespace tolvane::journal
