@@ -399,7 +399,7 @@ void UndoNewest(CRenameDlg& dlg) {
         AfxMessageBox("The last rename has been undone already.", MB_OK);
         return;
     case Newest::Untrusted:
-        TellUntrusted(path, summary.status, summary.why);
+        TellUntrusted(path, summary.status, summary.error.words);
         return;
     case Newest::Found:
         break;
@@ -407,7 +407,7 @@ void UndoNewest(CRenameDlg& dlg) {
     journal::JournalFile journalFile;
     const journal::ReadResult read = journalFile.Open(path);
     if (read.status != journal::Status::Ok) {
-        TellUntrusted(path, read.status, read.why);
+        TellUntrusted(path, read.status, read.error.words);
         return;
     }
     const Survey survey(read.run);
@@ -436,7 +436,7 @@ bool FindCutShort(std::string* pPath) {
             continue;
         }
         if (summary.status != journal::Status::Ok) {
-            TellUntrusted(entry.path, summary.status, summary.why);
+            TellUntrusted(entry.path, summary.status, summary.error.words);
             continue;
         }
         if (summary.summary.end == journal::End::None && !summary.summary.undone) {
@@ -494,7 +494,7 @@ void CRenameDlg::RecoverInterruptedRun() {
     journal::JournalFile journalFile;
     const journal::ReadResult read = journalFile.Open(path);
     if (read.status != journal::Status::Ok) {
-        TellUntrusted(path, read.status, read.why);
+        TellUntrusted(path, read.status, read.error.words);
         return;
     }
     const journal::Run& run = read.run;

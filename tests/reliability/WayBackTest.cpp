@@ -611,7 +611,7 @@ TEST_F(WayBackTest, WhileOneWindowAsksWhetherToUndoTheOthersRunIsRefused) {
     EXPECT_EQ(Look(work), before);
     EXPECT_EQ(Look(other), Files({{"b.jpg", "photo b"}}));
     const journal::ReadResult read = journal::ReadJournal(path);
-    ASSERT_EQ(read.status, journal::Status::Ok) << read.why;
+    ASSERT_EQ(read.status, journal::Status::Ok) << read.error.words;
     EXPECT_TRUE(read.run.undone) << "recorded in the journal it took back";
     EXPECT_EQ(read.run.undoneRecord.back, 1u);
     EXPECT_EQ(journal::ListJournals().size(), 1u) << "the refused run left no journal";

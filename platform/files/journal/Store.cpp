@@ -24,32 +24,6 @@ constexpr std::string_view kRunPrefix = "run-";
 constexpr std::string_view kRunSuffix = ".journal";
 constexpr std::size_t kStartDigits = 20;
 
-class Category : public std::error_category {
-public:
-    const char* name() const noexcept override { return "tolvane journal"; }
-    std::string message(int value) const override {
-        switch (static_cast<JournalError>(value)) {
-        case JournalError::Busy:
-            return "another window holds the lock of the runs";
-        case JournalError::NotLocked:
-            return "the lock of the runs is not held";
-        case JournalError::Foreign:
-            return "the journal is not the user's alone";
-        case JournalError::Damaged:
-            return "the journal is damaged";
-        case JournalError::Replaced:
-            return "the journal was replaced since it was read";
-        case JournalError::Ended:
-            return "the run has ended already";
-        case JournalError::Undone:
-            return "the run was taken back already";
-        case JournalError::Failed:
-            return "the journal could not be written before";
-        }
-        return "journal error " + std::to_string(value);
-    }
-};
-
 std::error_code Errno(int err) {
     return std::error_code(err, std::generic_category());
 }
@@ -248,28 +222,44 @@ template <class Visit> std::error_code ForEachName(const std::string& folder, Vi
     return reader.Error();
 }
 
+// What a journal that could not be opened and trusted is to its reader: missing, not the
+// user's alone, or refused by the system.
+Status StatusOf(const Error& error) {
+    if (error.code == JournalError::Foreign) {
+        return Status::Foreign;
+    }
+    return error.code == std::errc::no_such_file_or_directory ||
+                   error.code == std::errc::not_a_directory
+               ? Status::Missing
+               : Status::Unreadable;
+}
+
 // Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
-// and of the file itself; -1 with status and why set when it cannot be trusted or opened.
-UniqueFd OpenChecked(const std::string& path, int flags, Status* pStatus, std::string* pWhy) {
+// and of the file itself; the error (StatusOf tells its status) when it cannot be trusted or
+// opened.
+Expected<UniqueFd> OpenChecked(const std::string& path, int flags) {
     UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
         const int err = errno;
-        *pStatus = err == ENOENT || err == ENOTDIR ? Status::Missing
-                   : err == ELOOP                  ? Status::Foreign
-                                                   : Status::Unreadable;
-        *pWhy = err == ELOOP ? std::string("it is a symbolic link") : Reason(err);
-        return fd;
+        return err == ELOOP ? Error(JournalError::Foreign, "it is a symbolic link")
+                            : Error(Errno(err), Reason(err));
     }
     std::string problem = FolderProblem(FolderOf(path));
     if (problem.empty()) {
         problem = FileProblem(fd.get());
     }
     if (!problem.empty()) {
-        *pStatus = Status::Foreign;
-        *pWhy = problem;
-        return UniqueFd();
+        return Error(JournalError::Foreign, problem);
     }
     return fd;
+}
+
+// A result of a journal that could not be opened and trusted.
+template <class Result> Result Unopened(Error error) {
+    Result result;
+    result.status = StatusOf(error);
+    result.error = std::move(error);
+    return result;
 }
 
 // A journal read through an open file, a record at a time: what Parse and Summarize need, and
@@ -299,7 +289,7 @@ public:
         if (m_err != 0) {
             result = Result();
             result.status = Status::Unreadable;
-            result.why = Reason(m_err);
+            result.error = Error(Errno(m_err), Reason(m_err));
         }
         return result;
     }
@@ -311,27 +301,13 @@ private:
 };
 
 template <class Result, class Read> Result ReadChecked(const std::string& path, Read read) {
-    Result result;
-    const UniqueFd fd = OpenChecked(path, O_RDONLY, &result.status, &result.why);
+    const Expected<UniqueFd> fd = OpenChecked(path, O_RDONLY);
     if (!fd) {
-        return result;
+        return Unopened<Result>(fd.error());
     }
-    FileBytes bytes(fd.get());
+    FileBytes bytes(fd->get());
     return bytes.Checked(read(bytes.size(), bytes.reader()));
 }
-
-} // namespace
-
-const std::error_category& JournalCategory() {
-    static const Category category;
-    return category;
-}
-
-std::error_code make_error_code(JournalError error) {
-    return std::error_code(static_cast<int>(error), JournalCategory());
-}
-
-namespace {
 
 bool g_bEnabled = true;
 
@@ -720,18 +696,17 @@ void JournalFile::Close() {
 ReadResult JournalFile::Open(const std::string& path) {
     Close();
     m_path = path;
-    ReadResult result;
-    UniqueFd fd = OpenChecked(path, O_RDWR, &result.status, &result.why);
+    Expected<UniqueFd> fd = OpenChecked(path, O_RDWR);
     if (!fd) {
-        return result;
+        return Unopened<ReadResult>(fd.error());
     }
-    FileBytes bytes(fd.get());
-    result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
+    FileBytes bytes(fd->get());
+    ReadResult result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     struct stat st;
-    if (result.status != Status::Ok || ::fstat(fd.get(), &st) != 0) {
+    if (result.status != Status::Ok || ::fstat(fd->get(), &st) != 0) {
         return result;
     }
-    m_fd = std::move(fd);
+    m_fd = std::move(*fd);
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_start = result.run.start;
@@ -775,10 +750,10 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
     FileBytes bytes(m_fd.get());
     ReadResult now = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     if (now.status == Status::Unreadable) {
-        return Refuse(Errno(EIO), now.why);
+        return Refuse(Errno(EIO), now.error.words);
     }
     if (now.status != Status::Ok) {
-        return Refuse(JournalError::Damaged, now.why);
+        return Refuse(JournalError::Damaged, now.error.words);
     }
     if (now.run.start != m_start) {
         return Refuse(JournalError::Replaced, "it holds another run than the one read");

@@ -150,7 +150,7 @@ TEST_F(JournalStoreTest, LivesInTheStateHomeOfTheUser) {
 TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     const std::string path = writeRun(1, 300);
     ReadResult result = ReadJournal(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.start.folder, "/photos/1");
     EXPECT_EQ(result.run.start.token, TokenOf(1));
     EXPECT_EQ(result.run.start.total, 300u);
@@ -163,7 +163,7 @@ TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     ASSERT_EQ(result.run.ResultCount(), 300u);
     EXPECT_EQ(result.run.File(299).resultName, "Trip_299.JPG");
     SummaryResult summary = ReadSummary(path);
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.files, 300u);
     EXPECT_EQ(summary.summary.end, End::Complete);
     // The user's alone.
@@ -177,7 +177,7 @@ TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     ASSERT_EQ(journal.Open(path).status, Status::Ok);
     EXPECT_FALSE(journal.AppendUndone(290, 10)) << journal.LastError().words;
     result = ReadJournal(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_TRUE(result.run.undone);
     EXPECT_EQ(result.run.undoneRecord.back, 290u);
     EXPECT_EQ(result.run.undoneRecord.failed, 10u);
@@ -197,7 +197,7 @@ TEST_F(JournalStoreTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
     Batch batch = BatchOf(files);
     ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
     ReadResult result = ReadJournal(writer.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     ExpectFiles(result.run, files);
     EXPECT_EQ(result.run.end, End::None);
 }
@@ -217,7 +217,7 @@ TEST_F(JournalStoreTest, ANewRunTakesItsNameOnlyWithItsFirstBatchAndLeavesTheOth
     EXPECT_EQ(listed(), (std::vector<std::string>{RunFileName(start.startNs, start.token),
                                                   RunFileName(1700000000000000001, TokenOf(1))}));
     ReadResult result = ReadJournal(second.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.start.folder, "/second");
     EXPECT_EQ(result.run.end, End::None);
     EXPECT_EQ(ReadWhole(first), before);
@@ -248,7 +248,7 @@ TEST_F(JournalStoreTest, CutAtEveryByteOfItsLastRecord) {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
         WriteWhole(path, before + last.substr(0, cut));
         ReadResult result = ReadJournal(path);
-        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
         EXPECT_EQ(result.run.size(), 6u);
         EXPECT_EQ(result.run.ResultCount(), 3u);
         EXPECT_EQ(result.run.tailCut, cut != 0);
@@ -263,7 +263,7 @@ TEST_F(JournalStoreTest, GarbageIsReportedAsDamagedAndCanBePutAside) {
         WriteWhole(path, bytes);
         ReadResult result = ReadJournal(path);
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_FALSE(result.error.words.empty());
         EXPECT_EQ(ReadSummary(path).status, Status::Damaged);
     }
     // Put aside twice under the same name: neither is lost, and neither is listed.
@@ -275,7 +275,9 @@ TEST_F(JournalStoreTest, GarbageIsReportedAsDamagedAndCanBePutAside) {
     EXPECT_EQ(aside, path + ".damaged-2");
     EXPECT_EQ(ReadWhole(path + ".damaged"), EncodeHeader());
     EXPECT_EQ(ReadWhole(path + ".damaged-2"), "again");
-    EXPECT_EQ(ReadJournal(path).status, Status::Missing);
+    const ReadResult missing = ReadJournal(path);
+    EXPECT_EQ(missing.status, Status::Missing);
+    EXPECT_EQ(missing.error.code, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(listed().empty());
 }
 
@@ -290,7 +292,7 @@ TEST_F(JournalStoreTest, TheSummaryOfAFileReadsNoName) {
     WriteWhole(path, bytes);
     EXPECT_EQ(ReadJournal(path).status, Status::Damaged);
     SummaryResult summary = ReadSummary(path);
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.files, 10u);
     EXPECT_EQ(summary.summary.end, End::Complete);
 }
@@ -335,8 +337,9 @@ TEST_F(JournalStoreTest, AJournalOthersCouldTouchIsNotTrusted) {
             continue;
         }
         ReadResult result = ReadJournal(path);
-        EXPECT_EQ(result.status, Status::Foreign) << result.why;
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_EQ(result.status, Status::Foreign) << result.error.words;
+        EXPECT_EQ(result.error.code, JournalError::Foreign);
+        EXPECT_FALSE(result.error.words.empty());
         EXPECT_EQ(ReadSummary(path).status, Status::Foreign);
         JournalFile openedAfter;
         EXPECT_EQ(openedAfter.Open(path).status, Status::Foreign);
@@ -426,7 +429,7 @@ TEST_F(JournalStoreTest, TheWriterTakesOnlyWhatTheStartAllows) {
     // None of the refusals failed the journal.
     ASSERT_FALSE(writer.WriteEnd(End::Complete, 2));
     ReadResult result = ReadJournal(writer.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.size(), 2u);
     EXPECT_EQ(result.run.ResultCount(), 2u);
 }
@@ -463,7 +466,7 @@ TEST_F(JournalStoreTest, AJournalFarLargerThanItsCountIsRefusedWithoutItsSizeInM
         const long before = PeakKilobytes();
         ReadResult result = ReadJournal(path);
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_EQ(result.why, c.why);
+        EXPECT_EQ(result.error.words, c.why);
         EXPECT_EQ(ReadSummary(path).status, Status::Damaged);
         JournalFile journal;
         EXPECT_EQ(journal.Open(path).status, Status::Damaged);
@@ -680,7 +683,7 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
         EXPECT_EQ(batch.IsInParts(), c.nFilesPerPart != 0);
         if (bCut && c.bStopInBatch) {
             ReadResult cut = ReadJournal(writer.Path());
-            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            ASSERT_EQ(cut.status, Status::Ok) << cut.error.words;
             EXPECT_TRUE(cut.run.tailCut);
             EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst));
             JournalFile journal;
@@ -699,7 +702,7 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
             [&](Results& r) { return writer.WriteResultsPart(r); });
         if (bCut) {
             ReadResult cut = ReadJournal(writer.Path());
-            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            ASSERT_EQ(cut.status, Status::Ok) << cut.error.words;
             EXPECT_TRUE(cut.run.tailCut);
             EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst + nSecond));
             EXPECT_EQ(cut.run.ResultCount(), static_cast<std::uint32_t>(nFirst));
@@ -711,7 +714,7 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
         EXPECT_EQ(ReadWhole(writer.Path()), withBatch + ResultsRecord(nFirst, renamed) +
                                                 EncodeEnd(End::Complete, nFirst + nSecond));
         ReadResult result = ReadJournal(writer.Path());
-        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
         EXPECT_FALSE(result.run.tailCut);
         EXPECT_EQ(result.run.ResultCount(), static_cast<std::uint32_t>(nFirst + nSecond));
         ::unlink(writer.Path().c_str());
@@ -752,11 +755,11 @@ TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
         WriteWhole(path, good + cut.substr(0, n));
         JournalFile journal;
         ReadResult before = journal.Open(path);
-        ASSERT_EQ(before.status, Status::Ok) << before.why;
+        ASSERT_EQ(before.status, Status::Ok) << before.error.words;
         EXPECT_TRUE(before.run.tailCut);
         ASSERT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.LastError().words;
         ReadResult after = ReadJournal(path);
-        ASSERT_EQ(after.status, Status::Ok) << after.why;
+        ASSERT_EQ(after.status, Status::Ok) << after.error.words;
         EXPECT_FALSE(after.run.tailCut);
         EXPECT_EQ(after.run.end, End::CutShort);
         EXPECT_EQ(after.run.size(), 3u);
@@ -816,7 +819,7 @@ TEST_F(JournalStoreTest, WhatIsWrongWithAJournalIsSaidInPlainWords) {
         if (words.find("{folder}") != std::string::npos) {
             words.replace(words.find("{folder}"), 8, folder);
         }
-        EXPECT_EQ(ReadJournal(path).why, words);
+        EXPECT_EQ(ReadJournal(path).error.words, words);
         c.undo();
         ASSERT_EQ(ReadJournal(path).status, Status::Ok);
     }
