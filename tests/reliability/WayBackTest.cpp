@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -63,16 +62,7 @@ std::string ReadWhole(const std::string& path) {
 // Every entry of the folder but "." and "..": files with content and links, folders as "<dir>".
 Folder Look(const std::string& folder) {
     Folder entries;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        ADD_FAILURE() << "cannot read " << folder;
-        return entries;
-    }
-    while (const dirent* pEntry = readdir(pDir)) {
-        const std::string name = pEntry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    for (const std::string& name : tolvane::test::NamesIn(folder)) {
         struct stat st;
         if (lstat((folder + "/" + name).c_str(), &st) != 0) {
             continue;
@@ -80,7 +70,6 @@ Folder Look(const std::string& folder) {
         entries[name] = S_ISREG(st.st_mode) ? Entry{ReadWhole(folder + "/" + name), st.st_nlink}
                                             : Entry{"<not a file>", st.st_nlink};
     }
-    closedir(pDir);
     return entries;
 }
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -25,6 +24,7 @@ using namespace tolvane::journal;
 using namespace tolvane::journal::test;
 using tolvane::FileIdentity;
 using tolvane::IdentityRule;
+using tolvane::test::NamesIn;
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
@@ -45,25 +45,6 @@ void WriteWhole(const std::string& path, const std::string& bytes, mode_t mode =
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::fchmod(fd, mode);
     ::close(fd);
-}
-
-// The names in a folder but "." and "..", sorted.
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        ADD_FAILURE() << "cannot read " << folder;
-        return names;
-    }
-    while (const dirent* pEntry = readdir(pDir)) {
-        const std::string name = pEntry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    closedir(pDir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The most memory the process has held so far, in kilobytes.
