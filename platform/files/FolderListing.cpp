@@ -228,11 +228,12 @@ std::error_code FolderListing::Open(const CString& strFolder,
     Close();
     // The descriptor is kept: the run renames relative to it, so that a folder renamed or
     // replaced during the run cannot send files elsewhere.
-    std::error_code error;
-    UniqueFd fd(OpenFolder(strFolder.GetString(), error));
-    if (!fd) {
-        return error;
+    Expected<UniqueFd> opened = OpenFolder(strFolder.GetString());
+    if (!opened) {
+        return opened.error().code;
     }
+    UniqueFd fd = std::move(*opened);
+    std::error_code error;
     PageArray<char> names;
     size_t nCount = 0;
     bool bTooLarge = false;
@@ -273,14 +274,14 @@ std::error_code FolderListing::Open(const CString& strFolder,
 
 std::error_code FolderListing::ForEachEntry(const CString& strFolder,
                                             const std::function<void(const FolderEntry&)>& visit) {
-    std::error_code error;
-    const UniqueFd fd(OpenFolder(strFolder.GetString(), error));
+    const Expected<UniqueFd> fd = OpenFolder(strFolder.GetString());
     if (!fd) {
-        return error;
+        return fd.error().code;
     }
+    std::error_code error;
     // One entry, its name's buffer reused from entry to entry.
     FolderEntry entry{CString(), 0};
-    error = ReadEntries(fd.get(),
+    error = ReadEntries(fd->get(),
                         [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
                             entry.cFileName.str().assign(pszName);
                             entry.dwFileAttributes = attributes;

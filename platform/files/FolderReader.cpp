@@ -1,7 +1,5 @@
 #include "platform/files/FolderReader.h"
 
-#include "platform/files/UniqueFd.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,9 +38,11 @@ DWORD TypeAttributes(int dirFd, const dirent* pEntry) {
 
 } // namespace
 
-int OpenFolder(const char* pszPath, std::error_code& error) {
-    const int fd = ::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    error = fd >= 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+Expected<UniqueFd> OpenFolder(const char* pszPath) {
+    UniqueFd fd(::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return Error(std::error_code(errno, std::generic_category()));
+    }
     return fd;
 }
 

@@ -18,7 +18,14 @@ std::error_code LastError() {
 
 } // namespace
 
-OpenedFolder::OpenedFolder(const std::string& path) : m_fd(OpenFolder(path.c_str(), m_err)) {}
+OpenedFolder::OpenedFolder(const std::string& path) {
+    Expected<UniqueFd> opened = OpenFolder(path.c_str());
+    if (opened) {
+        m_fd = std::move(*opened);
+    } else {
+        m_err = opened.error().code;
+    }
+}
 
 void OpenedFolder::Close() {
     m_fd.reset();

@@ -22,9 +22,8 @@ public:
     void Close();
 
 private:
-    // The error first: the descriptor's opening sets it.
-    std::error_code m_err;
     UniqueFd m_fd;
+    std::error_code m_err;
 };
 
 // The absolute path of the open folder as the system knows it now. Fails when the system cannot

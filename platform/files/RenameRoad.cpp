@@ -258,11 +258,13 @@ void RenameRoad::Serve(RoadRun run) {
 }
 
 RenameRoad RenameRoad::OnFolder(const CString& strFolder) {
-    std::error_code error;
-    UniqueFd folder(OpenFolder(strFolder.GetString(), error));
-    RenameRoad road = MakeRenameRoad(folder.get());
-    road.m_ownedFolder = std::move(folder);
-    road.m_openError = error;
+    Expected<UniqueFd> folder = OpenFolder(strFolder.GetString());
+    RenameRoad road = MakeRenameRoad(folder ? folder->get() : -1);
+    if (folder) {
+        road.m_ownedFolder = std::move(*folder);
+    } else {
+        road.m_openError = folder.error().code;
+    }
     return road;
 }
 

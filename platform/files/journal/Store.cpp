@@ -210,14 +210,14 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
 // Calls visit with every name in the state folder, through the one folder reader, and the
 // folder open for calls relative to it. An error when the folder is there but cannot be read.
 template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
-    std::error_code opened;
-    const UniqueFd fd(OpenFolder(folder.c_str(), opened));
+    const Expected<UniqueFd> fd = OpenFolder(folder.c_str());
     if (!fd) {
+        const std::error_code opened = fd.error().code;
         return opened == std::errc::no_such_file_or_directory ? std::error_code() : opened;
     }
-    FolderReader reader(fd.get());
+    FolderReader reader(fd->get());
     while (const char* pszName = reader.Next()) {
-        visit(fd.get(), pszName);
+        visit(fd->get(), pszName);
     }
     return reader.Error();
 }
