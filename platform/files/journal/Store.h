@@ -72,7 +72,7 @@ std::error_code PruneJournals(std::string_view keepName = {}, const KeepLimits& 
 
 // Reads and checks the journal at path: its owner and mode and its folder's (Foreign when
 // others could have touched it, or it is a symbolic link), then the records, one at a time
-// (Damaged, with why, as Parse says; a journal larger than its start record allows is refused
+// (Damaged, with its words, as Parse says; a journal larger than its start record allows is refused
 // before the rest is read). Missing when there is none; Unreadable when the system refuses.
 ReadResult ReadJournal(const std::string& path);
 
