@@ -143,7 +143,7 @@ std::optional<bool> JournaledPass::CanUndo() const {
 void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
                                  FolderCase folderCase) {
     if (!run.Lock().IsHeld()) {
-        GiveUpJournal(run.Lock().Why());
+        GiveUpJournal(run.Lock().LastError().words);
         return;
     }
     journal::Start start;
@@ -162,7 +162,7 @@ void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
     start.token = run.Token();
     start.folderCase = RecordOf(folderCase);
     if (m_writer.Begin(start, run.Lock())) {
-        GiveUpJournal(m_writer.Why());
+        GiveUpJournal(m_writer.LastError().words);
         return;
     }
     m_bJournal = true;
@@ -231,7 +231,7 @@ void JournaledPass::WriteAhead() {
         // A large batch goes to disk as it is made, once the journal has its name.
         if (m_batch.GatheredBytes() >= kRecordPartBytes && m_writer.IsWriting() &&
             m_writer.WriteBatchPart(m_batch)) {
-            GiveUpJournal(m_writer.Why());
+            GiveUpJournal(m_writer.LastError().words);
             return;
         }
     }
@@ -240,7 +240,7 @@ void JournaledPass::WriteAhead() {
     }
     const std::uint32_t first = m_writer.FilesWritten();
     if (m_writer.WriteBatch(m_batch)) {
-        GiveUpJournal(m_writer.Why());
+        GiveUpJournal(m_writer.LastError().words);
         return;
     }
     m_bWrote = true;
@@ -265,13 +265,13 @@ void JournaledPass::AddResult(journal::Outcome outcome, std::string_view name) {
     }
     // The results of a large batch go to disk as they are made.
     if (m_results.GatheredBytes() >= kRecordPartBytes && m_writer.WriteResultsPart(m_results)) {
-        GiveUpJournal(m_writer.Why());
+        GiveUpJournal(m_writer.LastError().words);
     }
 }
 
 void JournaledPass::WriteResults() {
     if (m_bJournal && !m_results.empty() && m_writer.WriteResults(m_results)) {
-        GiveUpJournal(m_writer.Why());
+        GiveUpJournal(m_writer.LastError().words);
     }
     m_results.clear(m_writer.FilesWritten());
 }
@@ -354,7 +354,7 @@ void JournaledPass::End(journal::End how) {
             m_writer.Discard();
             m_bWrote = false;
         } else if (m_writer.WriteEnd(how, m_nAttempted)) {
-            GiveUpJournal(m_writer.Why());
+            GiveUpJournal(m_writer.LastError().words);
         }
     }
     if (m_nChanged != 0) {

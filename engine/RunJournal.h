@@ -42,7 +42,7 @@ public:
     const std::string& Token() const { return m_token; }
     const journal::RunLock& Lock() const { return m_lock; }
     // Another window of this process or another holds the lock: the run must not start.
-    bool IsBusy() const { return m_lock.Error() == journal::JournalError::Busy; }
+    bool IsBusy() const { return m_lock.LastError().code == journal::JournalError::Busy; }
     const std::vector<std::string>& JournaledTokens() const { return m_journaledTokens; }
 
 private:

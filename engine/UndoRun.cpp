@@ -375,7 +375,7 @@ FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
         const bool bOk = summary.status == journal::Status::Ok;
         if (!bOk && search.bLookPastUntrusted) {
             if (pHost) {
-                TellUntrusted(*pHost, entry.path, summary.status, summary.why);
+                TellUntrusted(*pHost, entry.path, summary.status, summary.error.words);
             }
             continue;
         }
@@ -397,7 +397,7 @@ bool OpenTrusted(RunHost& host, const std::string& path, journal::JournalFile& j
                  journal::ReadResult* pRead) {
     *pRead = journalFile.Open(path);
     if (pRead->status != journal::Status::Ok) {
-        TellUntrusted(host, path, pRead->status, pRead->why);
+        TellUntrusted(host, path, pRead->status, pRead->error.words);
         return false;
     }
     return true;
@@ -412,7 +412,7 @@ void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& jou
                                  static_cast<std::uint32_t>(outcome.left.size()))) {
         // The files are back all the same; without the record Undo would be offered again,
         // and would find nothing left to do but what failed.
-        outcome.left.push_back("(" + journalFile.Why() + ")");
+        outcome.left.push_back("(" + journalFile.LastError().words + ")");
     }
     host.Tell(OutcomeText(outcome, survey.run().start.folder));
 }
@@ -428,7 +428,7 @@ void UndoNewest(RunHost& host) {
         host.Tell(kAllUndoneText);
         return;
     case Found::Untrusted:
-        TellUntrusted(host, found.path, found.summary.status, found.summary.why);
+        TellUntrusted(host, found.path, found.summary.status, found.summary.error.words);
         return;
     case Found::Journal:
         break;
@@ -471,7 +471,7 @@ void UndoLastRun(RunHost& host) {
     // From the survey, before the question, to the last record. A state folder that cannot be
     // had holds no journal to take back; the look below says so.
     journal::RunLock lock;
-    if (lock.Error() == journal::JournalError::Busy) {
+    if (lock.LastError().code == journal::JournalError::Busy) {
         host.Tell(kBusyText);
         return;
     }

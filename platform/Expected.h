@@ -56,6 +56,12 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
+    // The value, or fallback where there is none.
+    T value_or(T fallback) const& { return has_value() ? std::get<0>(m_state) : fallback; }
+    T value_or(T fallback) && {
+        return has_value() ? std::move(std::get<0>(m_state)) : std::move(fallback);
+    }
+
     const Error& error() const {
         assert(!has_value());
         return std::get<1>(m_state);

@@ -217,10 +217,7 @@ FolderListing::~FolderListing() {
 }
 
 void FolderListing::Close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     // Given back, not only emptied: a listing of a million names holds tens of megabytes.
     m_names.Release();
     m_order.Release();
@@ -231,38 +228,39 @@ std::error_code FolderListing::Open(const CString& strFolder,
     Close();
     // The descriptor is kept: the run renames relative to it, so that a folder renamed or
     // replaced during the run cannot send files elsewhere.
-    std::error_code error;
-    int fd = OpenFolder(strFolder.GetString(), error);
-    if (fd < 0) {
-        return error;
+    Expected<UniqueFd> opened = OpenFolder(strFolder.GetString());
+    if (!opened) {
+        return opened.error().code;
     }
+    UniqueFd fd = std::move(*opened);
+    std::error_code error;
     PageArray<char> names;
     size_t nCount = 0;
     bool bTooLarge = false;
-    error = ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
-        const size_t nLength = std::strlen(pszName);
-        // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
-        if (names.size() + kEntryHead + nLength + 1 > UINT32_MAX) {
-            bTooLarge = true;
-            return;
-        }
-        static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                       FILE_ATTRIBUTE_NORMAL) <= 0xFF,
-                      "the attributes of an entry fit in the byte before its name");
-        char head[kEntryHead];
-        std::memcpy(head, &nInode, sizeof nInode);
-        head[sizeof nInode] = static_cast<char>(attributes);
-        names.Append(head, kEntryHead);
-        names.Append(pszName, nLength + 1);
-        if (++nCount % kEntriesPerCall == 0 && whileReading) {
-            whileReading();
-        }
-    });
+    error = ReadEntries(
+        fd.get(), [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+            const size_t nLength = std::strlen(pszName);
+            // Positions in the block are 32-bit: 4 GiB of names, some 16 million long ones.
+            if (names.size() + kEntryHead + nLength + 1 > UINT32_MAX) {
+                bTooLarge = true;
+                return;
+            }
+            static_assert((FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL) <= 0xFF,
+                          "the attributes of an entry fit in the byte before its name");
+            char head[kEntryHead];
+            std::memcpy(head, &nInode, sizeof nInode);
+            head[sizeof nInode] = static_cast<char>(attributes);
+            names.Append(head, kEntryHead);
+            names.Append(pszName, nLength + 1);
+            if (++nCount % kEntriesPerCall == 0 && whileReading) {
+                whileReading();
+            }
+        });
     if (bTooLarge && !error) {
         error = std::make_error_code(std::errc::value_too_large);
     }
     if (error) {
-        ::close(fd);
         return error;
     }
     if (whileReading) {
@@ -270,26 +268,26 @@ std::error_code FolderListing::Open(const CString& strFolder,
     }
     m_order = SortNaturally(names, kEntryHead, nCount, whileReading);
     m_names = std::move(names);
-    m_fd = fd;
+    m_fd = std::move(fd);
     return {};
 }
 
 std::error_code FolderListing::ForEachEntry(const CString& strFolder,
                                             const std::function<void(const FolderEntry&)>& visit) {
-    std::error_code error;
-    int fd = OpenFolder(strFolder.GetString(), error);
-    if (fd < 0) {
-        return error;
+    const Expected<UniqueFd> fd = OpenFolder(strFolder.GetString());
+    if (!fd) {
+        return fd.error().code;
     }
+    std::error_code error;
     // One entry, its name's buffer reused from entry to entry.
     FolderEntry entry{CString(), 0};
-    error = ReadEntries(fd, [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
-        entry.cFileName.str().assign(pszName);
-        entry.dwFileAttributes = attributes;
-        entry.nInode = nInode;
-        visit(entry);
-    });
-    ::close(fd);
+    error = ReadEntries(fd->get(),
+                        [&](const char* pszName, DWORD attributes, unsigned long long nInode) {
+                            entry.cFileName.str().assign(pszName);
+                            entry.dwFileAttributes = attributes;
+                            entry.nInode = nInode;
+                            visit(entry);
+                        });
     return error;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 #include "platform/files/PageArray.h"
+#include "platform/files/UniqueFd.h"
 #include "platform/text/NaturalOrder.h"
 #include "platform/text/String.h"
 
@@ -65,8 +66,8 @@ public:
     static std::error_code ForEachEntry(const CString& strFolder,
                                         const std::function<void(const FolderEntry&)>& visit);
 
-    bool IsOpen() const { return m_fd >= 0; }
-    int GetDirFd() const { return m_fd; }
+    bool IsOpen() const { return m_fd.valid(); }
+    int GetDirFd() const { return m_fd.get(); }
     int GetCount() const { return static_cast<int>(m_order.size()); }
     // The name of an entry as the listing holds it (a zero byte follows it): no copy, valid
     // until the listing is closed or opened again.
@@ -90,7 +91,7 @@ public:
     }
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     // Every entry as its inode number (8 bytes), its attributes (one byte), its name and a zero
     // byte, one after the other in the order the file system handed them out: the names of the
     // whole folder in one block, not one allocation each.

@@ -38,26 +38,28 @@ DWORD TypeAttributes(int dirFd, const dirent* pEntry) {
 
 } // namespace
 
-int OpenFolder(const char* pszPath, std::error_code& error) {
-    const int fd = ::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    error = fd >= 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+Expected<UniqueFd> OpenFolder(const char* pszPath) {
+    UniqueFd fd(::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return Error(std::error_code(errno, std::generic_category()));
+    }
     return fd;
 }
 
 FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
     // fdopendir takes over the descriptor it is given, hence a duplicate; the duplicate shares
     // the position of dirFd, which an earlier read may have left at the end, hence the rewind.
-    int readFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (readFd < 0) {
+    UniqueFd readFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (!readFd) {
         m_error = {errno, std::generic_category()};
         return;
     }
-    m_pDir = ::fdopendir(readFd);
+    m_pDir = ::fdopendir(readFd.get());
     if (!m_pDir) {
         m_error = {errno, std::generic_category()};
-        ::close(readFd);
         return;
     }
+    readFd.release(); // the stream closes it now
     ::rewinddir(m_pDir);
 }
 

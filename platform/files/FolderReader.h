@@ -4,7 +4,9 @@
 // what it points to.
 #pragma once
 
+#include "platform/Expected.h"
 #include "platform/Types.h"
+#include "platform/files/UniqueFd.h"
 
 #include <dirent.h>
 #include <system_error>
@@ -12,9 +14,9 @@
 namespace tolvane {
 
 // Opens a folder (a path with or without its trailing "/"; the empty text is the current
-// folder) for reading its entries and for calls relative to it; -1, with the reason in error,
-// when it cannot be opened.
-int OpenFolder(const char* pszPath, std::error_code& error);
+// folder) for reading its entries and for calls relative to it; what the system said when it
+// cannot be opened.
+Expected<UniqueFd> OpenFolder(const char* pszPath);
 
 class FolderReader {
 public:

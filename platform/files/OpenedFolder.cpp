@@ -16,33 +16,19 @@ std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
-// Closes a descriptor when the scope ends.
-class Closing {
-public:
-    explicit Closing(int fd) : m_fd(fd) {}
-    ~Closing() { ::close(m_fd); }
-    Closing(const Closing&) = delete;
-    Closing& operator=(const Closing&) = delete;
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 OpenedFolder::OpenedFolder(const std::string& path) {
-    m_fd = OpenFolder(path.c_str(), m_err);
-}
-
-OpenedFolder::~OpenedFolder() {
-    Close();
+    Expected<UniqueFd> opened = OpenFolder(path.c_str());
+    if (opened) {
+        m_fd = std::move(*opened);
+    } else {
+        m_err = opened.error().code;
+    }
 }
 
 void OpenedFolder::Close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
 }
 
 std::error_code PathOfOpenFolder(int dirFd, std::string* pPath) {
@@ -80,11 +66,12 @@ std::error_code RemoveEntry(int dirFd, const std::string& name) {
 std::error_code ReadSmallFile(int dirFd, const std::string& name, size_t nLimit,
                               std::string* pContent) {
     pContent->clear();
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd file(
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
         return LastError();
     }
-    Closing closing(fd);
+    const int fd = file.get();
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         return LastError();

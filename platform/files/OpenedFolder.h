@@ -2,6 +2,8 @@
 // the open folder stays in that folder whatever happens to its path meanwhile.
 #pragma once
 
+#include "platform/files/UniqueFd.h"
+
 #include <cstddef>
 #include <string>
 #include <system_error>
@@ -12,18 +14,15 @@ namespace tolvane {
 class OpenedFolder {
 public:
     explicit OpenedFolder(const std::string& path);
-    ~OpenedFolder();
-    OpenedFolder(const OpenedFolder&) = delete;
-    OpenedFolder& operator=(const OpenedFolder&) = delete;
 
     // The descriptor for calls relative to the folder; -1 when it could not be opened (error()
     // then says why) or after Close().
-    int fd() const { return m_fd; }
+    int fd() const { return m_fd.get(); }
     std::error_code error() const { return m_err; }
     void Close();
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::error_code m_err;
 };
 

@@ -164,10 +164,10 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, cons
         return {std::make_error_code(std::errc::resource_unavailable_try_again), {}};
     }
     const int fd = steps.fd();
-    int reservation = -1;
+    UniqueFd reservation;
     std::error_code error = steps.Run(RenameStep::Reserve, to, [&] {
-        reservation = ::openat(fd, to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        return reservation >= 0 ? 0 : -1;
+        reservation.reset(::openat(fd, to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        return reservation ? 0 : -1;
     });
     if (error) {
         return {error, {}};
@@ -176,12 +176,12 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, cons
     // run's token. On a full file system the line may not fit; the rename needs no room, so it
     // goes on without it.
     const std::string content = MakeReservationContent(token);
-    while (::write(reservation, content.data(), content.size()) < 0 && errno == EINTR) {
+    while (::write(reservation.get(), content.data(), content.size()) < 0 && errno == EINTR) {
     }
     struct stat made;
-    const bool bKnown = ::fstat(reservation, &made) == 0;
+    const bool bKnown = ::fstat(reservation.get(), &made) == 0;
     error = LastError();
-    ::close(reservation);
+    reservation.reset();
     const Leftover leftThere{LeftBehind::Reservation, to, {}};
     if (!bKnown) {
         return {error, leftThere}; // not known for ours, so not ours to remove
@@ -258,26 +258,23 @@ void RenameRoad::Serve(RoadRun run) {
 }
 
 RenameRoad RenameRoad::OnFolder(const CString& strFolder) {
-    std::error_code error;
-    const int fd = OpenFolder(strFolder.GetString(), error);
-    RenameRoad road = MakeRenameRoad(fd);
-    road.m_bOwnsFolder = fd >= 0;
-    road.m_openError = error;
+    Expected<UniqueFd> folder = OpenFolder(strFolder.GetString());
+    RenameRoad road = MakeRenameRoad(folder ? folder->get() : -1);
+    if (folder) {
+        road.m_ownedFolder = std::move(*folder);
+    } else {
+        road.m_openError = folder.error().code;
+    }
     return road;
 }
 
-RenameRoad::~RenameRoad() {
-    if (m_bOwnsFolder) {
-        ::close(m_fd);
-    }
-}
+RenameRoad::~RenameRoad() = default;
 
 RenameRoad::RenameRoad(RenameRoad&& other) noexcept
-    : m_fd(other.m_fd), m_bOwnsFolder(other.m_bOwnsFolder), m_openError(other.m_openError),
-      m_kind(other.m_kind), m_hook(std::move(other.m_hook)), m_done(std::move(other.m_done)),
-      m_token(std::move(other.m_token)), m_case(other.m_case), m_nTemporary(other.m_nTemporary) {
-    other.m_bOwnsFolder = false;
-}
+    : m_fd(other.m_fd), m_ownedFolder(std::move(other.m_ownedFolder)),
+      m_openError(other.m_openError), m_kind(other.m_kind), m_hook(std::move(other.m_hook)),
+      m_done(std::move(other.m_done)), m_token(std::move(other.m_token)), m_case(other.m_case),
+      m_nTemporary(other.m_nTemporary) {}
 
 std::error_code RenameRoad::OpenError() const {
     if (m_fd >= 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/files/RenameFolder.h"
+#include "platform/files/UniqueFd.h"
 #include "platform/text/String.h"
 
 #include <functional>
@@ -92,7 +93,7 @@ private:
     void Serve(RoadRun run);
 
     int m_fd;
-    bool m_bOwnsFolder = false;
+    UniqueFd m_ownedFolder; // the folder OnFolder opened, closed with the road
     std::error_code m_openError;
     RoadKind m_kind;
     RenameStepHook m_hook;

@@ -1,5 +1,6 @@
 #include "platform/files/SettingsKey.h"
 
+#include "platform/files/UniqueFd.h"
 #include "platform/files/UserHomes.h"
 
 #include <QByteArray>
@@ -38,32 +39,21 @@ public:
     explicit FreshName(const QString& strTarget) : m_strPath(strTarget) {
         static std::atomic<long> s_nStamp{0};
         QByteArray target = QFile::encodeName(QFileInfo(strTarget).absoluteFilePath());
-        int source = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
-        if (source < 0 && errno != ENOENT) {
+        const UniqueFd source(::open(target.constData(), O_RDONLY | O_CLOEXEC));
+        if (!source && errno != ENOENT) {
             return; // Qt reads it by its name and reports what is wrong
         }
-        int copy = ::memfd_create("tolvane-settings", MFD_CLOEXEC);
-        bool bOk = copy >= 0 && (source < 0 || CopyAll(source, copy));
+        UniqueFd copy(::memfd_create("tolvane-settings", MFD_CLOEXEC));
+        bool bOk = copy && (!source || CopyAll(source.get(), copy.get()));
         // Seconds since 1970 that count up per reading: older than any real file, never the
         // same twice in this process.
         const timespec stamp[2] = {{0, UTIME_OMIT}, {++s_nStamp, 0}};
-        bOk = bOk && ::futimens(copy, stamp) == 0;
-        if (source >= 0) {
-            ::close(source);
-        }
+        bOk = bOk && ::futimens(copy.get(), stamp) == 0;
         if (!bOk) {
-            if (copy >= 0) {
-                ::close(copy);
-            }
             return;
         }
-        m_copy = copy;
-        m_strPath = QStringLiteral("/proc/self/fd/%1").arg(copy);
-    }
-    ~FreshName() {
-        if (m_copy >= 0) {
-            ::close(m_copy);
-        }
+        m_strPath = QStringLiteral("/proc/self/fd/%1").arg(copy.get());
+        m_copy = std::move(copy);
     }
     FreshName(const FreshName&) = delete;
     FreshName& operator=(const FreshName&) = delete;
@@ -93,7 +83,7 @@ private:
         }
     }
     QString m_strPath;
-    int m_copy = -1;
+    UniqueFd m_copy;
 };
 
 } // namespace tolvane::store

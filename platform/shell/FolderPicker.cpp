@@ -157,13 +157,12 @@ CString PathOfParts(const std::vector<std::string>& parts, size_t nCount) {
 // shows them. A link to a folder counts as a folder. Empty when the folder cannot be read.
 std::vector<CString> ReadSubfolders(const CString& strFolder, bool bHidden) {
     std::vector<CString> names;
-    std::error_code error;
-    const int fd = tolvane::OpenFolder(strFolder.GetString(), error);
-    if (fd < 0) {
+    const tolvane::Expected<tolvane::UniqueFd> fd = tolvane::OpenFolder(strFolder.GetString());
+    if (!fd) {
         return names;
     }
     {
-        tolvane::FolderReader reader(fd);
+        tolvane::FolderReader reader(fd->get());
         while (const char* name = reader.Next()) {
             if (tolvane::IsDotName(name) || (!bHidden && name[0] == '.')) {
                 continue;
@@ -173,7 +172,6 @@ std::vector<CString> ReadSubfolders(const CString& strFolder, bool bHidden) {
             }
         }
     }
-    ::close(fd);
     std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
         return tolvane::text::NaturalCompareNoCase(a, b) < 0;
     });

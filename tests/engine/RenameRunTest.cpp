@@ -1293,7 +1293,7 @@ TEST_F(RenameRunTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
 
         const tolvane::journal::ReadResult written =
             tolvane::journal::ReadJournal(m_home.journalFile());
-        ASSERT_EQ(written.status, tolvane::journal::Status::Ok) << written.why;
+        ASSERT_EQ(written.status, tolvane::journal::Status::Ok) << written.error.words;
         EXPECT_EQ(written.run.end, c.end);
         EXPECT_EQ(written.run.attempted, static_cast<std::uint32_t>(nRenamed));
 

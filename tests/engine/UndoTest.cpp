@@ -172,7 +172,7 @@ TEST_F(UndoTest, UndoAfterACompleteRunPutsEveryFileBackAndIsNotOfferedTwice) {
     ASSERT_NE(work.contents(), before);
     EXPECT_EQ(ContentsOnly(work.contents()), ContentsOnly(before));
     journal::ReadResult written = journal::ReadJournal(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.error.words;
     EXPECT_EQ(written.run.size(), 1000u);
     EXPECT_EQ(written.run.end, journal::End::Complete);
     EXPECT_TRUE(UndoOffered());
@@ -217,7 +217,7 @@ TEST_F(UndoTest, UndoAfterAnAbortedRunTakesBackWhatWasRenamed) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "Aborted!");
     journal::ReadResult written = journal::ReadJournal(home.journalFile());
-    ASSERT_EQ(written.status, journal::Status::Ok) << written.why;
+    ASSERT_EQ(written.status, journal::Status::Ok) << written.error.words;
     EXPECT_EQ(written.run.end, journal::End::Aborted);
     const Contents after = work.contents();
     int nRenamed = 0;
@@ -390,8 +390,8 @@ protected:
             // A writer that goes without its end leaves the journal as a killed run does.
             journal::RunLock lock;
             journal::Writer writer;
-            ASSERT_FALSE(writer.Begin(start, lock)) << writer.Why();
-            ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+            ASSERT_FALSE(writer.Begin(start, lock)) << writer.LastError().words;
+            ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
         }
         // Renamed: 1, 2, 3. In between: 4. Two names: 5. Not reached: 6, 7, 8.
         for (int i = 1; i <= 3; ++i) {

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     };
     const ReadResult read = Parse(size, readAt);
-    Check(read.status == inMemory.status && read.why == inMemory.why &&
+    Check(read.status == inMemory.status && read.error.words == inMemory.error.words &&
               read.run.size() == inMemory.run.size() && read.run.tailCut == inMemory.run.tailCut &&
               read.wholeBytes == inMemory.wholeBytes,
           "reading in memory and through ReadAt agree");
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Summarize(bytes).status == summary.status,
           "summaries in memory and through ReadAt agree");
     if (inMemory.status != Status::Ok) {
-        Check(!inMemory.why.empty() && inMemory.run.empty(), "damage says why and holds no file");
+        Check(!inMemory.error.words.empty() && inMemory.run.empty(),
+              "damage says why and holds no file");
         return 0;
     }
     const Run& run = inMemory.run;

@@ -80,19 +80,9 @@ std::string ReadWhole(const std::string& path) {
     return ss.str();
 }
 
+// The names in a folder, none where there is no folder.
 std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return names;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (!tolvane::IsDotName(pEntry->d_name)) {
-            names.emplace_back(pEntry->d_name);
-        }
-    }
-    closedir(pDir);
-    return names;
+    return tolvane::test::ReadNames(folder).value_or({});
 }
 
 // What tells the files apart: name -> the inode number, read from the listing alone (so that

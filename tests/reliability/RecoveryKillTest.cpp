@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
@@ -42,18 +41,7 @@ using tolvane::test::TempFolder;
 namespace {
 
 void Clear(const std::string& folder) {
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return;
-    }
-    std::vector<std::string> names;
-    while (dirent* pEntry = readdir(pDir)) {
-        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
-            names.emplace_back(pEntry->d_name);
-        }
-    }
-    closedir(pDir);
-    for (const std::string& name : names) {
+    for (const std::string& name : tolvane::test::ReadNames(folder).value_or({})) {
         unlink((folder + "/" + name).c_str());
     }
 }

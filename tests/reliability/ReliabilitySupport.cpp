@@ -63,18 +63,7 @@ std::string ReadWhole(const std::string& path) {
 void PhotographInto(const std::string& root, const std::string& relative,
                     std::map<std::string, Node>& nodes) {
     std::string folder = relative.empty() ? root : root + "/" + relative;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return;
-    }
-    std::vector<std::string> names;
-    while (dirent* pEntry = readdir(pDir)) {
-        if (strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0) {
-            names.emplace_back(pEntry->d_name);
-        }
-    }
-    closedir(pDir);
-    for (const std::string& name : names) {
+    for (const std::string& name : tolvane::test::ReadNames(folder).value_or({})) {
         std::string rel = relative.empty() ? name : relative + "/" + name;
         std::string full = root + "/" + rel;
         struct stat st;
@@ -207,32 +196,20 @@ std::map<std::string, Node> Photograph(const std::string& root) {
 
 std::map<std::string, std::string> FilesIn(const std::string& folder) {
     std::map<std::string, std::string> files;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return files;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        std::string full = folder + "/" + pEntry->d_name;
+    for (const std::string& name : tolvane::test::ReadNames(folder).value_or({})) {
+        std::string full = folder + "/" + name;
         struct stat st;
         if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            files[pEntry->d_name] = ReadWhole(full);
+            files[name] = ReadWhole(full);
         }
     }
-    closedir(pDir);
     return files;
 }
 
 std::map<std::string, FolderEntryState> Look(const std::string& folder) {
     std::map<std::string, FolderEntryState> entries;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        return entries;
-    }
-    while (dirent* pEntry = readdir(pDir)) {
-        if (strcmp(pEntry->d_name, ".") == 0 || strcmp(pEntry->d_name, "..") == 0) {
-            continue;
-        }
-        const std::string full = folder + "/" + pEntry->d_name;
+    for (const std::string& name : tolvane::test::ReadNames(folder).value_or({})) {
+        const std::string full = folder + "/" + name;
         struct stat st;
         if (lstat(full.c_str(), &st) != 0) {
             continue; // gone in between: nothing of the folder's any more
@@ -241,10 +218,9 @@ std::map<std::string, FolderEntryState> Look(const std::string& folder) {
                           : S_ISLNK(st.st_mode) ? 'l'
                           : S_ISDIR(st.st_mode) ? 'd'
                                                 : 'o';
-        entries[pEntry->d_name] =
+        entries[name] =
             FolderEntryState{kind, kind == 'f' ? ReadWhole(full) : std::string(), st.st_nlink};
     }
-    closedir(pDir);
     return entries;
 }
 

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -63,16 +62,7 @@ std::string ReadWhole(const std::string& path) {
 // Every entry of the folder but "." and "..": files with content and links, folders as "<dir>".
 Folder Look(const std::string& folder) {
     Folder entries;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        ADD_FAILURE() << "cannot read " << folder;
-        return entries;
-    }
-    while (const dirent* pEntry = readdir(pDir)) {
-        const std::string name = pEntry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    for (const std::string& name : tolvane::test::NamesIn(folder)) {
         struct stat st;
         if (lstat((folder + "/" + name).c_str(), &st) != 0) {
             continue;
@@ -80,7 +70,6 @@ Folder Look(const std::string& folder) {
         entries[name] = S_ISREG(st.st_mode) ? Entry{ReadWhole(folder + "/" + name), st.st_nlink}
                                             : Entry{"<not a file>", st.st_nlink};
     }
-    closedir(pDir);
     return entries;
 }
 
@@ -611,7 +600,7 @@ TEST_F(WayBackTest, WhileOneWindowAsksWhetherToUndoTheOthersRunIsRefused) {
     EXPECT_EQ(Look(work), before);
     EXPECT_EQ(Look(other), Files({{"b.jpg", "photo b"}}));
     const journal::ReadResult read = journal::ReadJournal(path);
-    ASSERT_EQ(read.status, journal::Status::Ok) << read.why;
+    ASSERT_EQ(read.status, journal::Status::Ok) << read.error.words;
     EXPECT_TRUE(read.run.undone) << "recorded in the journal it took back";
     EXPECT_EQ(read.run.undoneRecord.back, 1u);
     EXPECT_EQ(journal::ListJournals().size(), 1u) << "the refused run left no journal";

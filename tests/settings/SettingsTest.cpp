@@ -125,17 +125,7 @@ void WriteSettings(const ScopedConfigHome& home, const std::string& content) {
 
 // The entries of a folder, "." and ".." left out, sorted.
 Items Entries(const std::string& path) {
-    Items names;
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-                names.emplace_back(e->d_name);
-            }
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return tolvane::test::ReadNames(path).value_or({});
 }
 
 ino_t Inode(const std::string& path) {

@@ -2,14 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tolvane::test {
+
+FolderFd::FolderFd(const std::string& path)
+    : UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+Expected<std::vector<std::string>> ReadNames(const std::string& folder) {
+    DIR* pDir = ::opendir(folder.c_str());
+    if (!pDir) {
+        const int err = errno;
+        return Error(std::error_code(err, std::generic_category()), "cannot read " + folder);
+    }
+    std::vector<std::string> names;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        const std::string name = pEntry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(pDir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    Expected<std::vector<std::string>> names = ReadNames(folder);
+    if (!names) {
+        ADD_FAILURE() << names.error().Words() << ": " << names.error().code.message();
+        return {};
+    }
+    return std::move(*names);
+}
 
 ScopedWorkingFolder::ScopedWorkingFolder() : m_pOwn(std::make_unique<TempFolder>()) {
     enter(m_pOwn->path());

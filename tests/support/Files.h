@@ -2,6 +2,8 @@
 // with numbered files, whole files written, and environment variables for a while.
 #pragma once
 
+#include "platform/Expected.h"
+#include "platform/files/UniqueFd.h"
 #include "support/Fixtures.h"
 
 #include <functional>
@@ -10,6 +12,21 @@
 #include <vector>
 
 namespace tolvane::test {
+
+// A folder held open for calls relative to it, closed with the object; get() is -1 when it
+// could not be opened.
+class FolderFd : public UniqueFd {
+public:
+    explicit FolderFd(const std::string& path);
+};
+
+// The names in a folder but "." and "..", sorted, as the system lists them; what the system
+// said when the folder cannot be read.
+Expected<std::vector<std::string>> ReadNames(const std::string& folder);
+
+// The same of a folder the test expects to read: the test fails, and no names come, when it
+// cannot be.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // Goes into a folder for the lifetime of the object and back to the one before. Without a
 // path, into a fresh temporary folder of its own (removed afterwards). ok() is false when the

@@ -1,6 +1,7 @@
 #include "support/Fixtures.h"
 
 #include "platform/files/journal/Store.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,13 @@ int removeOne(const char* path, const struct stat*, int, struct FTW*) {
 
 void chmodTree(const std::string& path) {
     chmod(path.c_str(), 0700);
-    DIR* d = opendir(path.c_str());
-    if (!d) {
-        return;
-    }
-    while (dirent* e = readdir(d)) {
-        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) {
-            continue;
-        }
-        std::string child = path + "/" + e->d_name;
+    for (const std::string& name : ReadNames(path).value_or({})) {
+        std::string child = path + "/" + name;
         struct stat st;
         if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             chmodTree(child);
         }
     }
-    closedir(d);
 }
 } // namespace
 
@@ -101,19 +94,7 @@ std::string TempFolder::read(const std::string& name) const {
 }
 
 std::vector<std::string> TempFolder::names() const {
-    std::vector<std::string> result;
-    DIR* d = opendir(m_path.c_str());
-    if (!d) {
-        return result;
-    }
-    while (dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
-            result.emplace_back(e->d_name);
-        }
-    }
-    closedir(d);
-    std::sort(result.begin(), result.end());
-    return result;
+    return ReadNames(m_path).value_or({});
 }
 
 std::map<std::string, std::string> TempFolder::contents() const {

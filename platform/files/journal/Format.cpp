@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tolvane::journal {
 
@@ -552,9 +553,9 @@ template <class Told> void TellCourse(const Walk& walk, Told* pTold) {
 ReadResult ParseFrom(Source& source) {
     ReadResult result;
     Walk walk(source, &result.run);
-    result.why = walk.Go();
-    if (!result.why.empty()) {
+    if (std::string why = walk.Go(); !why.empty()) {
         result.status = Status::Damaged;
+        result.error = Error(JournalError::Damaged, std::move(why));
         result.run = Run();
         return result;
     }
@@ -567,9 +568,9 @@ ReadResult ParseFrom(Source& source) {
 SummaryResult SummarizeFrom(Source& source) {
     SummaryResult result;
     Walk walk(source, nullptr);
-    result.why = walk.Go();
-    if (!result.why.empty()) {
+    if (std::string why = walk.Go(); !why.empty()) {
         result.status = Status::Damaged;
+        result.error = Error(JournalError::Damaged, std::move(why));
         return result;
     }
     result.status = Status::Ok;

@@ -37,7 +37,9 @@
 // tailCut. A bad record anywhere else makes the whole journal Damaged.
 #pragma once
 
+#include "platform/Expected.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/journal/JournalError.h"
 #include "platform/files/journal/Token.h"
 
 #include <cstddef>
@@ -172,7 +174,9 @@ enum class Status {
 
 struct ReadResult {
     Status status = Status::Missing;
-    std::string why; // for every status but Ok and Missing: what is wrong, in plain words
+    // For every status but Ok: its code (JournalError::Damaged or Foreign, or what the system
+    // said) and, for every status but Ok and Missing, what is wrong in plain words.
+    Error error;
     Run run;
     // Bytes of the journal up to the end of its last whole record: where a record is added.
     std::uint64_t wholeBytes = 0;
@@ -196,7 +200,7 @@ struct Summary {
 
 struct SummaryResult {
     Status status = Status::Missing; // Ok or Damaged here
-    std::string why;
+    Error error;                     // as ReadResult's
     Summary summary;
 };
 

@@ -24,32 +24,6 @@ constexpr std::string_view kRunPrefix = "run-";
 constexpr std::string_view kRunSuffix = ".journal";
 constexpr std::size_t kStartDigits = 20;
 
-class Category : public std::error_category {
-public:
-    const char* name() const noexcept override { return "tolvane journal"; }
-    std::string message(int value) const override {
-        switch (static_cast<JournalError>(value)) {
-        case JournalError::Busy:
-            return "another window holds the lock of the runs";
-        case JournalError::NotLocked:
-            return "the lock of the runs is not held";
-        case JournalError::Foreign:
-            return "the journal is not the user's alone";
-        case JournalError::Damaged:
-            return "the journal is damaged";
-        case JournalError::Replaced:
-            return "the journal was replaced since it was read";
-        case JournalError::Ended:
-            return "the run has ended already";
-        case JournalError::Undone:
-            return "the run was taken back already";
-        case JournalError::Failed:
-            return "the journal could not be written before";
-        }
-        return "journal error " + std::to_string(value);
-    }
-};
-
 std::error_code Errno(int err) {
     return std::error_code(err, std::generic_category());
 }
@@ -195,10 +169,9 @@ bool MoveNoReplace(const std::string& from, const std::string& to) {
 }
 
 void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
     }
 }
 
@@ -237,46 +210,56 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
 // Calls visit with every name in the state folder, through the one folder reader, and the
 // folder open for calls relative to it. An error when the folder is there but cannot be read.
 template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
-    std::error_code opened;
-    const int fd = OpenFolder(folder.c_str(), opened);
-    if (fd < 0) {
+    const Expected<UniqueFd> fd = OpenFolder(folder.c_str());
+    if (!fd) {
+        const std::error_code opened = fd.error().code;
         return opened == std::errc::no_such_file_or_directory ? std::error_code() : opened;
     }
-    std::error_code error;
-    {
-        FolderReader reader(fd);
-        while (const char* pszName = reader.Next()) {
-            visit(fd, pszName);
-        }
-        error = reader.Error();
+    FolderReader reader(fd->get());
+    while (const char* pszName = reader.Next()) {
+        visit(fd->get(), pszName);
     }
-    ::close(fd);
-    return error;
+    return reader.Error();
+}
+
+// What a journal that could not be opened and trusted is to its reader: missing, not the
+// user's alone, or refused by the system.
+Status StatusOf(const Error& error) {
+    if (error.code == JournalError::Foreign) {
+        return Status::Foreign;
+    }
+    return error.code == std::errc::no_such_file_or_directory ||
+                   error.code == std::errc::not_a_directory
+               ? Status::Missing
+               : Status::Unreadable;
 }
 
 // Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
-// and of the file itself; -1 with status and why set when it cannot be trusted or opened.
-int OpenChecked(const std::string& path, int flags, Status* pStatus, std::string* pWhy) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+// and of the file itself; the error (StatusOf tells its status) when it cannot be trusted or
+// opened.
+Expected<UniqueFd> OpenChecked(const std::string& path, int flags) {
+    UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
         const int err = errno;
-        *pStatus = err == ENOENT || err == ENOTDIR ? Status::Missing
-                   : err == ELOOP                  ? Status::Foreign
-                                                   : Status::Unreadable;
-        *pWhy = err == ELOOP ? std::string("it is a symbolic link") : Reason(err);
-        return -1;
+        return err == ELOOP ? Error(JournalError::Foreign, "it is a symbolic link")
+                            : Error(Errno(err), Reason(err));
     }
     std::string problem = FolderProblem(FolderOf(path));
     if (problem.empty()) {
-        problem = FileProblem(fd);
+        problem = FileProblem(fd.get());
     }
     if (!problem.empty()) {
-        ::close(fd);
-        *pStatus = Status::Foreign;
-        *pWhy = problem;
-        return -1;
+        return Error(JournalError::Foreign, problem);
     }
     return fd;
+}
+
+// A result of a journal that could not be opened and trusted.
+template <class Result> Result Unopened(Error error) {
+    Result result;
+    result.status = StatusOf(error);
+    result.error = std::move(error);
+    return result;
 }
 
 // A journal read through an open file, a record at a time: what Parse and Summarize need, and
@@ -306,7 +289,7 @@ public:
         if (m_err != 0) {
             result = Result();
             result.status = Status::Unreadable;
-            result.why = Reason(m_err);
+            result.error = Error(Errno(m_err), Reason(m_err));
         }
         return result;
     }
@@ -318,29 +301,13 @@ private:
 };
 
 template <class Result, class Read> Result ReadChecked(const std::string& path, Read read) {
-    Result result;
-    const int fd = OpenChecked(path, O_RDONLY, &result.status, &result.why);
-    if (fd < 0) {
-        return result;
+    const Expected<UniqueFd> fd = OpenChecked(path, O_RDONLY);
+    if (!fd) {
+        return Unopened<Result>(fd.error());
     }
-    FileBytes bytes(fd);
-    result = bytes.Checked(read(bytes.size(), bytes.reader()));
-    ::close(fd);
-    return result;
+    FileBytes bytes(fd->get());
+    return bytes.Checked(read(bytes.size(), bytes.reader()));
 }
-
-} // namespace
-
-const std::error_category& JournalCategory() {
-    static const Category category;
-    return category;
-}
-
-std::error_code make_error_code(JournalError error) {
-    return std::error_code(static_cast<int>(error), JournalCategory());
-}
-
-namespace {
 
 bool g_bEnabled = true;
 
@@ -366,29 +333,22 @@ std::string StateFolder() {
     return base + "/tolvane";
 }
 
-std::error_code MakeStateFolder(std::string* pWhy) {
+tolvane::Status MakeStateFolder() {
     const std::string folder = StateFolder();
-    std::string why;
-    std::error_code error;
     if (!MakeFolders(folder)) {
-        error = Errno(errno);
-        why = "the folder " + folder + " cannot be made: " + Reason(error.value());
-    } else {
-        struct stat st;
-        if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (st.st_mode & 077) != 0) {
-            ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
-        }
-        const std::string problem = FolderProblem(folder);
-        if (!problem.empty()) {
-            error = JournalError::Foreign;
-            why = "the journal cannot be kept safe: " + problem;
-        }
+        const int err = errno;
+        return Error(Errno(err), "the folder " + folder + " cannot be made: " + Reason(err));
     }
-    if (pWhy) {
-        *pWhy = why;
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+        ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
     }
-    return error;
+    const std::string problem = FolderProblem(folder);
+    if (!problem.empty()) {
+        return Error(JournalError::Foreign, "the journal cannot be kept safe: " + problem);
+    }
+    return {};
 }
 
 std::string RunFileName(std::int64_t startNs, std::string_view token) {
@@ -471,33 +431,31 @@ std::error_code PutAside(const std::string& path, std::string* pNewPath) {
 }
 
 RunLock::RunLock() {
-    m_error = MakeStateFolder(&m_why);
+    m_error = MakeStateFolder();
     if (m_error) {
         return;
     }
     const std::string path = StateFolder() + "/" + kLockName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        m_error = Errno(errno);
-        m_why = "the lock " + path + " cannot be opened: " + Reason(errno);
-        return;
-    }
-    const std::string problem = FileProblem(fd);
-    if (!problem.empty()) {
-        ::close(fd);
-        m_error = JournalError::Foreign;
-        m_why = "the lock " + path + " cannot be trusted: " + problem;
-        return;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         const int err = errno;
-        ::close(fd);
-        m_error = err == EWOULDBLOCK ? make_error_code(JournalError::Busy) : Errno(err);
-        m_why = err == EWOULDBLOCK ? "another window is renaming or undoing right now"
-                                   : "the lock " + path + " cannot be taken: " + Reason(err);
+        m_error = Error(Errno(err), "the lock " + path + " cannot be opened: " + Reason(err));
         return;
     }
-    m_fd = fd;
+    const std::string problem = FileProblem(fd.get());
+    if (!problem.empty()) {
+        m_error =
+            Error(JournalError::Foreign, "the lock " + path + " cannot be trusted: " + problem);
+        return;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        m_error = err == EWOULDBLOCK
+                      ? Error(JournalError::Busy, "another window is renaming or undoing right now")
+                      : Error(Errno(err), "the lock " + path + " cannot be taken: " + Reason(err));
+        return;
+    }
+    m_fd = std::move(fd);
 }
 
 RunLock::~RunLock() {
@@ -510,50 +468,47 @@ RunLock::RunLock(RunLock&& other) noexcept {
 
 RunLock& RunLock::operator=(RunLock&& other) noexcept {
     if (this != &other) {
-        Release();
-        std::swap(m_fd, other.m_fd);
-        m_error = other.m_error;
-        m_why = std::move(other.m_why);
+        m_fd = std::move(other.m_fd); // the lock held before goes with its descriptor
+        m_error = std::move(other.m_error);
     }
     return *this;
 }
 
 void RunLock::Release() {
-    if (m_fd >= 0) {
-        ::close(m_fd); // the lock goes with the last descriptor of its open file
-        m_fd = -1;
-    }
+    m_fd.reset(); // the lock goes with the last descriptor of its open file
 }
 
 bool IsLockTakenNow() {
     const std::string path = StateFolder() + "/" + kLockName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
         return false; // no lock file: nobody has ever held it here
     }
-    const bool bTaken = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return bTaken;
+    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
-Writer::~Writer() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
+Writer::~Writer() = default;
+
+tolvane::Status Writer::Said(Error error) {
+    m_error = std::move(error);
+    return m_error;
 }
 
-std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
+tolvane::Status Writer::FailedBefore() const {
+    return Error(JournalError::Failed, m_error.words);
+}
+
+tolvane::Status Writer::Begin(const Start& start, const RunLock& lock) {
     if (!m_path.empty()) {
-        m_why = "a writer journals one run";
-        return std::make_error_code(std::errc::invalid_argument);
+        return Said(
+            Error(std::make_error_code(std::errc::invalid_argument), "a writer journals one run"));
     }
     if (!IsValidStart(start)) {
-        m_why = "the run's start cannot be journaled";
-        return std::make_error_code(std::errc::invalid_argument);
+        return Said(Error(std::make_error_code(std::errc::invalid_argument),
+                          "the run's start cannot be journaled"));
     }
     if (!lock.IsHeld()) {
-        m_why = "the run does not hold the lock of the runs";
-        return JournalError::NotLocked;
+        return Said(Error(JournalError::NotLocked, "the run does not hold the lock of the runs"));
     }
     m_path = StateFolder() + "/" + RunFileName(start.startNs, start.token);
     m_pending = EncodeHeader() + EncodeStart(start);
@@ -561,29 +516,25 @@ std::error_code Writer::Begin(const Start& start, const RunLock& lock) {
     return {};
 }
 
-std::error_code Writer::Fail(const std::string& what, int err) {
-    m_why = what + ": " + Reason(err);
+tolvane::Status Writer::Fail(const std::string& what, int err) {
     m_bFailed = true;
     m_pending.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     RemoveOwn();
-    return Errno(err);
+    return Said(Error(Errno(err), what + ": " + Reason(err)));
 }
 
-std::error_code Writer::Append(const std::string& record, bool bSync) {
+tolvane::Status Writer::Append(const std::string& record, bool bSync) {
     // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
     // as the first batch is, would only read the page cache again.
-    if (!WriteAllAt(m_fd, record, m_size) || (bSync && ::fdatasync(m_fd) != 0)) {
+    if (!WriteAllAt(m_fd.get(), record, m_size) || (bSync && ::fdatasync(m_fd.get()) != 0)) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size += record.size();
     return {};
 }
 
-template <class Record> std::error_code Writer::AppendGrown(Record& record, bool bSync) {
+template <class Record> tolvane::Status Writer::AppendGrown(Record& record, bool bSync) {
     if (!record.IsInParts()) {
         return Append(record.Record(), bSync);
     }
@@ -591,15 +542,15 @@ template <class Record> std::error_code Writer::AppendGrown(Record& record, bool
     // once all of it is there.
     const std::uint64_t rest = m_size + record.TakenBytes();
     const std::string& last = record.Record();
-    if (!WriteAllAt(m_fd, last, rest) || !WriteAllAt(m_fd, record.Head(), m_size) ||
-        (bSync && ::fdatasync(m_fd) != 0)) {
+    if (!WriteAllAt(m_fd.get(), last, rest) || !WriteAllAt(m_fd.get(), record.Head(), m_size) ||
+        (bSync && ::fdatasync(m_fd.get()) != 0)) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size = rest + last.size();
     return {};
 }
 
-std::error_code Writer::PartsLeft(const GrowingRecord& record) {
+tolvane::Status Writer::PartsLeft(const GrowingRecord& record) {
     // The parts on disk would be taken for a record cut short, and the next record would be
     // written over them: the journal cannot go on.
     if (record.IsInParts()) {
@@ -608,28 +559,28 @@ std::error_code Writer::PartsLeft(const GrowingRecord& record) {
     return std::make_error_code(std::errc::invalid_argument);
 }
 
-std::error_code Writer::WritePart(GrowingRecord& record) {
+tolvane::Status Writer::WritePart(GrowingRecord& record) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
-    if (m_fd < 0) {
+    if (!m_fd) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    if (!WriteAllAt(m_fd, record.Part(), m_size + record.TakenBytes())) {
+    if (!WriteAllAt(m_fd.get(), record.Part(), m_size + record.TakenBytes())) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     record.Taken();
     return {};
 }
 
-std::error_code Writer::WriteBatchPart(Batch& batch) {
+tolvane::Status Writer::WriteBatchPart(Batch& batch) {
     if (!m_bFailed && batch.size() > m_total - m_nFiles) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return WritePart(batch);
 }
 
-std::error_code Writer::WriteResultsPart(Results& results) {
+tolvane::Status Writer::WriteResultsPart(Results& results) {
     if (!m_bFailed && (results.First() < m_nResultsFrom ||
                        results.size() > m_nFiles - std::min(m_nFiles, results.First()))) {
         return std::make_error_code(std::errc::invalid_argument);
@@ -637,27 +588,25 @@ std::error_code Writer::WriteResultsPart(Results& results) {
     return WritePart(results);
 }
 
-std::error_code Writer::WriteBatch(Batch& batch) {
+tolvane::Status Writer::WriteBatch(Batch& batch) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
     if (m_path.empty() || batch.empty() || batch.size() > m_total - m_nFiles) {
         return PartsLeft(batch);
     }
-    const std::error_code error = m_fd >= 0 ? AppendGrown(batch, true) : WriteFirst(batch.Record());
+    tolvane::Status error = m_fd ? AppendGrown(batch, true) : WriteFirst(batch.Record());
     if (!error) {
         m_nFiles += batch.size();
     }
     return error;
 }
 
-std::error_code Writer::WriteFirst(const std::string& batchRecord) {
+tolvane::Status Writer::WriteFirst(const std::string& batchRecord) {
     const std::string folder = FolderOf(m_path);
-    std::string why;
-    if (const std::error_code error = MakeStateFolder(&why)) {
-        m_why = why;
+    if (Error error = MakeStateFolder()) {
         m_bFailed = true;
-        return error;
+        return Said(std::move(error));
     }
     // Whatever a writer that died before its first batch left beside its journal: under the
     // lock, no other writer is at work.
@@ -667,65 +616,61 @@ std::error_code Writer::WriteFirst(const std::string& batchRecord) {
         }
     });
     const std::string beside = m_path + kBeside;
-    const int fd = ::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd fd(::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         return Fail("the journal cannot be made in " + folder, errno);
     }
     const std::string bytes = m_pending + batchRecord;
     m_pending.clear();
-    if (!WriteAllAt(fd, bytes, 0) || ::fdatasync(fd) != 0 || !HoldsAt(fd, bytes, 0) ||
-        !MoveNoReplace(beside, m_path)) {
+    if (!WriteAllAt(fd.get(), bytes, 0) || ::fdatasync(fd.get()) != 0 ||
+        !HoldsAt(fd.get(), bytes, 0) || !MoveNoReplace(beside, m_path)) {
         const int err = errno;
-        ::close(fd);
+        fd.reset();
         ::unlink(beside.c_str());
         return Fail("the journal cannot be written in " + folder, err);
     }
     // The new name is on disk too, before the first rename.
     SyncFolder(folder);
     m_bNamed = true;
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_size = bytes.size();
     return {};
 }
 
-std::error_code Writer::WriteResults(Results& results) {
+tolvane::Status Writer::WriteResults(Results& results) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
-    if (m_fd < 0 || results.empty() || results.First() < m_nResultsFrom ||
+    if (!m_fd || results.empty() || results.First() < m_nResultsFrom ||
         results.size() > m_nFiles - std::min(m_nFiles, results.First())) {
         return PartsLeft(results);
     }
-    const std::error_code error = AppendGrown(results, false);
+    tolvane::Status error = AppendGrown(results, false);
     if (!error) {
         m_nResultsFrom = results.First() + results.size();
     }
     return error;
 }
 
-std::error_code Writer::WriteEnd(End how, std::uint32_t attempted) {
+tolvane::Status Writer::WriteEnd(End how, std::uint32_t attempted) {
     if (m_bFailed) {
-        return JournalError::Failed;
+        return FailedBefore();
     }
-    if (m_fd < 0 || how == End::None) {
+    if (!m_fd || how == End::None) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    const std::error_code error = Append(EncodeEnd(how, attempted), true);
+    tolvane::Status error = Append(EncodeEnd(how, attempted), true);
     if (error) {
         return error;
     }
-    ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     PruneJournals(NameOf(m_path));
     return {};
 }
 
-std::error_code Writer::Discard() {
+tolvane::Status Writer::Discard() {
     m_pending.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
     return RemoveOwn();
 }
 
@@ -742,58 +687,51 @@ std::error_code Writer::RemoveOwn() {
     return {};
 }
 
-JournalFile::~JournalFile() {
-    Close();
-}
+JournalFile::~JournalFile() = default;
 
 void JournalFile::Close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
 }
 
 ReadResult JournalFile::Open(const std::string& path) {
     Close();
     m_path = path;
-    ReadResult result;
-    const int fd = OpenChecked(path, O_RDWR, &result.status, &result.why);
-    if (fd < 0) {
-        return result;
+    Expected<UniqueFd> fd = OpenChecked(path, O_RDWR);
+    if (!fd) {
+        return Unopened<ReadResult>(fd.error());
     }
-    FileBytes bytes(fd);
-    result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
+    FileBytes bytes(fd->get());
+    ReadResult result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     struct stat st;
-    if (result.status != Status::Ok || ::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (result.status != Status::Ok || ::fstat(fd->get(), &st) != 0) {
         return result;
     }
-    m_fd = fd;
+    m_fd = std::move(*fd);
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_start = result.run.start;
     return result;
 }
 
-std::error_code JournalFile::Refuse(std::error_code error, const std::string& why) {
-    m_why = "nothing was recorded in the journal " + m_path + ": " + why;
-    return error;
+tolvane::Status JournalFile::Refuse(std::error_code code, const std::string& why) {
+    m_error = Error(code, "nothing was recorded in the journal " + m_path + ": " + why);
+    return m_error;
 }
 
-std::error_code JournalFile::AppendEnd(End how, std::uint32_t attempted) {
+tolvane::Status JournalFile::AppendEnd(End how, std::uint32_t attempted) {
     if (how == End::None) {
         return std::make_error_code(std::errc::invalid_argument);
     }
     return Append(EncodeEnd(how, attempted), true);
 }
 
-std::error_code JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
+tolvane::Status JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
     const UndoneRecord undone{static_cast<std::int64_t>(std::time(nullptr)), back, failed};
     return Append(EncodeUndone(undone), false);
 }
 
-std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
-    if (m_fd < 0) {
+tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
+    if (!m_fd) {
         return Refuse(Errno(EBADF), "it is not open");
     }
     struct stat named;
@@ -803,19 +741,19 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     }
     std::string problem = FolderProblem(FolderOf(m_path));
     if (problem.empty()) {
-        problem = FileProblem(m_fd);
+        problem = FileProblem(m_fd.get());
     }
     if (!problem.empty()) {
         return Refuse(JournalError::Foreign, problem);
     }
     // Read again through the same open file: whatever was added since counts.
-    FileBytes bytes(m_fd);
+    FileBytes bytes(m_fd.get());
     ReadResult now = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     if (now.status == Status::Unreadable) {
-        return Refuse(Errno(EIO), now.why);
+        return Refuse(Errno(EIO), now.error.words);
     }
     if (now.status != Status::Ok) {
-        return Refuse(JournalError::Damaged, now.why);
+        return Refuse(JournalError::Damaged, now.error.words);
     }
     if (now.run.start != m_start) {
         return Refuse(JournalError::Replaced, "it holds another run than the one read");
@@ -829,14 +767,14 @@ std::error_code JournalFile::Append(const std::string& record, bool bEnd) {
     // After the last whole record: a record cut short at the end was never trusted, and
     // would make the new one look damaged.
     const std::uint64_t at = now.wholeBytes;
-    if (!WriteAllAt(m_fd, record, at) ||
+    if (!WriteAllAt(m_fd.get(), record, at) ||
         (bytes.size() > at + record.size() &&
-         ::ftruncate(m_fd, static_cast<off_t>(at + record.size())) != 0) ||
-        ::fdatasync(m_fd) != 0 || !HoldsAt(m_fd, record, at)) {
+         ::ftruncate(m_fd.get(), static_cast<off_t>(at + record.size())) != 0) ||
+        ::fdatasync(m_fd.get()) != 0 || !HoldsAt(m_fd.get(), record, at)) {
         const int err = errno;
         return Refuse(Errno(err), Reason(err));
     }
-    m_why.clear();
+    m_error = {};
     return {};
 }
 

@@ -11,11 +11,14 @@
 // processes and within one (each RunLock opens the file on its own, so two windows of one
 // process exclude each other too).
 //
-// Errors come as std::error_code: the generic category for what the system said, JournalError
-// for what the journal itself refused. Where the user has to be told, a Why() (or a why field)
-// says what went wrong in plain words, naming the file or folder; nothing here shows anything.
+// Errors come as a tolvane::Error (platform/Expected.h): its code in the generic category for
+// what the system said, in JournalError for what the journal itself refused; where the user
+// has to be told, its words say what went wrong, naming the file or folder. Nothing here shows
+// anything.
 #pragma once
 
+#include "platform/Expected.h"
+#include "platform/files/UniqueFd.h"
 #include "platform/files/journal/Format.h"
 
 #include <cstdint>
@@ -23,26 +26,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-namespace tolvane::journal {
-
-enum class JournalError {
-    Busy = 1,  // another window (of this process or another) holds the lock
-    NotLocked, // a writer was begun without the lock held
-    Foreign,   // the journal or its folder is not the user's alone
-    Damaged,   // not a journal this program wrote, or broken: see the why
-    Replaced,  // the journal's name no longer holds the file read, or it holds another run
-    Ended,     // the run has its end record already
-    Undone,    // the run was taken back already
-    Failed,    // the writer failed before, and writes nothing more
-};
-
-const std::error_category& JournalCategory();
-std::error_code make_error_code(JournalError error);
-
-} // namespace tolvane::journal
-
-template <> struct std::is_error_code_enum<tolvane::journal::JournalError> : std::true_type {};
 
 namespace tolvane::journal {
 
@@ -55,9 +38,9 @@ std::string StateFolder();
 
 // Makes the state folder where it is missing (each new folder on the way 0700), makes it
 // private again when it is the user's but open to others, and refuses one that is not a
-// folder, belongs to another user or may be changed by others (then pWhy, when given, says
-// which and why).
-std::error_code MakeStateFolder(std::string* pWhy = nullptr);
+// folder, belongs to another user or may be changed by others (the error's words say which and
+// why).
+tolvane::Status MakeStateFolder();
 
 // The file name of a run's journal: run-<startNs as 20 digits>-<token>.journal. startNs must
 // not be negative and token must be IsRunToken.
@@ -89,7 +72,7 @@ std::error_code PruneJournals(std::string_view keepName = {}, const KeepLimits& 
 
 // Reads and checks the journal at path: its owner and mode and its folder's (Foreign when
 // others could have touched it, or it is a symbolic link), then the records, one at a time
-// (Damaged, with why, as Parse says; a journal larger than its start record allows is refused
+// (Damaged, with its words, as Parse says; a journal larger than its start record allows is refused
 // before the rest is read). Missing when there is none; Unreadable when the system refuses.
 ReadResult ReadJournal(const std::string& path);
 
@@ -115,16 +98,15 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    bool IsHeld() const { return m_fd >= 0; }
-    // Why it is not held: JournalError::Busy when another holds it, else what the system said.
-    std::error_code Error() const { return m_error; }
-    const std::string& Why() const { return m_why; }
+    bool IsHeld() const { return m_fd.valid(); }
+    // Why it is not held: JournalError::Busy when another holds it, else what the system said;
+    // its words for the user either way.
+    const Error& LastError() const { return m_error; }
     void Release();
 
 private:
-    int m_fd = -1;
-    std::error_code m_error;
-    std::string m_why;
+    UniqueFd m_fd;
+    Error m_error;
 };
 
 // Whether someone holds the lock right now: a journal without an end record is of a run still
@@ -151,47 +133,53 @@ public:
     // that !IsValidStart (or a second Begin: a writer journals one run),
     // JournalError::NotLocked unless lock is held: the writer relies on it when it clears away
     // what writers that died before their first batch left beside.
-    std::error_code Begin(const Start& start, const RunLock& lock);
+    tolvane::Status Begin(const Start& start, const RunLock& lock);
     // Writes one batch (at least one file, no more than the start record's count allows:
     // std::errc::invalid_argument otherwise) and waits until it is on disk.
-    std::error_code WriteBatch(Batch& batch);
+    tolvane::Status WriteBatch(Batch& batch);
     // Writes the results of the renames of files that batches gave, each file's once
     // (std::errc::invalid_argument otherwise); not waited for: the next batch or the end
     // carries them to disk.
-    std::error_code WriteResults(Results& results);
+    tolvane::Status WriteResults(Results& results);
     // Writes what a batch or results record has gathered so far as a part of it, once the
     // journal has its name (std::errc::invalid_argument before), so that a large record need
     // not be held whole: WriteBatch or WriteResults writes the rest and its head. Until then
     // the record reads as one cut short, and no other record may be written.
-    std::error_code WriteBatchPart(Batch& batch);
-    std::error_code WriteResultsPart(Results& results);
+    tolvane::Status WriteBatchPart(Batch& batch);
+    tolvane::Status WriteResultsPart(Results& results);
     // Writes the end record, waits until it is on disk, closes the journal and prunes the
     // journals beyond the ten newest (PruneJournals; its failure is not the run's).
-    std::error_code WriteEnd(End how, std::uint32_t attempted);
+    tolvane::Status WriteEnd(End how, std::uint32_t attempted);
     // For a run that renamed nothing, in place of WriteEnd: removes its journal (the file this
     // writer named, nothing else), so that it displaces no other.
-    std::error_code Discard();
+    tolvane::Status Discard();
 
-    bool IsWriting() const { return m_fd >= 0; }
+    bool IsWriting() const { return m_fd.valid(); }
     const std::string& Path() const { return m_path; } // set by Begin
-    const std::string& Why() const { return m_why; }
+    // The last failure that had words for the user (a refused argument has none and leaves it
+    // as it was); once the writer failed, the failure that stopped it.
+    const Error& LastError() const { return m_error; }
     std::uint32_t FilesWritten() const { return m_nFiles; }
 
 private:
-    std::error_code Fail(const std::string& what, int err);
-    std::error_code WriteFirst(const std::string& batchRecord);
-    std::error_code Append(const std::string& record, bool bSync);
+    // Keeps error as the last one, words and all, and gives it.
+    tolvane::Status Said(Error error);
+    // Failed afterwards: the failure that stopped the writer, under JournalError::Failed.
+    tolvane::Status FailedBefore() const;
+    tolvane::Status Fail(const std::string& what, int err);
+    tolvane::Status WriteFirst(const std::string& batchRecord);
+    tolvane::Status Append(const std::string& record, bool bSync);
     // A batch or results record, whole or the rest of one in parts.
-    template <class Record> std::error_code AppendGrown(Record& record, bool bSync);
-    std::error_code WritePart(GrowingRecord& record);
+    template <class Record> tolvane::Status AppendGrown(Record& record, bool bSync);
+    tolvane::Status WritePart(GrowingRecord& record);
     // A record that cannot be written: invalid_argument, and for one in parts the writer fails.
-    std::error_code PartsLeft(const GrowingRecord& record);
+    tolvane::Status PartsLeft(const GrowingRecord& record);
     std::error_code RemoveOwn();
 
     std::string m_path;
     std::string m_pending; // the header and start record, until the first batch goes with them
-    std::string m_why;
-    int m_fd = -1;
+    Error m_error;
+    UniqueFd m_fd;
     bool m_bFailed = false;
     bool m_bNamed = false; // the journal has its name, given by this writer
     std::uint64_t m_size = 0;
@@ -214,28 +202,30 @@ public:
     // Opens the journal at path and reads it as ReadJournal does; the file stays open for the
     // records to add only when the status is Ok.
     ReadResult Open(const std::string& path);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_fd.valid(); }
 
     // Adds the end record (JournalError::Ended when it has one) or the undone record
     // (JournalError::Undone when it has one; the time is now), after the checks above
     // (JournalError::Replaced, Foreign, Damaged). The record goes after the last whole record
     // (a record cut short at the end goes), waits until it is on disk and is read back.
-    std::error_code AppendEnd(End how, std::uint32_t attempted);
-    std::error_code AppendUndone(std::uint32_t back, std::uint32_t failed);
+    tolvane::Status AppendEnd(End how, std::uint32_t attempted);
+    tolvane::Status AppendUndone(std::uint32_t back, std::uint32_t failed);
 
-    const std::string& Why() const { return m_why; }
+    // What the last record refused said (a refused argument has none and leaves it as it was);
+    // empty once a record was added.
+    const Error& LastError() const { return m_error; }
     void Close();
 
 private:
-    std::error_code Append(const std::string& record, bool bEnd);
-    std::error_code Refuse(std::error_code error, const std::string& why);
+    tolvane::Status Append(const std::string& record, bool bEnd);
+    tolvane::Status Refuse(std::error_code code, const std::string& why);
 
     std::string m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
     Start m_start;
-    std::string m_why;
+    Error m_error;
 };
 
 } // namespace tolvane::journal

@@ -55,7 +55,9 @@ protected:
         EXPECT_TRUE(directError || SameIdentity(taken, direct)) << listing.GetName(nIndex);
     }
 
-    TempFolder folder;
+    // The folder sits in one of its own, so that its ".." changes with no other test's folders.
+    TempFolder outer;
+    TempFolder folder{outer.path()};
     FolderListing listing;
 };
 

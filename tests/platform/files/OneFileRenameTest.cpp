@@ -9,6 +9,7 @@
 #include "platform/files/TemporaryName.h"
 #include "platform/files/journal/Token.h"
 #include "support/Boxes.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,11 @@ using tolvane::RenameStep;
 using tolvane::RenameWay;
 using tolvane::RoadKind;
 using tolvane::RoadRun;
+using tolvane::test::FolderFd;
 using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::TempFolder;
 
 namespace {
-
-// An open descriptor of a folder, closed with the object.
-class FolderFd {
-public:
-    explicit FolderFd(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderFd() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Fails the listed steps with their errno, every time they come.
 tolvane::RenameStepHook FailingSteps(std::vector<std::pair<RenameStep, int>> faults) {

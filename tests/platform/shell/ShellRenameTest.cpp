@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using tolvane::test::FolderFd;
 using tolvane::test::ScopedMessageBoxes;
 using tolvane::test::SetImmutable;
 using tolvane::test::TempFolder;
@@ -37,24 +38,6 @@ const MethodCase kMethods[] = {
     {"no-replace rename", tolvane::RoadKind::Auto},
     {"link, then unlink", tolvane::RoadKind::LinkThenUnlink},
     {"look, then rename", tolvane::RoadKind::CheckThenRename},
-};
-
-// An open descriptor of a folder, closed with the object.
-class FolderFd {
-public:
-    explicit FolderFd(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderFd() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 bool IsValidUtf8(const std::string& s) {

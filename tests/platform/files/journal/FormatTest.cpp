@@ -71,7 +71,7 @@ ReadResult ParseBoth(const std::string& bytes) {
     CountingFile file{bytes, bytes.size(), {}};
     ReadResult read = Parse(file.size, file.reader());
     EXPECT_EQ(read.status, inMemory.status);
-    EXPECT_EQ(read.why, inMemory.why);
+    EXPECT_EQ(read.error.words, inMemory.error.words);
     EXPECT_EQ(read.run.size(), inMemory.run.size());
     EXPECT_EQ(read.run.tailCut, inMemory.run.tailCut);
     EXPECT_EQ(read.wholeBytes, inMemory.wholeBytes);
@@ -144,7 +144,7 @@ TEST(JournalFormat, AWholeRunReadsBackWithItsResults) {
         EncodeUndone({1700000100, 240, 60});
 
     ReadResult result = ParseBoth(bytes);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     const auto& run = result.run;
     EXPECT_EQ(run.start, start);
     EXPECT_EQ(run.end, End::Complete);
@@ -166,7 +166,7 @@ TEST(JournalFormat, AWholeRunReadsBackWithItsResults) {
     }
 
     SummaryResult summary = Summarize(bytes);
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.start, start);
     EXPECT_EQ(summary.summary.files, 300u);
     EXPECT_EQ(summary.summary.results, 300u);
@@ -192,11 +192,11 @@ TEST(JournalFormat, EveryWayARunEndsReadsBack) {
         SCOPED_TRACE(static_cast<int>(c.byte));
         EXPECT_EQ(EncodeEnd(c.how, 2), Framed('E', Le(c.byte) + Le(std::uint32_t{2})));
         const ReadResult result = ParseBoth(ok + EncodeEnd(c.how, 2));
-        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
         EXPECT_EQ(result.run.end, c.how);
         EXPECT_EQ(result.run.attempted, 2u);
         const SummaryResult summary = Summarize(ok + EncodeEnd(c.how, 2));
-        ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+        ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
         EXPECT_EQ(summary.summary.end, c.how);
     }
 }
@@ -205,7 +205,7 @@ TEST(JournalFormat, FilesWithoutResultsHaveNone) {
     const std::string bytes =
         Head(4) + BatchRecord(FilesOf(0, 4)) + ResultsRecord(1, {{Outcome::Renamed, "x.jpg"}});
     ReadResult result = ParseBoth(bytes);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     ASSERT_EQ(result.run.size(), 4u);
     EXPECT_EQ(result.run.ResultCount(), 1u);
     for (size_t i = 0; i < 4; ++i) {
@@ -229,7 +229,7 @@ TEST(JournalFormat, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
                                          {Outcome::TwoNames, std::string(255, 'c')},
                                          {Outcome::Renamed, " "}};
     ReadResult result = ParseBoth(Head(4) + BatchRecord(files) + ResultsRecord(0, results));
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     ExpectFiles(result.run, files);
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(i);
@@ -375,13 +375,14 @@ TEST(JournalFormat, CutAtEveryByteOfItsLastRecord) {
                 ReadResult result = ParseBoth(bytes);
                 SummaryResult summary = Summarize(bytes);
                 if (bWhole) {
-                    ASSERT_EQ(result.status, Status::Ok) << result.why;
+                    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
                     EXPECT_FALSE(result.run.tailCut);
                     continue;
                 }
-                EXPECT_EQ(result.status, shape.status) << result.why;
+                EXPECT_EQ(result.status, shape.status) << result.error.words;
                 if (shape.status != Status::Ok) {
-                    EXPECT_FALSE(result.why.empty());
+                    EXPECT_EQ(result.error.code, JournalError::Damaged);
+                    EXPECT_FALSE(result.error.words.empty());
                 }
                 if (bZeros) {
                     // The summary reads no checksum of a batch or results record: where zeros
@@ -390,7 +391,7 @@ TEST(JournalFormat, CutAtEveryByteOfItsLastRecord) {
                         EXPECT_GE(summary.summary.files, result.run.size());
                     }
                 } else {
-                    EXPECT_EQ(summary.status, shape.status) << summary.why;
+                    EXPECT_EQ(summary.status, shape.status) << summary.error.words;
                 }
                 if (shape.status != Status::Ok) {
                     continue;
@@ -432,7 +433,7 @@ TEST(JournalFormat, DamageAnywhereButTheTailIsNotTrusted) {
             EXPECT_LE(result.run.size(), 6u);
         } else {
             EXPECT_EQ(result.status, Status::Damaged);
-            EXPECT_FALSE(result.why.empty());
+            EXPECT_FALSE(result.error.words.empty());
         }
     }
 }
@@ -555,10 +556,10 @@ TEST(JournalFormat, GarbageIsReportedAsDamaged) {
         SCOPED_TRACE(c.what);
         ReadResult result = ParseBoth(c.bytes);
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_FALSE(result.error.words.empty());
         EXPECT_EQ(result.run.size(), 0u);
         if (c.why) {
-            EXPECT_EQ(result.why, c.why);
+            EXPECT_EQ(result.error.words, c.why);
         }
     }
 }
@@ -585,12 +586,12 @@ TEST(JournalFormat, AJournalFarLargerThanItsCountIsRefusedFromItsHead) {
         const size_t head = EncodeHeader().size() + RawStart(start, 1).size();
         ReadResult result = Parse(file.size, file.reader());
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_EQ(result.why, c.why);
+        EXPECT_EQ(result.error.words, c.why);
         EXPECT_LE(file.ReadUpTo(), head);
         file.reads.clear();
         SummaryResult summary = Summarize(file.size, file.reader());
         EXPECT_EQ(summary.status, Status::Damaged);
-        EXPECT_EQ(summary.why, c.why);
+        EXPECT_EQ(summary.error.words, c.why);
         EXPECT_LE(file.ReadUpTo(), head);
     }
 }
@@ -610,11 +611,11 @@ TEST(JournalFormat, TheBoundIsTheLargestJournalItsCountCouldGive) {
     bytes += EncodeEnd(End::Complete, kFiles) + EncodeUndone({1, kFiles, 0});
     EXPECT_EQ(bytes.size(), LargestJournal(kFiles, folder.size()));
     ReadResult result = ParseBoth(bytes);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.size(), kFiles);
     EXPECT_EQ(result.run.ResultCount(), kFiles);
     bytes += '\0';
-    EXPECT_EQ(Parse(bytes).why, "it is larger than any rename could have written");
+    EXPECT_EQ(Parse(bytes).error.words, "it is larger than any rename could have written");
 }
 
 // A batch that claims every file the limit allows in a record of a few bytes is refused before
@@ -638,7 +639,7 @@ TEST(JournalFormat, ABatchWhoseCountItsLengthCannotHoldIsRefused) {
         CountingFile file{head + c.record, (head + c.record).size(), {}};
         ReadResult result = Parse(file.size, file.reader());
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_EQ(result.why, "its records do not make sense");
+        EXPECT_EQ(result.error.words, "its records do not make sense");
         EXPECT_EQ(result.run.size(), 0u);
     }
 }
@@ -666,7 +667,7 @@ TEST(JournalFormat, TheSummaryReadsNoName) {
     file.size = file.bytes.size();
 
     SummaryResult summary = Summarize(file.size, file.reader());
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.files, 10000u);
     EXPECT_EQ(summary.summary.results, 10000u);
     EXPECT_EQ(summary.summary.end, End::Aborted);
@@ -693,7 +694,7 @@ TEST(JournalFormat, ParsingAFileHoldsOneRecordAtATime) {
     }
     file.size = file.bytes.size();
     ReadResult result = Parse(file.size, file.reader());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     ExpectFiles(result.run, FilesOf(0, 4000));
     EXPECT_LE(file.LargestRead(), largest);
 }

@@ -46,11 +46,6 @@ public:
             m_folder = m_scratch.path();
         }
     }
-    ~FileSystem() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
     // Empty when the folder is there; else why not.
     std::string Missing() const {
         return m_pMount && !m_pMount->ok() ? m_kind + ": " + m_pMount->why() : std::string();
@@ -58,11 +53,10 @@ public:
     const std::string& folder() const { return m_folder; }
     std::string file(const std::string& name) const { return m_folder + "/" + name; }
     int fd() {
-        if (m_fd < 0) {
-            std::error_code error;
-            m_fd = tolvane::OpenFolder(m_folder.c_str(), error);
+        if (!m_fd) {
+            m_fd = tolvane::OpenFolder(m_folder.c_str()).value_or(tolvane::UniqueFd());
         }
-        return m_fd;
+        return m_fd.get();
     }
     // A file of an overlay's lower layer, seen through the overlay (there from the start).
     void writeBelow(const std::string& name, const std::string& content) {
@@ -75,7 +69,7 @@ private:
     TempFolder m_scratch;
     std::unique_ptr<ScopedMount> m_pMount;
     std::string m_folder;
-    int m_fd = -1;
+    tolvane::UniqueFd m_fd;
 };
 
 bool Write(const std::string& path, const std::string& content) {
@@ -220,10 +214,9 @@ TEST(JournalIdentityOfALink, IsTheLinkItself) {
     TempFolder folder;
     folder.write("target", "a long content of the target");
     folder.symlink("target", "link");
-    std::error_code error;
-    const int fd = tolvane::OpenFolder(folder.path().c_str(), error);
-    ASSERT_GE(fd, 0) << error.message();
-    IdentityReader reader(fd);
+    const tolvane::Expected<tolvane::UniqueFd> opened = tolvane::OpenFolder(folder.path().c_str());
+    ASSERT_TRUE(opened) << opened.error().Words();
+    IdentityReader reader(opened->get());
     FileIdentity link;
     FileIdentity target;
     ASSERT_FALSE(reader.Take("link", &link));
@@ -231,7 +224,6 @@ TEST(JournalIdentityOfALink, IsTheLinkItself) {
     EXPECT_NE(link.inode, target.inode);
     EXPECT_EQ(link.size, 6u); // the length of "target", what the link holds
     EXPECT_FALSE(IsSameFile(target, link));
-    close(fd);
 }
 
 } // namespace

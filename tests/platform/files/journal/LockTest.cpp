@@ -27,15 +27,15 @@ protected:
 TEST_F(JournalLockTest, ASecondHolderInTheSameProcessIsRefused) {
     EXPECT_FALSE(IsLockTakenNow());
     RunLock first;
-    ASSERT_TRUE(first.IsHeld()) << first.Why();
+    ASSERT_TRUE(first.IsHeld()) << first.LastError().words;
     EXPECT_TRUE(IsLockTakenNow());
     {
         RunLock second;
         EXPECT_FALSE(second.IsHeld());
-        EXPECT_EQ(second.Error(), JournalError::Busy);
-        EXPECT_FALSE(second.Why().empty());
+        EXPECT_EQ(second.LastError().code, JournalError::Busy);
+        EXPECT_FALSE(second.LastError().words.empty());
         Writer writer;
-        EXPECT_EQ(writer.Begin(StartOf("/p", 1), second), JournalError::NotLocked);
+        EXPECT_EQ(writer.Begin(StartOf("/p", 1), second).code, JournalError::NotLocked);
     }
     // Moved, it is still held, once.
     RunLock moved = std::move(first);
@@ -45,7 +45,7 @@ TEST_F(JournalLockTest, ASecondHolderInTheSameProcessIsRefused) {
     moved.Release();
     EXPECT_FALSE(IsLockTakenNow());
     RunLock third;
-    EXPECT_TRUE(third.IsHeld()) << third.Why();
+    EXPECT_TRUE(third.IsHeld()) << third.LastError().words;
     struct stat st;
     ASSERT_EQ(stat((StateFolder() + "/lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -77,7 +77,7 @@ TEST_F(JournalLockTest, IsFreeOnceItsHolderIsKilled) {
     {
         RunLock mine;
         EXPECT_FALSE(mine.IsHeld());
-        EXPECT_EQ(mine.Error(), JournalError::Busy);
+        EXPECT_EQ(mine.LastError().code, JournalError::Busy);
     }
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
@@ -85,7 +85,7 @@ TEST_F(JournalLockTest, IsFreeOnceItsHolderIsKilled) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(IsLockTakenNow());
     RunLock mine;
-    EXPECT_TRUE(mine.IsHeld()) << mine.Why();
+    EXPECT_TRUE(mine.IsHeld()) << mine.LastError().words;
 }
 
 TEST_F(JournalLockTest, ALockFileThatIsNotOursIsNotUsed) {
@@ -108,9 +108,9 @@ TEST_F(JournalLockTest, ALockFileThatIsNotOursIsNotUsed) {
         ASSERT_TRUE(c.make());
         RunLock lock;
         EXPECT_FALSE(lock.IsHeld());
-        EXPECT_TRUE(lock.Error());
-        EXPECT_NE(lock.Error(), JournalError::Busy);
-        EXPECT_FALSE(lock.Why().empty());
+        EXPECT_TRUE(lock.LastError().code);
+        EXPECT_NE(lock.LastError().code, JournalError::Busy);
+        EXPECT_FALSE(lock.LastError().words.empty());
         ASSERT_EQ(remove(path.c_str()), 0);
     }
 }

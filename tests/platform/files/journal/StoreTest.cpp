@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -25,6 +24,7 @@ using namespace tolvane::journal;
 using namespace tolvane::journal::test;
 using tolvane::FileIdentity;
 using tolvane::IdentityRule;
+using tolvane::test::NamesIn;
 using tolvane::test::ScopedConfigHome;
 using tolvane::test::ScopedImmutable;
 using tolvane::test::TempFolder;
@@ -45,25 +45,6 @@ void WriteWhole(const std::string& path, const std::string& bytes, mode_t mode =
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::fchmod(fd, mode);
     ::close(fd);
-}
-
-// The names in a folder but "." and "..", sorted.
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* pDir = opendir(folder.c_str());
-    if (!pDir) {
-        ADD_FAILURE() << "cannot read " << folder;
-        return names;
-    }
-    while (const dirent* pEntry = readdir(pDir)) {
-        const std::string name = pEntry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    closedir(pDir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The most memory the process has held so far, in kilobytes.
@@ -100,18 +81,19 @@ protected:
             StartOf("/photos/" + std::to_string(nRun), static_cast<std::uint32_t>(nFiles),
                     TokenOf(nRun), 1700000000000000000 + nRun);
         RunLock lock;
-        EXPECT_TRUE(lock.IsHeld()) << lock.Why();
+        EXPECT_TRUE(lock.IsHeld()) << lock.LastError().words;
         Writer writer;
         EXPECT_FALSE(writer.Begin(start, lock));
         for (int from = 0; from < nFiles; from += 100) {
             const int n = std::min(100, nFiles - from);
             Batch batch = BatchOf(FilesOf(from, n));
-            EXPECT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+            EXPECT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
             Results results = ResultsOf(static_cast<std::uint32_t>(from), RenamedOf(from, n));
-            EXPECT_FALSE(writer.WriteResults(results)) << writer.Why();
+            EXPECT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
         }
         if (end != End::None) {
-            EXPECT_FALSE(writer.WriteEnd(end, static_cast<std::uint32_t>(nFiles))) << writer.Why();
+            EXPECT_FALSE(writer.WriteEnd(end, static_cast<std::uint32_t>(nFiles)))
+                << writer.LastError().words;
         }
         return writer.Path();
     }
@@ -149,7 +131,7 @@ TEST_F(JournalStoreTest, LivesInTheStateHomeOfTheUser) {
 TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     const std::string path = writeRun(1, 300);
     ReadResult result = ReadJournal(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.start.folder, "/photos/1");
     EXPECT_EQ(result.run.start.token, TokenOf(1));
     EXPECT_EQ(result.run.start.total, 300u);
@@ -162,7 +144,7 @@ TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     ASSERT_EQ(result.run.ResultCount(), 300u);
     EXPECT_EQ(result.run.File(299).resultName, "Trip_299.JPG");
     SummaryResult summary = ReadSummary(path);
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.files, 300u);
     EXPECT_EQ(summary.summary.end, End::Complete);
     // The user's alone.
@@ -174,16 +156,16 @@ TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
 
     JournalFile journal;
     ASSERT_EQ(journal.Open(path).status, Status::Ok);
-    EXPECT_FALSE(journal.AppendUndone(290, 10)) << journal.Why();
+    EXPECT_FALSE(journal.AppendUndone(290, 10)) << journal.LastError().words;
     result = ReadJournal(path);
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_TRUE(result.run.undone);
     EXPECT_EQ(result.run.undoneRecord.back, 290u);
     EXPECT_EQ(result.run.undoneRecord.failed, 10u);
     // Undone once only, and ended once only.
-    EXPECT_EQ(journal.AppendUndone(290, 10), JournalError::Undone);
-    EXPECT_FALSE(journal.Why().empty());
-    EXPECT_EQ(journal.AppendEnd(End::CutShort, 1), JournalError::Ended);
+    EXPECT_EQ(journal.AppendUndone(290, 10).code, JournalError::Undone);
+    EXPECT_FALSE(journal.LastError().words.empty());
+    EXPECT_EQ(journal.AppendEnd(End::CutShort, 1).code, JournalError::Ended);
 }
 
 TEST_F(JournalStoreTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
@@ -194,9 +176,9 @@ TEST_F(JournalStoreTest, NamesWithAnyByteButTheSeparatorAndZeroComeBack) {
     Writer writer;
     ASSERT_FALSE(writer.Begin(StartOf("/x", 3), lock));
     Batch batch = BatchOf(files);
-    ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+    ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
     ReadResult result = ReadJournal(writer.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     ExpectFiles(result.run, files);
     EXPECT_EQ(result.run.end, End::None);
 }
@@ -212,11 +194,11 @@ TEST_F(JournalStoreTest, ANewRunTakesItsNameOnlyWithItsFirstBatchAndLeavesTheOth
     EXPECT_EQ(listed(), std::vector<std::string>{RunFileName(1700000000000000001, TokenOf(1))})
         << "begun, nothing written yet";
     Batch batch = BatchOf(FilesOf(0, 5));
-    ASSERT_FALSE(second.WriteBatch(batch)) << second.Why();
+    ASSERT_FALSE(second.WriteBatch(batch)) << second.LastError().words;
     EXPECT_EQ(listed(), (std::vector<std::string>{RunFileName(start.startNs, start.token),
                                                   RunFileName(1700000000000000001, TokenOf(1))}));
     ReadResult result = ReadJournal(second.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.start.folder, "/second");
     EXPECT_EQ(result.run.end, End::None);
     EXPECT_EQ(ReadWhole(first), before);
@@ -247,7 +229,7 @@ TEST_F(JournalStoreTest, CutAtEveryByteOfItsLastRecord) {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
         WriteWhole(path, before + last.substr(0, cut));
         ReadResult result = ReadJournal(path);
-        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
         EXPECT_EQ(result.run.size(), 6u);
         EXPECT_EQ(result.run.ResultCount(), 3u);
         EXPECT_EQ(result.run.tailCut, cut != 0);
@@ -262,7 +244,7 @@ TEST_F(JournalStoreTest, GarbageIsReportedAsDamagedAndCanBePutAside) {
         WriteWhole(path, bytes);
         ReadResult result = ReadJournal(path);
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_FALSE(result.error.words.empty());
         EXPECT_EQ(ReadSummary(path).status, Status::Damaged);
     }
     // Put aside twice under the same name: neither is lost, and neither is listed.
@@ -274,7 +256,9 @@ TEST_F(JournalStoreTest, GarbageIsReportedAsDamagedAndCanBePutAside) {
     EXPECT_EQ(aside, path + ".damaged-2");
     EXPECT_EQ(ReadWhole(path + ".damaged"), EncodeHeader());
     EXPECT_EQ(ReadWhole(path + ".damaged-2"), "again");
-    EXPECT_EQ(ReadJournal(path).status, Status::Missing);
+    const ReadResult missing = ReadJournal(path);
+    EXPECT_EQ(missing.status, Status::Missing);
+    EXPECT_EQ(missing.error.code, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(listed().empty());
 }
 
@@ -289,7 +273,7 @@ TEST_F(JournalStoreTest, TheSummaryOfAFileReadsNoName) {
     WriteWhole(path, bytes);
     EXPECT_EQ(ReadJournal(path).status, Status::Damaged);
     SummaryResult summary = ReadSummary(path);
-    ASSERT_EQ(summary.status, Status::Ok) << summary.why;
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
     EXPECT_EQ(summary.summary.files, 10u);
     EXPECT_EQ(summary.summary.end, End::Complete);
 }
@@ -334,15 +318,17 @@ TEST_F(JournalStoreTest, AJournalOthersCouldTouchIsNotTrusted) {
             continue;
         }
         ReadResult result = ReadJournal(path);
-        EXPECT_EQ(result.status, Status::Foreign) << result.why;
-        EXPECT_FALSE(result.why.empty());
+        EXPECT_EQ(result.status, Status::Foreign) << result.error.words;
+        EXPECT_EQ(result.error.code, JournalError::Foreign);
+        EXPECT_FALSE(result.error.words.empty());
         EXPECT_EQ(ReadSummary(path).status, Status::Foreign);
         JournalFile openedAfter;
         EXPECT_EQ(openedAfter.Open(path).status, Status::Foreign);
         EXPECT_FALSE(openedAfter.IsOpen());
         EXPECT_TRUE(openedAfter.AppendUndone(1, 0)) << "an undo recorded in it";
-        EXPECT_EQ(openedBefore.AppendUndone(1, 0), c.onAppend) << openedBefore.Why();
-        EXPECT_FALSE(openedBefore.Why().empty());
+        EXPECT_EQ(openedBefore.AppendUndone(1, 0).code, c.onAppend)
+            << openedBefore.LastError().words;
+        EXPECT_FALSE(openedBefore.LastError().words.empty());
         c.undo();
         EXPECT_EQ(ReadWhole(path), good);
     }
@@ -353,16 +339,16 @@ TEST_F(JournalStoreTest, AStateHomeThatCannotBeMadeLeavesNoLockAndNoJournal) {
     TempFolder scratch;
     scratch.write("file");
     tolvane::test::ScopedEnv state("XDG_STATE_HOME", scratch.file("file/state"));
-    std::string why;
-    EXPECT_EQ(MakeStateFolder(&why), std::errc::not_a_directory);
-    EXPECT_FALSE(why.empty());
+    const tolvane::Status made = MakeStateFolder();
+    EXPECT_EQ(made.code, std::errc::not_a_directory);
+    EXPECT_FALSE(made.words.empty());
     RunLock lock;
     EXPECT_FALSE(lock.IsHeld());
-    EXPECT_EQ(lock.Error(), std::errc::not_a_directory);
-    EXPECT_FALSE(lock.Why().empty());
+    EXPECT_EQ(lock.LastError().code, std::errc::not_a_directory);
+    EXPECT_FALSE(lock.LastError().words.empty());
     Writer writer;
-    EXPECT_EQ(writer.Begin(StartOf("/p", 1), lock), JournalError::NotLocked);
-    EXPECT_FALSE(writer.Why().empty());
+    EXPECT_EQ(writer.Begin(StartOf("/p", 1), lock).code, JournalError::NotLocked);
+    EXPECT_FALSE(writer.LastError().words.empty());
     std::error_code error;
     EXPECT_TRUE(ListJournals(&error).empty());
     EXPECT_TRUE(error);
@@ -381,11 +367,11 @@ TEST_F(JournalStoreTest, AStateFolderThatCannotBeWrittenFailsTheWriterAndLeavesN
     ASSERT_FALSE(writer.Begin(StartOf("/p", 1, TokenOf(2), 1700000000000000002), lock));
     Batch batch = BatchOf(FilesOf(0, 1));
     EXPECT_TRUE(writer.WriteBatch(batch));
-    EXPECT_FALSE(writer.Why().empty());
+    EXPECT_FALSE(writer.LastError().words.empty());
     EXPECT_FALSE(writer.IsWriting());
     // Failed once, it stays failed.
     Batch again = BatchOf(FilesOf(0, 1));
-    EXPECT_EQ(writer.WriteBatch(again), JournalError::Failed);
+    EXPECT_EQ(writer.WriteBatch(again).code, JournalError::Failed);
     EXPECT_EQ(NamesIn(folder), before) << "nothing beside the journal before either";
     EXPECT_EQ(ReadJournal(writer.Path()).status, Status::Missing);
 }
@@ -403,28 +389,28 @@ TEST_F(JournalStoreTest, AFolderOfOursOpenToOthersIsMadePrivate) {
 TEST_F(JournalStoreTest, TheWriterTakesOnlyWhatTheStartAllows) {
     RunLock lock;
     Writer writer;
-    EXPECT_EQ(writer.Begin(StartOf("relative", 1), lock), std::errc::invalid_argument);
+    EXPECT_EQ(writer.Begin(StartOf("relative", 1), lock).code, std::errc::invalid_argument);
     ASSERT_FALSE(writer.Begin(StartOf("/p", 3), lock));
     Batch empty;
-    EXPECT_EQ(writer.WriteBatch(empty), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteBatch(empty).code, std::errc::invalid_argument);
     Results early = ResultsOf(0, RenamedOf(0, 1));
-    EXPECT_EQ(writer.WriteResults(early), std::errc::invalid_argument) << "no batch yet";
+    EXPECT_EQ(writer.WriteResults(early).code, std::errc::invalid_argument) << "no batch yet";
     Batch tooMany = BatchOf(FilesOf(0, 4));
-    EXPECT_EQ(writer.WriteBatch(tooMany), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteBatch(tooMany).code, std::errc::invalid_argument);
     Batch two = BatchOf(FilesOf(0, 2));
-    ASSERT_FALSE(writer.WriteBatch(two)) << writer.Why();
+    ASSERT_FALSE(writer.WriteBatch(two)) << writer.LastError().words;
     Results beyond = ResultsOf(1, RenamedOf(1, 2));
-    EXPECT_EQ(writer.WriteResults(beyond), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteResults(beyond).code, std::errc::invalid_argument);
     Results first = ResultsOf(0, RenamedOf(0, 2));
     ASSERT_FALSE(writer.WriteResults(first));
     Results twice = ResultsOf(1, RenamedOf(1, 1));
-    EXPECT_EQ(writer.WriteResults(twice), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteResults(twice).code, std::errc::invalid_argument);
     Batch two2 = BatchOf(FilesOf(2, 2));
-    EXPECT_EQ(writer.WriteBatch(two2), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteBatch(two2).code, std::errc::invalid_argument);
     // None of the refusals failed the journal.
     ASSERT_FALSE(writer.WriteEnd(End::Complete, 2));
     ReadResult result = ReadJournal(writer.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.why;
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.size(), 2u);
     EXPECT_EQ(result.run.ResultCount(), 2u);
 }
@@ -461,7 +447,7 @@ TEST_F(JournalStoreTest, AJournalFarLargerThanItsCountIsRefusedWithoutItsSizeInM
         const long before = PeakKilobytes();
         ReadResult result = ReadJournal(path);
         EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_EQ(result.why, c.why);
+        EXPECT_EQ(result.error.words, c.why);
         EXPECT_EQ(ReadSummary(path).status, Status::Damaged);
         JournalFile journal;
         EXPECT_EQ(journal.Open(path).status, Status::Damaged);
@@ -612,14 +598,14 @@ TEST_F(JournalStoreTest, ARecordGoesOnlyToTheJournalThatWasRead) {
         ASSERT_EQ(journal.Open(path).status, Status::Ok);
         c.change();
         const std::string changed = ReadWhole(path);
-        EXPECT_EQ(journal.AppendEnd(End::CutShort, 3), c.error);
-        EXPECT_FALSE(journal.Why().empty());
+        EXPECT_EQ(journal.AppendEnd(End::CutShort, 3).code, c.error);
+        EXPECT_FALSE(journal.LastError().words.empty());
         EXPECT_EQ(ReadWhole(path), changed) << "nothing added";
     }
     WriteWhole(path, good);
     JournalFile journal;
     ASSERT_EQ(journal.Open(path).status, Status::Ok);
-    EXPECT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.Why();
+    EXPECT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.LastError().words;
     EXPECT_EQ(ReadJournal(path).run.end, End::CutShort);
 }
 
@@ -647,13 +633,13 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
         const bool bCut = std::string(c.title).starts_with("cut");
         const Start start = StartOf("/photos", nFirst + nSecond, kToken, 1700000000000000000);
         RunLock lock;
-        ASSERT_TRUE(lock.IsHeld()) << lock.Why();
+        ASSERT_TRUE(lock.IsHeld()) << lock.LastError().words;
         Writer writer;
         ASSERT_FALSE(writer.Begin(start, lock));
         Batch first = BatchOf(FilesOf(0, nFirst));
-        ASSERT_FALSE(writer.WriteBatch(first)) << writer.Why();
+        ASSERT_FALSE(writer.WriteBatch(first)) << writer.LastError().words;
         Results firstResults = ResultsOf(0, RenamedOf(0, nFirst));
-        ASSERT_FALSE(writer.WriteResults(firstResults)) << writer.Why();
+        ASSERT_FALSE(writer.WriteResults(firstResults)) << writer.LastError().words;
         const std::string whole = ReadWhole(writer.Path());
 
         // Each part is written once it holds nFilesPerPart files.
@@ -661,7 +647,7 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
             for (int i = 0; i < nSecond; ++i) {
                 add(record, i);
                 if (c.nFilesPerPart != 0 && (i + 1) % c.nFilesPerPart == 0) {
-                    ASSERT_FALSE(writePart(record)) << writer.Why();
+                    ASSERT_FALSE(writePart(record)) << writer.LastError().words;
                     EXPECT_EQ(record.GatheredBytes(), 0u);
                 }
             }
@@ -678,17 +664,17 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
         EXPECT_EQ(batch.IsInParts(), c.nFilesPerPart != 0);
         if (bCut && c.bStopInBatch) {
             ReadResult cut = ReadJournal(writer.Path());
-            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            ASSERT_EQ(cut.status, Status::Ok) << cut.error.words;
             EXPECT_TRUE(cut.run.tailCut);
             EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst));
             JournalFile journal;
             ASSERT_EQ(journal.Open(writer.Path()).status, Status::Ok);
-            ASSERT_FALSE(journal.AppendEnd(End::CutShort, 0)) << journal.Why();
+            ASSERT_FALSE(journal.AppendEnd(End::CutShort, 0)) << journal.LastError().words;
             EXPECT_EQ(ReadWhole(writer.Path()), whole + EncodeEnd(End::CutShort, 0));
             writer.Discard();
             continue;
         }
-        ASSERT_FALSE(writer.WriteBatch(batch)) << writer.Why();
+        ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
         const std::string withBatch = ReadWhole(writer.Path());
         EXPECT_EQ(withBatch, whole + BatchRecord(files));
         Results results(static_cast<std::uint32_t>(nFirst));
@@ -697,19 +683,19 @@ TEST_F(JournalStoreTest, ARecordWrittenInPartsIsTheRecordWrittenWhole) {
             [&](Results& r) { return writer.WriteResultsPart(r); });
         if (bCut) {
             ReadResult cut = ReadJournal(writer.Path());
-            ASSERT_EQ(cut.status, Status::Ok) << cut.why;
+            ASSERT_EQ(cut.status, Status::Ok) << cut.error.words;
             EXPECT_TRUE(cut.run.tailCut);
             EXPECT_EQ(cut.run.size(), static_cast<size_t>(nFirst + nSecond));
             EXPECT_EQ(cut.run.ResultCount(), static_cast<std::uint32_t>(nFirst));
             writer.Discard();
             continue;
         }
-        ASSERT_FALSE(writer.WriteResults(results)) << writer.Why();
-        ASSERT_FALSE(writer.WriteEnd(End::Complete, nFirst + nSecond)) << writer.Why();
+        ASSERT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
+        ASSERT_FALSE(writer.WriteEnd(End::Complete, nFirst + nSecond)) << writer.LastError().words;
         EXPECT_EQ(ReadWhole(writer.Path()), withBatch + ResultsRecord(nFirst, renamed) +
                                                 EncodeEnd(End::Complete, nFirst + nSecond));
         ReadResult result = ReadJournal(writer.Path());
-        ASSERT_EQ(result.status, Status::Ok) << result.why;
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
         EXPECT_FALSE(result.run.tailCut);
         EXPECT_EQ(result.run.ResultCount(), static_cast<std::uint32_t>(nFirst + nSecond));
         ::unlink(writer.Path().c_str());
@@ -724,21 +710,21 @@ TEST_F(JournalStoreTest, APartGoesOnlyWhereARecordCanFollow) {
     Writer writer;
     ASSERT_FALSE(writer.Begin(start, lock));
     Batch early = BatchOf(FilesOf(0, 1));
-    EXPECT_EQ(writer.WriteBatchPart(early), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteBatchPart(early).code, std::errc::invalid_argument);
     EXPECT_FALSE(early.IsInParts());
-    ASSERT_FALSE(writer.WriteBatch(early)) << writer.Why();
+    ASSERT_FALSE(writer.WriteBatch(early)) << writer.LastError().words;
     Results beyond(1); // results of files no batch gave yet
     ASSERT_TRUE(beyond.Add(Outcome::Same, {}));
-    EXPECT_EQ(writer.WriteResultsPart(beyond), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteResultsPart(beyond).code, std::errc::invalid_argument);
     Results results(0);
     ASSERT_TRUE(results.Add(Outcome::Same, {}));
-    ASSERT_FALSE(writer.WriteResultsPart(results)) << writer.Why();
+    ASSERT_FALSE(writer.WriteResultsPart(results)) << writer.LastError().words;
     ASSERT_TRUE(results.Add(Outcome::Same, {})); // file 1: no batch gave it
-    EXPECT_EQ(writer.WriteResults(results), std::errc::invalid_argument);
+    EXPECT_EQ(writer.WriteResults(results).code, std::errc::invalid_argument);
     EXPECT_FALSE(writer.IsWriting());
     EXPECT_EQ(ReadJournal(writer.Path()).status, Status::Missing);
     Batch more = BatchOf(FilesOf(1, 1));
-    EXPECT_EQ(writer.WriteBatch(more), JournalError::Failed);
+    EXPECT_EQ(writer.WriteBatch(more).code, JournalError::Failed);
 }
 
 TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
@@ -750,11 +736,11 @@ TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
         WriteWhole(path, good + cut.substr(0, n));
         JournalFile journal;
         ReadResult before = journal.Open(path);
-        ASSERT_EQ(before.status, Status::Ok) << before.why;
+        ASSERT_EQ(before.status, Status::Ok) << before.error.words;
         EXPECT_TRUE(before.run.tailCut);
-        ASSERT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.Why();
+        ASSERT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.LastError().words;
         ReadResult after = ReadJournal(path);
-        ASSERT_EQ(after.status, Status::Ok) << after.why;
+        ASSERT_EQ(after.status, Status::Ok) << after.error.words;
         EXPECT_FALSE(after.run.tailCut);
         EXPECT_EQ(after.run.end, End::CutShort);
         EXPECT_EQ(after.run.size(), 3u);
@@ -814,15 +800,15 @@ TEST_F(JournalStoreTest, WhatIsWrongWithAJournalIsSaidInPlainWords) {
         if (words.find("{folder}") != std::string::npos) {
             words.replace(words.find("{folder}"), 8, folder);
         }
-        EXPECT_EQ(ReadJournal(path).why, words);
+        EXPECT_EQ(ReadJournal(path).error.words, words);
         c.undo();
         ASSERT_EQ(ReadJournal(path).status, Status::Ok);
     }
     JournalFile journal;
     ASSERT_EQ(journal.Open(path).status, Status::Ok);
-    ASSERT_FALSE(journal.AppendUndone(1, 0)) << journal.Why();
-    EXPECT_EQ(journal.AppendUndone(1, 0), JournalError::Undone);
-    EXPECT_EQ(journal.Why(),
+    ASSERT_FALSE(journal.AppendUndone(1, 0)) << journal.LastError().words;
+    EXPECT_EQ(journal.AppendUndone(1, 0).code, JournalError::Undone);
+    EXPECT_EQ(journal.LastError().words,
               "nothing was recorded in the journal " + path + ": the run was taken back already");
 }
 
@@ -887,14 +873,14 @@ TEST(JournalWordsTest, AWriterThatGaveUpSaysWhereAndWhy) {
         RunLock lock;
         ASSERT_EQ(lock.IsHeld(), !c.bLockFails);
         if (c.bLockFails) {
-            EXPECT_EQ(lock.Why(), words);
+            EXPECT_EQ(lock.LastError().words, words);
             continue;
         }
         Writer writer;
         ASSERT_FALSE(writer.Begin(start, lock));
         Batch batch = BatchOf(FilesOf(0, 1));
         EXPECT_TRUE(writer.WriteBatch(batch));
-        EXPECT_EQ(writer.Why(), words);
+        EXPECT_EQ(writer.LastError().words, words);
     }
 }
 
