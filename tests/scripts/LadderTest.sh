@@ -35,7 +35,7 @@ cmake -S "$tree" -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER="$compiler
 }
 
 build_checks() {
-    cmake --build "$build" -j4 --target "$@" >"$scratch/out" 2>&1
+    cmake --build "$build" -j8 --target "$@" >"$scratch/out" 2>&1
 }
 
 failures=0
