@@ -6,6 +6,8 @@
 // would wait). Run by hand; its figures are never a pass or fail.
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/shell/Help.h"
+#include "platform/window/QtMessageBox.h"
 #include "res/ProgramResources.h"
 #include "ui/PreviewWindow.h"
 #include "ui/RenameDlg.h"
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tolvane::UseProgramResources();
+    tolvane::UseWindowBoxes();
+    tolvane::UseHelpViewer();
     SetMessageBoxHandler([](const CString&, unsigned) { return IDOK; });
     SetSoundHandler([](const CString&) {});
     std::vector<int> counts;

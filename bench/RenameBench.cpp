@@ -43,6 +43,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/journal/Store.h"
+#include "platform/shell/Help.h"
+#include "platform/window/QtMessageBox.h"
 #include "res/ProgramResources.h"
 #include "ui/RenameDlg.h"
 
@@ -1276,6 +1278,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     tolvane::UseProgramResources();
+    tolvane::UseWindowBoxes();
+    tolvane::UseHelpViewer();
 
     std::optional<std::string> fileRename = FindProgram("file-rename");
     std::optional<std::string> mmv = FindProgram("mmv");

@@ -3,10 +3,35 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <utility>
+
 namespace {
 std::function<int(const CString&, unsigned)>& Handler() {
     static std::function<int(const CString&, unsigned)> handler;
     return handler;
+}
+
+tolvane::MessageBoxWindow& Window() {
+    static tolvane::MessageBoxWindow window;
+    return window;
+}
+
+// The refusal of each kind of box; any other box is told OK.
+struct Refusal {
+    UINT type;
+    int answer;
+};
+constexpr Refusal kRefusals[] = {{MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}};
+
+int UnansweredMessageBox(const CString& text, UINT type) {
+    std::fprintf(stderr, "%s: %s\n", AfxGetAppName().GetString(), text.GetString());
+    for (const Refusal& refusal : kRefusals) {
+        if (refusal.type == type) {
+            return refusal.answer;
+        }
+    }
+    return IDOK;
 }
 
 const tolvane::MessageBoxDetails* g_pDetails = nullptr;
@@ -26,6 +51,10 @@ ScopedMessageBoxDetails::~ScopedMessageBoxDetails() {
 
 const MessageBoxDetails* OfferedMessageBoxDetails() {
     return g_pDetails;
+}
+
+void SetMessageBoxWindow(MessageBoxWindow window) {
+    Window() = std::move(window);
 }
 
 } // namespace tolvane
@@ -49,5 +78,8 @@ int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {
     if (Handler()) {
         return Handler()(strText, type);
     }
-    return tolvane::ShowMessageBoxWindow(strText, type);
+    if (Window()) {
+        return Window()(strText, type);
+    }
+    return UnansweredMessageBox(strText, type);
 }

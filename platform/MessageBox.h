@@ -50,8 +50,14 @@ private:
 // The details the box now shown offers, or null: a message box handler may open or read them.
 const MessageBoxDetails* OfferedMessageBoxDetails();
 
-// The box on the screen, for AfxMessageBox when no handler answers: the window layer draws it
-// (platform/window/QtMessageBox.cpp), so that these seams need nothing of the windows above.
-int ShowMessageBoxWindow(const CString& text, UINT type);
+// What shows a box on the screen for AfxMessageBox when no handler answers, with its text and
+// type, answering as AfxMessageBox does. The window layer draws it and sets it at start-up
+// (tolvane::UseWindowBoxes(), platform/window/QtMessageBox.h), so that these seams need nothing
+// of the windows above them. An empty function takes it away again: then, with no handler
+// either, a box is nobody's to see, and AfxMessageBox writes its text to the standard error and
+// answers with its refusal (No, Cancel; OK where OK is all it has), so that nothing goes ahead
+// on a question nobody was asked.
+using MessageBoxWindow = std::function<int(const CString& text, UINT type)>;
+void SetMessageBoxWindow(MessageBoxWindow window);
 
 } // namespace tolvane

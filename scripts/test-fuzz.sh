@@ -6,6 +6,9 @@
 # it is kept in <build>/fuzz-artifacts/. For a longer hunt by hand:
 #   TOLVANE_FUZZ_SECONDS=3600 scripts/test-fuzz.sh
 # New inputs go to a scratch folder; copy the few that matter into the corpus, which stays small.
+# The same build makes the program, its suites and the layers' link checks too, with clang's
+# warnings (errors with TOLVANE_WERROR=ON, as in CI), so that clang sees all of the code; the
+# suites are run by the other builds, not here.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TOLVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -19,8 +22,8 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_FUZZ=ON -DTOLVANE_SANITIZE=ON \
-    -DTOLVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/tolvane_fuzz_}"
+    -DTOLVANE_BUILD_BENCH=OFF -DTOLVANE_WERROR="${TOLVANE_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export CANBERRA_DRIVER="${CANBERRA_DRIVER:-null}"

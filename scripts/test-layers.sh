@@ -17,15 +17,17 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 #            Qt; and single headers by name
 #   system   - no system header; posix: the system's C headers (POSIX, Linux, the C libraries
 #            the program links); or single headers by name
-# A single header is named by its path from the tree's root, as an include names it. The root of
-# platform/ holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's
-# fallback) and libcanberra, and none of the layers that fill its seams (the boxes are drawn in
-# window/, the help call answered in shell/). res/ fills the window framework's description of
+# A single header is named by its path from the tree's root, as an include names it. CString's
+# bridge to Qt's text (platform/text/qt) is a layer of its own on QtCore. The root of platform/
+# holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's fallback) and
+# libcanberra, and none of the layers that fill its seams (window/ registers the box on the
+# screen, shell/ the help viewer). res/ fills the window framework's description of
 # its resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
+platform/text/qt  platform/text                                           core               -
 platform          platform/text                                           core,QApplication  canberra.h
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix

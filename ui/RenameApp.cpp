@@ -1,5 +1,7 @@
 #include "ui/RenameApp.h"
 
+#include "platform/shell/Help.h"
+#include "platform/window/QtMessageBox.h"
 #include "res/ProgramResources.h"
 #include "ui/RenameDlg.h"
 
@@ -12,8 +14,11 @@ CRenameApp theApp;
 CRenameApp::CRenameApp() : CWinApp(nullptr) {}
 
 BOOL CRenameApp::InitInstance() {
-    // The window framework builds the dialog from the program's own templates.
+    // The window framework builds the dialog from the program's own templates; the boxes on
+    // the screen and the help viewer answer the seams below them from now on.
     tolvane::UseProgramResources();
+    tolvane::UseWindowBoxes();
+    tolvane::UseHelpViewer();
     Enable3dControls();
     CRenameDlg dlg;
     dlg.m_strFolderFromOutside = m_commandLine.strFolder;

@@ -327,7 +327,10 @@ CString GetHelpWindowPage(const char* pszWindow) {
 
 } // namespace tolvane
 
-BOOL WinHelpA(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
+namespace {
+
+// The help engine's answer to WinHelpA, which it registers with the seam (platform/WinHelp.h).
+BOOL AnswerHelpCall(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwData) {
     if (Handler()) {
         Handler()(CString(pszHelp), uCommand, dwData);
         return TRUE;
@@ -349,3 +352,13 @@ BOOL WinHelpA(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR dwDat
     }
     return ShowTopic(help, window, uCommand, dwData, hWndMain);
 }
+
+} // namespace
+
+namespace tolvane {
+
+void UseHelpViewer() {
+    SetHelpViewer(AnswerHelpCall);
+}
+
+} // namespace tolvane

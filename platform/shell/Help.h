@@ -19,6 +19,10 @@
 
 namespace tolvane {
 
+// Makes this engine the answer to every WinHelpA from now on. Every process that may ask for
+// help calls it at its start, beside tolvane::UseProgramResources().
+void UseHelpViewer();
+
 // While a handler is set, help calls go to it instead of the viewer.
 void SetHelpHandler(std::function<void(const CString& file, UINT command, DWORD_PTR data)> handler);
 

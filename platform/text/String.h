@@ -114,11 +114,11 @@ public:
     friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
     friend bool operator<(const CString& a, const CString& b) { return a.m_str < b.m_str; }
 
-    // Lossless bridge to Qt's UTF-16 text, defined in the window layer (window/QtText.cpp) so
-    // that this layer stands on standard C++ alone: well-formed UTF-8 becomes the same characters,
-    // and every byte that is not part of a well-formed sequence becomes the lone surrogate
-    // U+DC00 + byte, which FromQString turns back into that byte. So a name the file system
-    // gave us survives a trip through a widget byte for byte.
+    // Lossless bridge to Qt's UTF-16 text, defined in a layer of its own (text/qt/QtText.cpp)
+    // so that this layer stands on standard C++ alone: well-formed UTF-8 becomes the same
+    // characters, and every byte that is not part of a well-formed sequence becomes the lone
+    // surrogate U+DC00 + byte, which FromQString turns back into that byte. So a name the file
+    // system gave us survives a trip through a widget byte for byte.
     QString ToQString() const;
     static CString FromQString(const QString& s);
 

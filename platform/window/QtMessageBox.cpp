@@ -1,8 +1,9 @@
 // The message box on the screen, as AfxMessageBox shows it when no handler answers it
 // (platform/MessageBox.h): a Qt box with the program's name for its title, owned by the window
 // it blocks.
-#include "platform/MessageBox.h"
+#include "platform/window/QtMessageBox.h"
 
+#include "platform/MessageBox.h"
 #include "platform/window/WinApp.h"
 
 #include <QApplication>
@@ -93,6 +94,10 @@ int ShowMessageBoxWindow(const CString& strText, UINT type) {
     default:
         return IDOK;
     }
+}
+
+void UseWindowBoxes() {
+    SetMessageBoxWindow(ShowMessageBoxWindow);
 }
 
 } // namespace tolvane

@@ -355,8 +355,6 @@ TEST_F(UndoTest, ARunThatCannotBeJournaledTakesTheLastRunsUndoAway) {
 // never came.
 class RecoveryTest : public UndoTest {
 protected:
-    // The token of the run that was cut short, which its marks carry.
-    static constexpr const char* kRunToken = "0123456789abcdef0123456789abcdef";
     void MakeCutShortRun() {
         Files(8);
         before = work.contents();

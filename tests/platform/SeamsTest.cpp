@@ -1,14 +1,19 @@
 // The fixed seams of message boxes and sounds, through the guards every suite catches them
 // with: each box and sound reaches the newest guard, and when that guard goes the one before it
-// gets them again, with what it recorded kept apart.
+// gets them again, with what it recorded kept apart. And what the layers above register with
+// the seams at start-up: the box on the screen and the help viewer.
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
+#include "platform/WinHelp.h"
+#include "platform/shell/Help.h"
+#include "platform/window/QtMessageBox.h"
 #include "support/Boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tolvane::test::ScopedMessageBoxes;
@@ -63,6 +68,68 @@ TEST(Seams, SoundsReachTheNewestGuardAndReturnToTheOneBefore) {
     }
     tolvane::PlaySystemSound("SystemEnd");
     EXPECT_EQ(outer.sounds(), (std::vector<std::string>{"SystemEnd", "SystemEnd"}));
+}
+
+// Puts back what every process registers at its start, as the tests' main did.
+struct RestoreStartUpSeams {
+    ~RestoreStartUpSeams() {
+        tolvane::UseWindowBoxes();
+        tolvane::UseHelpViewer();
+    }
+};
+
+TEST(Seams, ABoxGoesToTheWindowRegisteredWhenNoHandlerAnswers) {
+    RestoreStartUpSeams restore;
+    std::vector<std::pair<std::string, unsigned>> shown;
+    tolvane::SetMessageBoxWindow([&](const CString& text, UINT type) {
+        shown.emplace_back(text.GetString(), type);
+        return IDYES;
+    });
+    EXPECT_EQ(AfxMessageBox("on the screen", MB_YESNO), IDYES);
+    {
+        ScopedMessageBoxes guard(tolvane::test::AnswerNoOrOk);
+        EXPECT_EQ(AfxMessageBox("to the handler", MB_YESNO), IDNO);
+    }
+    using Shown = std::vector<std::pair<std::string, unsigned>>;
+    EXPECT_EQ(shown, (Shown{{"on the screen", MB_YESNO}}));
+}
+
+// With neither a handler nor a window, nobody sees the box: it is refused, and its text goes to
+// the standard error.
+TEST(Seams, ABoxNobodyCanSeeIsRefusedAndItsTextWritten) {
+    RestoreStartUpSeams restore;
+    tolvane::SetMessageBoxWindow({});
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {{MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}, {MB_OK, IDOK}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AfxMessageBox("Rename 3 files?", c.type), c.answer) << "type " << c.type;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Rename 3 files?"), std::string::npos)
+            << "type " << c.type;
+    }
+}
+
+TEST(Seams, HelpCallsGoToTheViewerRegisteredAndWithoutOneThereIsNoHelp) {
+    RestoreStartUpSeams restore;
+    struct Call {
+        HWND hWnd;
+        std::string help;
+        UINT command;
+        DWORD_PTR data;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    tolvane::SetHelpViewer([&](HWND hWnd, const char* pszHelp, UINT command, DWORD_PTR data) {
+        calls.push_back({hWnd, pszHelp, command, data});
+        return TRUE;
+    });
+    EXPECT_EQ(WinHelpA(nullptr, "Glenwick.hlp>cmd", HELP_CONTEXT, 3080), TRUE);
+    EXPECT_EQ(calls, (std::vector<Call>{{nullptr, "Glenwick.hlp>cmd", HELP_CONTEXT, 3080}}));
+    tolvane::SetHelpViewer({});
+    EXPECT_EQ(WinHelpA(nullptr, "Glenwick.hlp>cmd", HELP_CONTEXT, 3080), FALSE);
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Test entry point: GoogleTest reads its flags first, so that listing the tests needs no
 // display; only a run that executes tests gets a QApplication, offscreen unless the caller
 // chose a platform.
+#include "platform/shell/Help.h"
+#include "platform/window/QtMessageBox.h"
 #include "res/ProgramResources.h"
 #include "support/Fixtures.h"
 
@@ -21,7 +23,10 @@ int main(int argc, char** argv) {
     tolvane::test::TempFolder stateHome;
     setenv("XDG_STATE_HOME", stateHome.path().c_str(), 1);
     QApplication app(argc, argv);
-    // Every suite's dialogs are built from the program's own templates, as the program's are.
+    // Every suite's dialogs are built from the program's own templates, and its boxes (where no
+    // guard answers them) and help calls reach the windows the program's own reach.
     tolvane::UseProgramResources();
+    tolvane::UseWindowBoxes();
+    tolvane::UseHelpViewer();
     return RUN_ALL_TESTS();
 }

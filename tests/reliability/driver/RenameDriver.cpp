@@ -32,7 +32,9 @@
 #include "platform/Sound.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/TemporaryName.h"
+#include "platform/shell/Help.h"
 #include "platform/window/Button.h"
+#include "platform/window/QtMessageBox.h"
 #include "res/ProgramResources.h"
 #include "ui/RenameDlg.h"
 
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
     setenv("CANBERRA_DRIVER", "null", 0);
     QApplication app(argc, argv);
     tolvane::UseProgramResources();
+    tolvane::UseWindowBoxes();
+    tolvane::UseHelpViewer();
     SetMessageBoxHandler([bRecover](const CString& text, unsigned type) {
         Say("BOX " + std::to_string(type) + " " + text.str());
         if (type == MB_YESNO && text.str().rfind(kCutShortQuestion, 0) == 0) {

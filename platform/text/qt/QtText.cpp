@@ -1,6 +1,6 @@
-// CString's bridge to Qt's text. It lives here rather than beside the rest of CString because
-// the text layer stands on standard C++ alone, and only the layers that show text (windows,
-// and the settings store through QtCore) need Qt's UTF-16 strings.
+// CString's bridge to Qt's text. It is a layer of its own rather than part of the rest of
+// CString because the text layer stands on standard C++ alone, while the seams, the files and
+// the windows above it all meet Qt's UTF-16 strings; QtCore is all it needs.
 #include "platform/text/String.h"
 
 #include <QChar>
