@@ -169,11 +169,12 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     const tolvane::RunOptions options = tolvane::OptionsForRun(*this, run.JournaledTokens());
     // Each rename waits until its batch is in the journal of the run, which records how the
     // folder takes case, as the plan decides it.
-    tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, tolvane::FolderCaseOf(listing),
+    const tolvane::FolderCase folderCase = tolvane::FolderCaseOf(listing);
+    tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, folderCase,
                                 [&watch](int nSteps) { return watch.Advance(nSteps); });
     watch.Follow(pass);
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
-        listing, options, nCount, [&pass] { pass.Step(); },
+        listing, options, nCount, folderCase, [&pass] { pass.Step(); },
         [&pass](const tolvane::FileToRename& file) {
             return pass.Rename(file.nIndex, file.strTo, file.nNumber);
         });
