@@ -22,12 +22,7 @@ namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// The files of a run, in the listing's order: the n-th of them gets the start number plus n.
-struct RunFiles {
-    std::vector<std::uint32_t> index; // its place in the listing
-    std::vector<std::uint32_t> steps; // the bar's steps due before it, in the listing's order
-    std::uint32_t nTrailingSteps = 0; // steps after the last of them
-};
+using RunFiles = RunOrder;
 
 RunFiles CollectRunFiles(const FolderListing& listing, const RunOptions& options, int nCount) {
     RunFiles files;
@@ -173,19 +168,34 @@ std::vector<std::uint32_t> FreeingOrder(const std::vector<std::uint32_t>& holder
     return order;
 }
 
-WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& options, int nCount,
-                            FolderCase folderCase, const std::function<void()>& onStep,
-                            const std::function<bool(const FileToRename& file)>& visit) {
-    const RunFiles files = CollectRunFiles(listing, options, nCount);
+RunOrder OrderOfRun(const FolderListing& listing, const RunOptions& options, int nCount,
+                    FolderCase folderCase) {
+    RunOrder run = CollectRunFiles(listing, options, nCount);
     bool bAnyHeld = false;
-    std::vector<std::uint32_t> order;
-    {
-        const std::vector<std::uint32_t> holder =
-            HoldersOfWantedNames(listing, options, files, folderCase, bAnyHeld);
-        if (bAnyHeld) {
-            order = FreeingOrder(holder, nullptr);
-        }
+    const std::vector<std::uint32_t> holder =
+        HoldersOfWantedNames(listing, options, run, folderCase, bAnyHeld);
+    if (bAnyHeld) {
+        run.order = FreeingOrder(holder, nullptr);
     }
+    return run;
+}
+
+std::vector<std::uint32_t> ListingIndicesInOrder(const RunOrder& run) {
+    std::vector<std::uint32_t> indices;
+    indices.reserve(run.order.size());
+    for (const std::uint32_t p : run.order) {
+        indices.push_back(run.index[p]);
+    }
+    return indices;
+}
+
+WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& options,
+                            const RunOrder& files, const std::function<void()>& onStep,
+                            const std::function<bool(const FileToRename& file)>& visit) {
+    const bool bAnyHeld = !files.order.empty();
+    const std::vector<std::uint32_t>& order = files.order;
+    assert(!bAnyHeld || order.size() == files.index.size());
+    assert(files.steps.size() == files.index.size());
     WalkEnd end;
     std::uint32_t nHighest = 0; // the highest place among the run's files visited so far
     for (size_t n = 0; n < files.index.size(); ++n) {
@@ -211,6 +221,13 @@ WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& opti
         onStep();
     }
     return end;
+}
+
+WalkEnd ForEachFileToRename(const FolderListing& listing, const RunOptions& options, int nCount,
+                            FolderCase folderCase, const std::function<void()>& onStep,
+                            const std::function<bool(const FileToRename& file)>& visit) {
+    return ForEachFileToRename(listing, options, OrderOfRun(listing, options, nCount, folderCase),
+                               onStep, visit);
 }
 
 } // namespace tolvane

@@ -170,11 +170,13 @@ bool CRenameDlg::RenameQualifyingFiles(const CString& strFolder, int nCount,
     // Each rename waits until its batch is in the journal of the run, which records how the
     // folder takes case, as the plan decides it.
     const tolvane::FolderCase folderCase = tolvane::FolderCaseOf(listing);
+    const tolvane::RunOrder order = tolvane::OrderOfRun(listing, options, nCount, folderCase);
     tolvane::JournaledPass pass(listing, m_strFolder, nCount, run, folderCase,
+                                tolvane::ListingIndicesInOrder(order),
                                 [&watch](int nSteps) { return watch.Advance(nSteps); });
     watch.Follow(pass);
     const tolvane::WalkEnd walk = tolvane::ForEachFileToRename(
-        listing, options, nCount, folderCase, [&pass] { pass.Step(); },
+        listing, options, order, [&pass] { pass.Step(); },
         [&pass](const tolvane::FileToRename& file) {
             return pass.Rename(file.nIndex, file.strTo, file.nNumber);
         });
