@@ -28,7 +28,8 @@
 // unlisted types mixed in, renamed to prefix + current name + number (the everyday run);
 // collide, files x.100001 ... whose extension becomes "txt", so that every file wants x.txt and
 // all but the first get "x (2).txt", "x (3).txt", ...; case, the photos with their names and
-// extensions lowered and nothing else, a change of case only.
+// extensions lowered and nothing else, a change of case only; chain, IMG_1.JPG ... renumbered
+// from 2, a series shifted up by one, whose limit renames from the highest number down.
 //
 // With --share it does the same on a share: a folder of the temp folder seen through the
 // suites' tolvane_delayfs (FUSE), every request answered after a millisecond, as over a network,
@@ -100,14 +101,16 @@ const char* const kContestants[] = {"dialog",  "hidden", "everyday", "plan",    
                                     "ordered", "rename", "mmv",      "nojournal"};
 
 // The kinds of folder, each a test of its own (see the top of this file).
-enum class Kind { Photos, Collide, Case };
+enum class Kind { Photos, Collide, Case, Chain };
 
 struct KindName {
     Kind kind;
     const char* name;
 };
-const KindName kKinds[] = {
-    {Kind::Photos, "photos"}, {Kind::Collide, "collide"}, {Kind::Case, "case"}};
+const KindName kKinds[] = {{Kind::Photos, "photos"},
+                           {Kind::Collide, "collide"},
+                           {Kind::Case, "case"},
+                           {Kind::Chain, "chain"}};
 
 const char* NameOf(Kind kind) {
     for (const KindName& k : kKinds) {
@@ -135,7 +138,7 @@ int ShareRuns(int nFiles) {
 struct Options {
     std::vector<std::string> dirs;
     std::vector<int> counts{1000, 10000, 100000};
-    std::vector<Kind> kinds{Kind::Photos, Kind::Collide, Kind::Case};
+    std::vector<Kind> kinds{Kind::Photos, Kind::Collide, Kind::Case, Kind::Chain};
     bool huge = false; // the photos again at a million files
     int runs = 5;
     std::set<std::string> only; // empty: every contestant
@@ -164,7 +167,7 @@ struct Options {
                  "  --n LIST     file counts (default 1000,10000,100000)\n"
                  "  --large      add 300000 to the counts\n"
                  "  --huge       add the photos at 1000000 files\n"
-                 "  --kinds LIST kinds of folder: photos, collide, case (default: all)\n"
+                 "  --kinds LIST kinds of folder: photos, collide, case, chain (default: all)\n"
                  "  --runs K     runs per contestant, the median is shown (default 5)\n"
                  "  --only LIST  contestants to run: dialog, hidden, everyday, plan, limit,\n"
                  "               ordered, rename, mmv, nojournal\n"
@@ -266,8 +269,10 @@ Options ParseOptions(int argc, char** argv) {
 // What the dialog is set to for a run: the current name is always used.
 struct DialogSettings {
     std::string prefix;
-    bool bAutoNumber = false; // from 1
-    bool bAllFiles = false;   // else the listed extensions, with the default list
+    bool bCurrentName = true;
+    bool bAutoNumber = false; // from nStart
+    int nStart = 1;
+    bool bAllFiles = false; // else the listed extensions, with the default list
     bool bLowerName = false;
     bool bLowerExt = false;
     std::string newExt; // empty: extensions kept
@@ -293,6 +298,10 @@ struct TestSet {
     std::unordered_map<std::string, std::string> targets; // file -> the name the run gives it
     std::string perl;                 // file-rename's expression; empty: not for this kind
     std::vector<std::string> mmvArgs; // empty: no mmv pattern says this renaming
+    // The limit renames from the highest name down, the order that frees each name of a series
+    // shifted up, rather than in the folder's order or the names' order, where each file would
+    // find its name still taken.
+    bool bFreeEndFirst = false;
 };
 
 // The width of the dialog's numbers, which follows from start + count.
@@ -308,11 +317,11 @@ std::string Padded(int n, int width) {
 }
 
 // The options the dialog's run takes from the form that RunDialog fills in, for a run of
-// nFiles files numbered from 1.
+// nFiles files.
 tolvane::RunOptions OptionsOf(const DialogSettings& settings, int nFiles) {
     tolvane::RunOptions options;
     options.strPrefix = CString(settings.prefix).Trim();
-    options.bUseCurrentName = true;
+    options.bUseCurrentName = settings.bCurrentName;
     options.bAutoNumber = settings.bAutoNumber;
     options.bNameLower = settings.bLowerName;
     options.bExtLower = settings.bLowerExt;
@@ -320,8 +329,8 @@ tolvane::RunOptions OptionsOf(const DialogSettings& settings, int nFiles) {
     options.strNewExtDotted = CRenameDlg::DottedExtension(CString(settings.newExt));
     options.scope =
         settings.bAllFiles ? tolvane::FileScope::AllFiles : tolvane::FileScope::ListedExtensions;
-    options.nStartNumber = 1;
-    options.nNumberLimit = nFiles + 1;
+    options.nStartNumber = settings.nStart;
+    options.nNumberLimit = nFiles + settings.nStart;
     return options;
 }
 
@@ -432,8 +441,37 @@ TestSet MakeCollideSet(int nTotal) {
     return set;
 }
 
+// IMG_<n>.JPG numbered from 1, renumbered from 2 without the current name, all files: a series
+// shifted up by one, each file wanting the name the next one holds until it has moved on. The
+// numbers take the width the dialog gives them, so that every file is one of the series.
+TestSet MakeChainSet(int nTotal) {
+    TestSet set;
+    set.kind = Kind::Chain;
+    set.nTotal = nTotal;
+    set.bFreeEndFirst = true;
+    set.run.settings.prefix = "IMG_";
+    set.run.settings.bCurrentName = false;
+    set.run.settings.bAutoNumber = true;
+    set.run.settings.nStart = 2;
+    set.run.settings.bAllFiles = true;
+    set.run.nCount = nTotal;
+    const tolvane::RunOptions options = OptionsOf(set.run.settings, nTotal);
+    for (int k = 1; k <= nTotal; ++k) {
+        const std::string name = NewNameOf(options, "x.JPG", k);
+        set.names.push_back(name);
+        set.targets.emplace(name, NewNameOf(options, "x.JPG", k + 1));
+        set.run.expected.push_back(set.targets[name]);
+    }
+    std::sort(set.run.expected.begin(), set.run.expected.end());
+    // Neither peer renames a chain from its free end: rename refuses each taken name, and mmv
+    // cannot count.
+    return set;
+}
+
 TestSet MakeKindSet(Kind kind, int nTotal) {
     switch (kind) {
+    case Kind::Chain:
+        return MakeChainSet(nTotal);
     case Kind::Collide:
         return MakeCollideSet(nTotal);
     case Kind::Case:
@@ -691,9 +729,11 @@ Outcome RunDialog(const std::string& folder, const DialogRun& run, bool bShown,
     SetText(dlg, IDC_FOLDER, folder.c_str());
     SetText(dlg, IDC_PREFIX, settings.prefix.c_str());
     SetText(dlg, IDC_SUFFIX, "");
+    // The number on before the current name goes off: the form keeps one of them on.
     SetChecked(dlg, IDC_USE_CURRENT_NAME, 1);
     SetChecked(dlg, IDC_AUTO_NUMBER, settings.bAutoNumber ? 1 : 0);
-    SetText(dlg, IDC_START_NUMBER, "1");
+    SetChecked(dlg, IDC_USE_CURRENT_NAME, settings.bCurrentName ? 1 : 0);
+    SetText(dlg, IDC_START_NUMBER, std::to_string(settings.nStart).c_str());
     SetChecked(dlg, settings.bAllFiles ? IDC_ALL_FILES : IDC_LISTED_EXTENSIONS, 1);
     for (int nID : {IDC_NAME_UPPER, IDC_EXT_UPPER}) {
         SetChecked(dlg, nID, 0);
@@ -789,7 +829,9 @@ Outcome RunLimit(const std::string& folder, const TestSet& set, bool bNameOrder)
         }
     }
     ::closedir(pDir);
-    if (bNameOrder) {
+    if (set.bFreeEndFirst) {
+        std::sort(names.rbegin(), names.rend());
+    } else if (bNameOrder) {
         std::sort(names.begin(), names.end());
     }
     int nFailed = 0;
@@ -1018,7 +1060,9 @@ void PrintTable(const std::vector<Row>& rows, int nRuns) {
     }
     std::printf(
         "kinds: photos, the everyday run (prefix, current name, number); collide, every file\n"
-        "wants x.txt; case, names and extensions lowered, nothing else;\n"
+        "wants x.txt; case, names and extensions lowered, nothing else; chain, IMG_1 ... IMG_n\n"
+        "renumbered from 2, each file wanting the name the next one gives up (its limit and\n"
+        "ordered rename from the highest number down, the order that frees each name);\n"
         "everyday: the dialog on the same folder with numbering added, every name its own;\n"
         "plan: working out the confirmation's plan when its details are opened (not part of\n"
         "the dialog's time);\n"

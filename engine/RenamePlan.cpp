@@ -179,7 +179,7 @@ RenamePlan PlayRenamePlan(const PlanFolder& folder, const RunOptions& options, i
     plan.rows.reserve(static_cast<size_t>(nCount));
 
     ForEachFileToRename(
-        folder.listing, options, nCount, [] {},
+        folder.listing, options, nCount, plan.folderCase, [] {},
         [&](const FileToRename& file) {
             plan.rows.push_back(
                 PlayRename(file.entry.cFileName.str(), file.strTo.str(), picture, memo));

@@ -196,10 +196,15 @@ private:
         const RunOptions& options = m_prepared.options;
         // Each rename waits until its batch is in the journal of the run, which records how the
         // folder takes case, as the plan decides it.
-        JournaledPass pass(listing, m_form.strFolder, nCount, run, FolderCaseOf(listing), m_host);
+        const FolderCase folderCase = FolderCaseOf(listing);
+        // The order of the renames, worked out before the first: a file whose wanted name
+        // another file of the run holds comes after it.
+        const RunOrder order = OrderOfRun(listing, options, nCount, folderCase);
+        JournaledPass pass(listing, m_form.strFolder, nCount, run, folderCase,
+                           ListingIndicesInOrder(order), m_host);
         m_host.FollowCounts(&pass);
         const WalkEnd walk = ForEachFileToRename(
-            listing, options, nCount, [&pass] { pass.Step(); },
+            listing, options, order, [&pass] { pass.Step(); },
             [&pass](const FileToRename& file) {
                 return pass.Rename(file.nIndex, file.strTo, file.nNumber);
             });

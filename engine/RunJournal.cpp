@@ -114,15 +114,16 @@ FolderCase CaseOfRecord(journal::FolderCaseRecord record) {
 }
 
 JournaledPass::JournaledPass(const FolderListing& listing, const CString& strShownFolder,
-                             int nCount, const RunStart& run, FolderCase folderCase, RunHost& host)
-    : m_listing(listing), m_host(host),
+                             int nCount, const RunStart& run, FolderCase folderCase,
+                             std::vector<std::uint32_t> renameOrder, RunHost& host)
+    : m_listing(listing), m_host(host), m_bOrdered(!renameOrder.empty()),
       m_road(MakeRenameRoad(listing.GetDirFd(), RoadRun{run.Token(), folderCase})) {
     const int dirFd = listing.GetDirFd();
     m_op.pRoad = &m_road;
     m_op.strFolder = strShownFolder;
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
-        StartJournal(dirFd, nCount, run, folderCase);
+        StartJournal(dirFd, nCount, run, folderCase, std::move(renameOrder));
     }
 }
 
@@ -140,8 +141,8 @@ std::optional<bool> JournaledPass::CanUndo() const {
     return m_bJournal && m_bWrote;
 }
 
-void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
-                                 FolderCase folderCase) {
+void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase,
+                                 std::vector<std::uint32_t> renameOrder) {
     if (!run.Lock().IsHeld()) {
         GiveUpJournal(run.Lock().LastError().words);
         return;
@@ -166,7 +167,8 @@ void JournaledPass::StartJournal(int dirFd, int nCount, const RunStart& run,
         return;
     }
     m_bJournal = true;
-    m_identities.emplace(m_listing, std::min(kLargestBatch, static_cast<size_t>(nCount)));
+    m_identities.emplace(m_listing, std::min(kLargestBatch, static_cast<size_t>(nCount)),
+                         std::move(renameOrder));
     m_nBatch = kFirstBatch;
     m_held.reserve(kFirstBatch);
 }
@@ -226,7 +228,9 @@ void JournaledPass::WriteAhead() {
         const std::string_view from = FromOf(held);
         FileIdentity identity;
         // The listing's names end in a zero byte.
-        held.bJournaled = !m_identities->Take(static_cast<int>(held.nIndex), &identity) &&
+        const int nPosition =
+            m_bOrdered ? static_cast<int>(m_nFirstHeldPosition + i) : static_cast<int>(held.nIndex);
+        held.bJournaled = !m_identities->Take(nPosition, &identity) &&
                           m_batch.Add(identity, from, StoredWanted(WantedOf(i), &m_stored));
         // A large batch goes to disk as it is made, once the journal has its name.
         if (m_batch.GatheredBytes() >= kRecordPartBytes && m_writer.IsWriting() &&
@@ -277,6 +281,7 @@ void JournaledPass::WriteResults() {
 }
 
 void JournaledPass::ReleaseHeld() {
+    m_nFirstHeldPosition += m_held.size();
     m_held.clear();
     m_wanted.clear();
 }

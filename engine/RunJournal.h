@@ -72,9 +72,12 @@ public:
     // answers false when the user has asked to stop the run: then nothing more is renamed. It is
     // called before every rename and, while a batch is made, between the files looked at; the
     // host is also asked what to do when a rename fails, and told when Undo will not be
-    // available. The listing stays open while the pass lives.
+    // available. renameOrder: the listing's indices of the files in the order they will be
+    // handed over (ListingIndicesInOrder), so that their identities are taken ahead in that
+    // order; empty: the listing's order. The listing stays open while the pass lives.
     JournaledPass(const FolderListing& listing, const CString& strShownFolder, int nCount,
-                  const RunStart& run, FolderCase folderCase, RunHost& host);
+                  const RunStart& run, FolderCase folderCase,
+                  std::vector<std::uint32_t> renameOrder, RunHost& host);
     ~JournaledPass();
     JournaledPass(const JournaledPass&) = delete;
     JournaledPass& operator=(const JournaledPass&) = delete;
@@ -129,7 +132,8 @@ private:
     std::string_view FromOf(const Held& held) const;
     std::string_view WantedOf(size_t i) const;
     bool IsBatchFull() const;
-    void StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase);
+    void StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase,
+                      std::vector<std::uint32_t> renameOrder);
     void GiveUpJournal(const std::string& why);
     void WriteAhead();
     bool CarryOut();
@@ -144,6 +148,10 @@ private:
     const FolderListing& m_listing;
     RunHost& m_host;
     std::optional<IdentitiesAhead> m_identities; // while the run is journaled
+    // Whether the files come in an order of their own, and the place in it of the first held
+    // rename: the identities are asked for by that place.
+    bool m_bOrdered = false;
+    std::size_t m_nFirstHeldPosition = 0;
     journal::Writer m_writer;
     journal::Batch m_batch;
     journal::Results m_results;

@@ -4,6 +4,7 @@
 #include "engine/JournalWords.h"
 #include "engine/RunHost.h"
 #include "engine/RunJournal.h"
+#include "platform/files/CollisionNames.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
@@ -96,7 +97,8 @@ void AppendLeft(CString& strMessage, const std::vector<std::string>& left, const
 class WayBack {
 public:
     WayBack(RunHost& host, const Survey& survey)
-        : m_host(host), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)) {
+        : m_host(host), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)),
+          m_bFolds(CaseOfRecord(m_run.start.folderCase) == FolderCase::Insensitive) {
         m_op.pRoad = &m_road;
         m_op.strFolder = CString(m_run.start.folder);
     }
@@ -106,8 +108,11 @@ public:
         ShowBar();
         for (std::size_t i = 0; i < m_run.size(); ++i) {
             const FileState& state = m_survey.Files()[i];
-            if (state.place == Place::RunsName || state.place == Place::Temporary) {
-                m_pending.insert(state.current);
+            // A file under two names holds the name the run added until that name goes: in a
+            // chain it is the old name of the file renamed before it.
+            if (state.place == Place::RunsName || state.place == Place::Temporary ||
+                state.place == Place::TwoNames) {
+                m_pending.insert(PendingKey(state.current));
             }
         }
         std::vector<std::size_t> deferred;
@@ -153,6 +158,7 @@ private:
             return true;
         case Place::TwoNames:
             DropAddedName(i, std::string(state.current));
+            m_pending.erase(PendingKey(state.current));
             return true;
         case Place::RunsName:
         case Place::Temporary:
@@ -187,18 +193,18 @@ private:
             } else {
                 Leave(i, Reason::Gone, m_run.File(i).oldName, {});
             }
-            m_pending.erase(current);
+            m_pending.erase(PendingKey(current));
             return true;
         }
         // Taken by another file: a name that differs only in case may be the file itself, on
         // a file system that ignores case, which the rename tells apart.
         if (HasEntry(m_survey.Fd(), oldName) &&
             CString(oldName).CompareNoCase(CString(current)) != 0) {
-            if (bMayDefer && m_pending.count(oldName) != 0) {
+            if (bMayDefer && m_pending.count(PendingKey(oldName)) != 0) {
                 return false;
             }
             Leave(i, Reason::OldNameTaken, current, oldName);
-            m_pending.erase(current);
+            m_pending.erase(PendingKey(current));
             return true;
         }
         m_host.AdvanceProgress(1);
@@ -207,7 +213,7 @@ private:
         const AskedRename asked = RenameFileAsking(m_op, m_host);
         const std::string& resultName = asked.outcome.name;
         const bool bRenamed = !asked.outcome.error;
-        m_pending.erase(current);
+        m_pending.erase(PendingKey(current));
         if (bRenamed && resultName == oldName) {
             ++m_outcome.nBack;
         } else if (bRenamed) {
@@ -226,8 +232,13 @@ private:
     const journal::Run& m_run;
     RenameRoad m_road;
     FileRename m_op;
-    // The names files of the run that are still to go back hold now.
-    std::unordered_set<std::string_view> m_pending;
+    // The names files of the run that are still to go back hold now, as the folder tells names
+    // apart: on a folder that ignores case, BILL-2.JPG is held while bill-2.jpg has yet to go.
+    std::string PendingKey(std::string_view name) const {
+        return m_bFolds ? AsciiFolded(std::string(name)) : std::string(name);
+    }
+    const bool m_bFolds;
+    std::unordered_set<std::string> m_pending;
     std::vector<std::pair<std::size_t, std::string>> m_left;
     Outcome m_outcome;
 };

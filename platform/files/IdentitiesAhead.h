@@ -7,15 +7,17 @@
 // of its next batch taken; on a share, where each look-up is a round trip, the two go on side by
 // side as well.
 //
-// The thread goes through the listing in its order and takes the entries that may be files (not
-// "." or "..", no directory, nothing the listing calls a system entry), at most nAhead beyond
-// the last one asked for, so that what it holds stays bounded whatever the folder's size.
+// The thread goes through the listing in its order, or in the order the run renames in where
+// that is given, and takes the entries that may be files (not "." or "..", no directory,
+// nothing the listing calls a system entry), at most nAhead beyond the last one asked for, so
+// that what it holds stays bounded whatever the folder's size.
 #pragma once
 
 #include "platform/files/FileIdentity.h"
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,16 +31,20 @@ class IdentitiesAhead {
 public:
     // Starts the thread. The listing must stay open and unchanged while this lives. Where no
     // thread can be started, every identity is taken when it is asked for.
-    IdentitiesAhead(const FolderListing& listing, std::size_t nAhead);
+    // order: the listing's indices of the entries in the order they will be asked for (a run
+    // that renames a chain from its free end); empty: the listing's order.
+    IdentitiesAhead(const FolderListing& listing, std::size_t nAhead,
+                    std::vector<std::uint32_t> order = {});
     // Stops the thread (after the look-up in hand) and waits for it.
     ~IdentitiesAhead();
     IdentitiesAhead(const IdentitiesAhead&) = delete;
     IdentitiesAhead& operator=(const IdentitiesAhead&) = delete;
 
-    // The identity of the listing's entry nIndex, as IdentityReader::Take gives it: as the
-    // thread took it, or, for an entry the thread does not take, taken now. Entries are asked
-    // for in the listing's order: an entry passed by may be taken again, at this call's cost.
-    std::error_code Take(int nIndex, FileIdentity* pIdentity);
+    // The identity of the entry at nPosition of the order (without an order: the listing's
+    // entry nPosition), as IdentityReader::Take gives it: as the thread took it, or, for an
+    // entry the thread does not take, taken now. Entries are asked for in that order: an entry
+    // passed by may be taken again, at this call's cost.
+    std::error_code Take(int nPosition, FileIdentity* pIdentity);
 
     // How many identities the thread holds at most.
     std::size_t Capacity() const { return m_slots.size(); }
@@ -47,25 +53,28 @@ private:
     // 64 bytes: the error is an errno value (IdentityReader's errors are all of the generic
     // category), so that a ring of a largest batch weighs what the batch itself does.
     struct Slot {
-        int nIndex;
+        int nPosition;
         int nError;
         FileIdentity identity;
     };
     static_assert(sizeof(Slot) <= 64);
     void Run();
+    int Count() const;
+    int IndexAt(int nPosition) const;
     bool IsTakenAhead(int nIndex) const;
     // With m_mutex held: whether a thread that found the ring full may go on.
     bool HasRoomToGo() const;
-    // With m_mutex held: drops what lies before nIndex; true, with the slot moved to *pSlot,
-    // when the thread took nIndex; false, with *pbWait, when it has yet to come to it.
-    bool TryTake(int nIndex, Slot* pSlot, bool* pbWait);
+    // With m_mutex held: drops what lies before nPosition; true, with the slot moved to *pSlot,
+    // when the thread took it; false, with *pbWait, when it has yet to come to it.
+    bool TryTake(int nPosition, Slot* pSlot, bool* pbWait);
 
     const FolderListing& m_listing;
+    const std::vector<std::uint32_t> m_order; // empty: the listing's order
     IdentityReader m_reader;
     std::vector<Slot> m_slots; // a ring: m_nHeld slots from m_nFirst on
     std::size_t m_nFirst = 0;
     std::size_t m_nHeld = 0;
-    int m_nNext = 0; // the entry the thread comes to next
+    int m_nNext = 0; // the position the thread comes to next
     bool m_bStop = false;
     bool m_bDone = false; // the thread went through the listing, or never started
     // Each side wakes the other only when it waits, and a thread that found the ring full waits

@@ -563,7 +563,7 @@ TEST(RenameWalkTest, GivesEveryQualifyingFileItsNameAndNumberUpToTheCount) {
         std::vector<std::string> visited;
         int nSteps = 0;
         const tolvane::WalkEnd end = tolvane::ForEachFileToRename(
-            listing, options, c.nCount, [&] { ++nSteps; },
+            listing, options, c.nCount, tolvane::FolderCase::Sensitive, [&] { ++nSteps; },
             [&](const tolvane::FileToRename& file) {
                 visited.push_back(file.entry.cFileName.str() + ">" + file.strTo.str() + "#" +
                                   std::to_string(file.nNumber));

@@ -53,12 +53,13 @@ struct PlanCase {
 };
 
 const PlanCase kCases[] = {
-    {"a taken name gets its number",
+    // Trip2.JPG is a file of the run: it goes first, and IMG_2.JPG gets the name after it.
+    {"a name a file of the run gives up goes to the file whose number it is",
      {"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"},
      {.prefix = "Trip"},
      {{"IMG_1.JPG", "Trip1.JPG", ""},
-      {"IMG_2.JPG", "Trip2 (2).JPG", "The name is taken"},
-      {"Trip2.JPG", "Trip3.JPG", ""}}},
+      {"Trip2.JPG", "Trip3.JPG", ""},
+      {"IMG_2.JPG", "Trip2.JPG", ""}}},
     {"files that want one name",
      {"x.1", "x.2", "x.3", "x.txt"},
      {.currentName = true, .autoNumber = false, .changeExt = true, .newExt = "txt"},

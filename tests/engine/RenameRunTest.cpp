@@ -913,14 +913,21 @@ TEST_F(RenameRunTest, TakenNamesGetNumberedNamesAndNothingIsOverwritten) {
         Contents expected;
     };
     const Case cases[] = {
-        {"a file that comes later holds the first name",
+        // The run renames x1.txt away first, so that a.txt gets the name its number says.
+        {"a file of the run that comes later gives up the first name",
          {"a.txt", "b.txt", "x1.txt"},
          {},
          {},
          Form{.prefix = "x"},
-         {{"x1 (2).txt", "content of a.txt"},
+         {{"x1.txt", "content of a.txt"},
           {"x2.txt", "content of b.txt"},
           {"x3.txt", "content of x1.txt"}}},
+        {"a folder holds the first name",
+         {"a.txt", "b.txt"},
+         {"x1.txt"},
+         {},
+         Form{.prefix = "x"},
+         {{"x1 (2).txt", "content of a.txt"}, {"x2.txt", "content of b.txt"}}},
         {"files outside the scope hold the names",
          {"a.png", "b.png", "1.txt", "1 (2).txt"},
          {},

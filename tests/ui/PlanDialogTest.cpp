@@ -80,6 +80,8 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     for (const char* name : {"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}) {
         folder.write(name);
     }
+    // A folder holds the name Trip2.JPG wants; IMG_2.JPG gets Trip2.JPG once it has gone.
+    folder.mkdir("Trip3.JPG");
     fillForTrip(folder.path());
     SetMessageBoxHandler({}); // the real box
 
@@ -120,7 +122,7 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
             // Copied as text: everything with the button, the rows selected with Ctrl+C.
             QTest::mouseClick(ButtonOf(pDetails, "Copy All"), Qt::LeftButton);
             allCopied = QApplication::clipboard()->text();
-            pDetails->view()->selectRow(1);
+            pDetails->view()->selectRow(2);
             QTest::keySequence(pDetails->view(), QKeySequence::Copy);
             oneCopied = QApplication::clipboard()->text();
             QTest::mouseClick(ButtonOf(pDetails, "Close"), Qt::LeftButton);
@@ -156,20 +158,22 @@ TEST_F(PlanDialogTest, RealBoxShowsDetailsAndKeepsItsAnswers) {
     EXPECT_TRUE(bDetailsOpened);
     EXPECT_TRUE(bNothingSelected) << "Ctrl+C copies what the user selected, nothing else";
     EXPECT_TRUE(bBoxStillOpen) << "the details button must not answer the box";
-    EXPECT_EQ(oldNames, QStringList({"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
-    EXPECT_EQ(newNames, QStringList({"Trip1.JPG", "Trip2 (2).JPG", "Trip3.JPG"}));
+    // In the order the run renames them.
+    EXPECT_EQ(oldNames, QStringList({"IMG_1.JPG", "Trip2.JPG", "IMG_2.JPG"}));
+    EXPECT_EQ(newNames, QStringList({"Trip1.JPG", "Trip3 (2).JPG", "Trip2.JPG"}));
     EXPECT_EQ(notes, QStringList({"", "The name is taken", ""}));
     EXPECT_EQ(introFormat, Qt::PlainText);
     EXPECT_FALSE(introText.isEmpty());
-    EXPECT_EQ(sortedByNew, QStringList({"Trip3.JPG", "Trip2 (2).JPG", "Trip1.JPG"}));
+    EXPECT_EQ(sortedByNew, QStringList({"Trip3 (2).JPG", "Trip2.JPG", "Trip1.JPG"}));
     EXPECT_EQ(sortedBack, QStringList({"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
     EXPECT_EQ(nFound, 2);
     // Each row whole, its note too.
-    EXPECT_EQ(allCopied, "IMG_1.JPG\tTrip1.JPG\t\nIMG_2.JPG\tTrip2 (2).JPG\tThe name is taken\n"
-                         "Trip2.JPG\tTrip3.JPG\t\n");
-    EXPECT_EQ(oneCopied, "IMG_2.JPG\tTrip2 (2).JPG\tThe name is taken\n");
+    EXPECT_EQ(allCopied, "IMG_1.JPG\tTrip1.JPG\t\nIMG_2.JPG\tTrip2.JPG\t\n"
+                         "Trip2.JPG\tTrip3 (2).JPG\tThe name is taken\n");
+    EXPECT_EQ(oneCopied, "Trip2.JPG\tTrip3 (2).JPG\tThe name is taken\n");
     // No: nothing renamed.
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG"}));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"IMG_1.JPG", "IMG_2.JPG", "Trip2.JPG", "Trip3.JPG"}));
 }
 
 TEST_F(PlanDialogTest, YesAfterTheDetailsRenamesAsListed) {

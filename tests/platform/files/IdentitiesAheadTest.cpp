@@ -73,6 +73,28 @@ TEST_F(IdentitiesAheadTest, EveryEntryAskedForIsWhatAFreshLookGives) {
     }
 }
 
+// A run that renames from the end of a chain asks in an order of its own: asked by their place
+// in that order, the entries are what a fresh look gives, with room for all or for one.
+TEST_F(IdentitiesAheadTest, InAnOrderGivenEachPlaceIsItsEntry) {
+    std::vector<std::uint32_t> order;
+    for (int i = listing.GetCount() - 1; i >= 0; --i) {
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (const std::size_t nAhead : {std::size_t{1000}, std::size_t{1}}) {
+        SCOPED_TRACE("room for " + std::to_string(nAhead));
+        IdentitiesAhead ahead(listing, nAhead, order);
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            const int nIndex = static_cast<int>(order[p]);
+            FileIdentity taken;
+            FileIdentity direct;
+            const std::error_code takenError = ahead.Take(static_cast<int>(p), &taken);
+            const std::error_code directError = Direct(nIndex, &direct);
+            EXPECT_EQ(takenError, directError) << listing.GetName(nIndex);
+            EXPECT_TRUE(directError || SameIdentity(taken, direct)) << listing.GetName(nIndex);
+        }
+    }
+}
+
 TEST_F(IdentitiesAheadTest, EntriesLeftOutOrPassedByAreLookedAtWhenAskedFor) {
     IdentitiesAhead ahead(listing, 4);
     // Every third entry, then one passed by, then the rest.

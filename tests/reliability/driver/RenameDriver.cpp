@@ -22,6 +22,7 @@
 //   --kill-before POINT N      the process kills itself (SIGKILL) right before the Nth step
 //   --kill-after POINT N       ... or right after the Nth step, before anything else is done
 //   --fail POINT N             the Nth step fails (EIO) without being taken
+//   --number-from N            numbers from N rather than 1 (renumbering a numbered series)
 // POINT is a step of the road (RenameStep: Link, UnlinkOld, UnlinkNew, Reserve,
 // RenameOverReservation, RemoveReservation), optionally followed by "@temporary" (only the steps
 // on a temporary name of a case change count) or "@plain" (only the steps on any other name).
@@ -142,6 +143,7 @@ struct StepPlan {
     Point killBefore;
     Point killAfter;
     Point fail;
+    std::string startNumber = "1";
 
     // Whether the run is stopped or made to fail anywhere (only a run can be).
     bool Stops() const { return killBefore.nth != 0 || killAfter.nth != 0 || fail.nth != 0; }
@@ -158,6 +160,11 @@ bool TakeOptions(std::vector<std::string>& args, StepPlan* pPlan) {
             }
             pPlan->road = static_cast<RoadKind>(*road);
             pPlan->bRoadGiven = true;
+            args.erase(args.begin(), args.begin() + 2);
+            continue;
+        }
+        if (args[0] == "--number-from" && args.size() >= 2) {
+            pPlan->startNumber = args[1];
             args.erase(args.begin(), args.begin() + 2);
             continue;
         }
@@ -222,7 +229,8 @@ int main(int argc, char** argv) {
         ((bStart || bUndo) && plan.Stops())) {
         std::fprintf(stderr,
                      "usage: %s [--road auto|link|reserve] [--kill-before|--kill-after|--fail "
-                     "STEP[@temporary|@plain] N]... FOLDER PREFIX USE_CURRENT_NAME [lower|upper] "
+                     "STEP[@temporary|@plain] N]... [--number-from N] FOLDER PREFIX "
+                     "USE_CURRENT_NAME [lower|upper] "
                      "| [--road KIND] --start yes|no | [--road KIND] --undo\n",
                      argv[0]);
         return 2;
@@ -261,7 +269,7 @@ int main(int argc, char** argv) {
     TakeRoad(plan);
     dlg.GetDlgItem(IDC_FOLDER)->SetWindowText(CString(args[0]));
     dlg.GetDlgItem(IDC_PREFIX)->SetWindowText(CString(args[1]));
-    dlg.GetDlgItem(IDC_START_NUMBER)->SetWindowText("1");
+    dlg.GetDlgItem(IDC_START_NUMBER)->SetWindowText(CString(plan.startNumber));
     Click(dlg, IDC_USE_CURRENT_NAME, args[2] == "1");
     Click(dlg, IDC_AUTO_NUMBER, extCase.empty());
     Click(dlg, IDC_EXT_LOWER, extCase == "lower");
