@@ -358,9 +358,8 @@ void CDialog::PutGroupTabStop(int nFirst) {
     const auto slotAt = [this](int i) -> const ControlSlot& {
         return m_controls[static_cast<size_t>(i)];
     };
-    const bool bGroupHasTabStop = std::any_of(group.begin(), group.end(), [&](int i) {
-        return (slotAt(i).style & WS_TABSTOP) != 0;
-    });
+    const bool bGroupHasTabStop = std::any_of(
+        group.begin(), group.end(), [&](int i) { return (slotAt(i).style & WS_TABSTOP) != 0; });
     if (!bGroupHasTabStop) {
         return;
     }
