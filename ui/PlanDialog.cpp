@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "platform/shell/HelpPlacement.h"
 #include "platform/window/WaitCursor.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,7 +75,14 @@ const PlanRow& PlanModel::rowAt(int viewRow) const {
 }
 
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    // A note cut to its column's width shows whole as the cell's tip.
+    if (role == Qt::ToolTipRole && index.column() == Note) {
+        return QString::fromUtf8(PlanMarkText(rowAt(index.row()).mark));
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     const PlanRow& row = rowAt(index.row());
@@ -199,6 +208,11 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->setFocus();
 }
 
+int PlanDialog::narrowestWidth() const {
+    const QMargins margins = layout()->contentsMargins();
+    return PlanViewNarrowest(m_pView) + margins.left() + margins.right();
+}
+
 void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
     pView->setModel(pModel);
     pView->setAccessibleName(QString::fromUtf8(kTableName));
@@ -220,10 +234,41 @@ void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
     pRows->setVisible(false);
     pRows->setSectionResizeMode(QHeaderView::Fixed);
     pRows->setDefaultSectionSize(pView->fontMetrics().height() + 6);
+    // The two names share what the note leaves, and the note keeps the width of its longest
+    // words, so that a narrow window still shows why a file gets the name it gets.
+    QHeaderView* pColumns = pView->horizontalHeader();
+    pColumns->setSectionResizeMode(PlanModel::CurrentName, QHeaderView::Stretch);
+    pColumns->setSectionResizeMode(PlanModel::NewName, QHeaderView::Stretch);
+    pColumns->setSectionResizeMode(PlanModel::Note, QHeaderView::Fixed);
+    pColumns->setStretchLastSection(false);
+    pView->setColumnWidth(PlanModel::Note, NoteColumnWidth(pView));
+}
+
+int NoteColumnWidth(const QTableView* pView) {
+    const QFontMetrics fm = pView->fontMetrics();
+    // The words of every mark, not of every row: the width is known before any row is.
+    int nWidest = QFontMetrics(pView->horizontalHeader()->font())
+                      .horizontalAdvance(QString::fromUtf8(kHeadings[PlanModel::Note]));
+    for (int m = static_cast<int>(PlanMark::None); m <= static_cast<int>(PlanMark::AllTaken); ++m) {
+        nWidest = std::max(nWidest, fm.horizontalAdvance(
+                                        QString::fromUtf8(PlanMarkText(static_cast<PlanMark>(m)))));
+    }
+    // The longest words, of a file that cannot be renamed, would leave the names no room: the
+    // column holds the shorter ones whole, and a longer note shows its start and its end (and
+    // whole as the cell's tip).
+    constexpr int kWidestNoteChars = 40;
+    nWidest = std::min(nWidest, kWidestNoteChars * fm.averageCharWidth());
+    // The cell's own margins and the heading's sort mark.
+    return nWidest + 4 * fm.averageCharWidth();
+}
+
+int PlanViewNarrowest(const QTableView* pView) {
+    // Each name a dozen characters at the least (longer ones are cut in their middle), the note
+    // whole, the scroll bar and the frame around them.
+    constexpr int kNameChars = 12;
     const int nCharWidth = pView->fontMetrics().averageCharWidth();
-    pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
-    pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
-    pView->horizontalHeader()->setStretchLastSection(true);
+    return 2 * kNameChars * nCharWidth + NoteColumnWidth(pView) +
+           pView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * pView->frameWidth();
 }
 
 bool PlanDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -251,6 +296,9 @@ void PlanDialog::copySelection() {
 
 void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent) {
     PlanDialog dialog(plan, pParent);
+    // Beside the question it belongs to, which stays to be answered: moved aside where the
+    // screen has no room for both.
+    PlaceBeside(&dialog, pParent, dialog.narrowestWidth(), AnchorMove::AsideForRoom);
     // The wait cursor of the run must not hide the pointer over the list.
     bool bRestoreCursor = QApplication::overrideCursor() != nullptr;
     if (bRestoreCursor) {
