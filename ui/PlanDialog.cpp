@@ -37,6 +37,24 @@ constexpr const char* kCopyButton = "Copy All";
 constexpr const char* kTitle = "Files to rename";
 constexpr const char* kTableName = "Files to rename and their new names";
 
+// A name as the screen shows it: a byte that is not part of UTF-8 (held as a lone surrogate, so
+// that the name survives a widget) is the replacement character there, and so it is on the
+// clipboard, where a lone surrogate would turn into a question mark.
+QString AsShown(const CString& strName) {
+    QString text = strName.ToQString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool bPairStart =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (bPairStart) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 PlanModel::PlanModel(const RenamePlan& plan, QObject* pParent)
@@ -157,9 +175,9 @@ QString PlanModel::copyText(const std::vector<int>& viewRows) const {
     QString text;
     for (int viewRow : viewRows) {
         const PlanRow& row = rowAt(viewRow);
-        text += row.strFrom.ToQString();
+        text += AsShown(row.strFrom);
         text += QLatin1Char('\t');
-        text += row.strTo.ToQString();
+        text += AsShown(row.strTo);
         text += QLatin1Char('\t');
         text += QString::fromUtf8(PlanMarkText(row.mark));
         text += QLatin1Char('\n');
