@@ -8,8 +8,12 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
@@ -317,6 +321,74 @@ TEST_F(AccessibilityTest, FolderPickerTreeHoldsFolders) {
     EXPECT_EQ(cells[0], (Account{QAccessible::ColumnHeader, "Folders"}));
     EXPECT_EQ(std::count(cells.begin(), cells.end(), Account{QAccessible::ColumnHeader, "1"}), 0);
     EXPECT_EQ(cells[1], (Account{QAccessible::TreeItem, "/"}));
+}
+
+} // namespace
+
+namespace {
+
+// An edit field's own menu has a name, and its entries read as words, their keys apart (no tab
+// in a name), for the form's fields and the extension list's field alike.
+TEST_F(AccessibilityTest, EditFieldsOwnMenuIsNamedAndItsEntriesReadAsWords) {
+    for (int nID : {IDC_FOLDER, IDC_PREFIX, IDC_EXTENSIONS}) {
+        SCOPED_TRACE(nID);
+        QLineEdit* field = edit(nID);
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::TabFocusReason);
+        Account menuAccount;
+        std::vector<Account> entries;
+        QStringList keys;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+            menuAccount = AccountOf(iface);
+            entries = ChildAccounts(iface);
+            for (QAction* action : menu->actions()) {
+                keys << action->shortcut().toString();
+            }
+            menu->close();
+        });
+        const QPoint at = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        EXPECT_EQ(menuAccount, (Account{QAccessible::PopupMenu, "Edit menu"}));
+        ASSERT_FALSE(entries.empty());
+        for (const Account& entry : entries) {
+            EXPECT_EQ(entry.name.find('\t'), std::string::npos) << entry.name;
+        }
+        EXPECT_TRUE(std::find(entries.begin(), entries.end(),
+                              Account{QAccessible::MenuItem, "Undo"}) != entries.end());
+        EXPECT_TRUE(keys.contains(QKeySequence(QKeySequence::Undo).toString()));
+    }
+}
+
+// The picture of a message box is named after the kind of box it is.
+TEST_F(AccessibilityTest, MessageBoxPictureIsNamed) {
+    const struct {
+        unsigned type;
+        const char* name;
+    } rows[] = {
+        {MB_YESNO, "Question"},
+        {MB_OKCANCEL, "Warning"},
+        {MB_OK, "Information"},
+    };
+    SetMessageBoxHandler({});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Account picture;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            picture = AccountOf(box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")));
+            box->reject();
+            if (box->isVisible()) {
+                box->done(0);
+            }
+        });
+        AfxMessageBox("A box to look at", row.type);
+        EXPECT_EQ(picture.name, row.name);
+    }
 }
 
 } // namespace
