@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
 #include "platform/shell/HelpPlacement.h"
+#include "platform/window/Accessibility.h"
 #include "platform/window/WaitCursor.h"
 
 #include <QApplication>
@@ -212,6 +213,7 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->installEventFilter(this);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    NameDialogParts(this, pButtons);
     QPushButton* pCopy =
         pButtons->addButton(QString::fromUtf8(kCopyButton), QDialogButtonBox::ActionRole);
     pCopy->setAutoDefault(false);

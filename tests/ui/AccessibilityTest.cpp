@@ -125,7 +125,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheFormHasItsRoleAndName) {
         {kRadio, "Rename only files with these extensions:"},
         {kLabel, "Folder containing files to rename:"},
         {QAccessible::ProgressBar, "Renaming progress"},
-        {QAccessible::Client, "Rename only files with these extensions"},
+        {QAccessible::ComboBox, "Extension list"},
         {kButton, "Remove"},
         {kButton, "Add ext"},
         {kLabel, "bmp,gif,jpg,png,tga,tif,"},
@@ -148,6 +148,9 @@ TEST_F(AccessibilityTest, EveryControlOfTheFormHasItsRoleAndName) {
     auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(AccountOf(combo->edit()), (Account{kEdit, "Extension to add"}));
+    // The box is no stop of its own: its field takes the focus for it.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(combo)->state().focusable);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(combo->edit())->state().focusable);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo->list());
     EXPECT_EQ(AccountOf(list), (Account{QAccessible::List, "Listed extensions"}));
     EXPECT_EQ(ChildAccounts(list), (std::vector<Account>{{QAccessible::ListItem, "bmp"},
@@ -389,6 +392,61 @@ TEST_F(AccessibilityTest, MessageBoxPictureIsNamed) {
         AfxMessageBox("A box to look at", row.type);
         EXPECT_EQ(picture.name, row.name);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every element a screen reader can land on, down from iface, that has no name: its role and the
+// path of roles to it. Cells and headings are named by their text, which may be empty.
+void CollectUnnamed(QAccessibleInterface* iface, const std::string& path,
+                    std::vector<std::string>& unnamed, int depth = 0) {
+    if (!iface || depth > 12 || iface->state().invisible) {
+        return;
+    }
+    const std::string here =
+        path + "/" + std::to_string(static_cast<int>(iface->role())) + ":" +
+        (iface->object() ? std::string(iface->object()->metaObject()->className()) + "#" +
+                               iface->object()->objectName().toStdString()
+                         : std::string("?"));
+    static const QAccessible::Role kTextOwn[] = {QAccessible::Cell, QAccessible::Separator,
+                                                 QAccessible::ScrollBar, QAccessible::Row};
+    const bool bTextOwn =
+        std::find(std::begin(kTextOwn), std::end(kTextOwn), iface->role()) != std::end(kTextOwn);
+    if (!bTextOwn && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+        unnamed.push_back(here);
+    }
+    if (bTextOwn) {
+        return;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        CollectUnnamed(iface->child(i), here, unnamed, depth + 1);
+    }
+}
+
+// The plan's window and the folder picker hold nothing a screen reader would land on without a
+// name: their rows of buttons, their size grips and the picker's status line (empty for a
+// folder without a path) are named. The table's corner, which the toolkit's own table account
+// makes and names never, is left out.
+TEST_F(AccessibilityTest, PlanAndPickerHoldNoUnnamedElement) {
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    plan.rows.push_back({CString("IMG_2.JPG"), CString("Trip1.JPG"), tolvane::PlanMark::None});
+    tolvane::PlanDialog details(plan, dlg->GetSafeHwnd());
+    details.show();
+    std::vector<std::string> unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&details), "plan", unnamed);
+    details.reject();
+    type(IDC_FOLDER, "");
+    tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+        CollectUnnamed(QAccessible::queryAccessibleInterface(&picker), "picker", unnamed);
+        tolvane::test::PressCancel(picker);
+    });
+    click(IDC_BROWSE);
+    ASSERT_EQ(steps.runs(), 1);
+    EXPECT_EQ(unnamed,
+              std::vector<std::string>{"plan/18:tolvane::PlanDialog#/24:QTableView#/16:?"});
 }
 
 } // namespace
