@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -284,9 +285,36 @@ TEST_F(AccessibilityTest, HelpWindowIsAWindowWithANamedText) {
     auto* text = viewer->findChild<QTextBrowser*>();
     ASSERT_NE(text, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(text);
-    EXPECT_EQ(AccountOf(iface).name, "Help topic");
+    // A document, not a label: read as text from its cursor on, its links links to follow.
+    EXPECT_EQ(AccountOf(iface), (Account{QAccessible::Document, "Help topic"}));
     EXPECT_TRUE(iface->state().readOnly);
     EXPECT_TRUE(iface->text(QAccessible::Value).contains("Renaming the files of a folder"));
+    QAccessibleTextInterface* words = iface->textInterface();
+    ASSERT_NE(words, nullptr);
+    ASSERT_GT(words->characterCount(), 0);
+    EXPECT_TRUE(words->text(0, words->characterCount()).contains("Renaming the files of a folder"));
+    ASSERT_GT(iface->childCount(), 0);
+    int nFollowed = 0;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* link = iface->child(i);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->role(), QAccessible::Link) << i;
+        EXPECT_FALSE(link->text(QAccessible::Name).isEmpty()) << i;
+        EXPECT_EQ(link->parent(), iface);
+        EXPECT_EQ(iface->indexOfChild(link), i);
+        const QString target = QUrl(link->text(QAccessible::Value)).fileName();
+        if (nFollowed == 0 && !target.isEmpty() && target != text->source().fileName()) {
+            ASSERT_NE(link->actionInterface(), nullptr);
+            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(text->source().fileName(), target);
+            ++nFollowed;
+            break; // the page is another now, and so are its links
+        }
+    }
+    EXPECT_EQ(nFollowed, 1);
+    // The other page's links are its own.
+    ASSERT_GT(iface->childCount(), 0);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::Link);
     std::vector<Account> buttons;
     for (auto* button : viewer->findChildren<QPushButton*>()) {
         buttons.push_back(AccountOf(button));
@@ -447,6 +475,41 @@ TEST_F(AccessibilityTest, PlanAndPickerHoldNoUnnamedElement) {
     ASSERT_EQ(steps.runs(), 1);
     EXPECT_EQ(unnamed,
               std::vector<std::string>{"plan/18:tolvane::PlanDialog#/24:QTableView#/16:?"});
+}
+
+} // namespace
+
+namespace {
+
+// Tab goes through the help page's links and then out of the page to the buttons, and Shift+Tab
+// back into it: the page is no trap for the keyboard.
+TEST_F(AccessibilityTest, TabLeavesTheHelpPage) {
+    tolvane::SetHelpHandler({});
+    click(IDC_HELP_BUTTON);
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(viewer, nullptr);
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    auto* text = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(text, nullptr);
+    text->setFocus(Qt::TabFocusReason);
+    const int nLinks = QAccessible::queryAccessibleInterface(text)->childCount();
+    bool bLeft = false;
+    for (int i = 0; i <= nLinks + 1 && !bLeft; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        bLeft = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+    }
+    EXPECT_TRUE(bLeft);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    bool bBack = false;
+    for (int i = 0; i < 6 && !bBack; ++i) {
+        bBack = QApplication::focusWidget() == text;
+        if (!bBack) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+    }
+    EXPECT_TRUE(bBack);
+    WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
 }
 
 } // namespace
