@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -55,6 +56,18 @@ QString AsShown(const CString& strName) {
     }
     return text;
 }
+
+// A note cut to its column keeps its start, which says what happens to the file.
+class NoteDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(pOption, index);
+        pOption->textElideMode = Qt::ElideRight;
+    }
+};
 
 } // namespace
 
@@ -262,6 +275,7 @@ void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
     pColumns->setSectionResizeMode(PlanModel::Note, QHeaderView::Fixed);
     pColumns->setStretchLastSection(false);
     pView->setColumnWidth(PlanModel::Note, NoteColumnWidth(pView));
+    pView->setItemDelegateForColumn(PlanModel::Note, new NoteDelegate(pView));
 }
 
 int NoteColumnWidth(const QTableView* pView) {
@@ -273,19 +287,19 @@ int NoteColumnWidth(const QTableView* pView) {
         nWidest = std::max(nWidest, fm.horizontalAdvance(
                                         QString::fromUtf8(PlanMarkText(static_cast<PlanMark>(m)))));
     }
-    // The longest words, of a file that cannot be renamed, would leave the names no room: the
-    // column holds the shorter ones whole, and a longer note shows its start and its end (and
-    // whole as the cell's tip).
-    constexpr int kWidestNoteChars = 40;
+    // The longest words, of a file that cannot be renamed, would leave the names no room beside
+    // the form on a small screen: the column holds the shorter ones whole, and a longer note
+    // shows its start (and whole as the cell's tip).
+    constexpr int kWidestNoteChars = 26;
     nWidest = std::min(nWidest, kWidestNoteChars * fm.averageCharWidth());
     // The cell's own margins and the heading's sort mark.
     return nWidest + 4 * fm.averageCharWidth();
 }
 
 int PlanViewNarrowest(const QTableView* pView) {
-    // Each name a dozen characters at the least (longer ones are cut in their middle), the note
-    // whole, the scroll bar and the frame around them.
-    constexpr int kNameChars = 12;
+    // Each name ten characters at the least (longer ones are cut in their middle), the note
+    // column, the scroll bar and the frame around them.
+    constexpr int kNameChars = 10;
     const int nCharWidth = pView->fontMetrics().averageCharWidth();
     return 2 * kNameChars * nCharWidth + NoteColumnWidth(pView) +
            pView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * pView->frameWidth();

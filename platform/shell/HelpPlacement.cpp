@@ -89,8 +89,13 @@ QRect InSpan(const Span& s, int nWidth, int y, const QRect& anchor) {
     return QRect(x, y, nWidth, 0);
 }
 
-// The window beside the others, at its width or narrower, or nothing when no stretch holds it.
-std::optional<QRect> PlaceInSpans(const Beside& b, const std::vector<QRect>& inTheWay, int y) {
+// Whether a window may stand beside the others narrower than it asks to be.
+enum class Narrower { No, Allowed };
+
+// The window beside the others, at its width or (where allowed) narrower, or nothing when no
+// stretch holds it.
+std::optional<QRect> PlaceInSpans(const Beside& b, const std::vector<QRect>& inTheWay, int y,
+                                  Narrower narrower = Narrower::Allowed) {
     std::vector<Span> spans = FreeSpans(b, inTheWay);
     std::sort(spans.begin(), spans.end(), [&](const Span& l, const Span& r) {
         return DistanceFromAnchor(l, b.anchor) < DistanceFromAnchor(r, b.anchor);
@@ -103,7 +108,7 @@ std::optional<QRect> PlaceInSpans(const Beside& b, const std::vector<QRect>& inT
     const auto widest =
         std::max_element(spans.begin(), spans.end(),
                          [](const Span& l, const Span& r) { return l.width() < r.width(); });
-    if (widest != spans.end() && widest->width() >= b.narrowest) {
+    if (narrower == Narrower::Allowed && widest != spans.end() && widest->width() >= b.narrowest) {
         return InSpan(*widest, widest->width(), y, b.anchor);
     }
     return std::nullopt;
@@ -148,7 +153,9 @@ void Place(QWidget* window, const QWidget* anchor, int nNarrowest, QWidget* mova
                                  std::max(b.area.top(), b.area.bottom() - b.size.height() + 1));
         std::vector<QRect> all = b.owned;
         all.push_back(b.anchor);
-        std::optional<QRect> at = PlaceInSpans(b, all, y);
+        // A window that may move its anchor takes its whole width before it takes less.
+        std::optional<QRect> at =
+            PlaceInSpans(b, all, y, movable ? Narrower::No : Narrower::Allowed);
         if (!at && movable) {
             // The window we open is the one to be read now: the anchor makes room for it.
             b.anchor = MoveAnchorAside(movable, b);

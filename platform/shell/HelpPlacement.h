@@ -15,11 +15,11 @@ enum class AnchorMove { Never, AsideForRoom };
 // Moves and if need be shrinks window (top-level, its size already set) to lie, with its frame,
 // within the available area of the screen that holds anchor (the primary screen without one),
 // beside the anchor's window and clear of the windows that window owns (the preview beside the
-// form): to the right of them if it fits there, else to their left, else narrower (down to
-// nNarrowest, or half its width when nNarrowest is 0) on the roomier side; else, when move
-// allows it, with the anchor's window moved aside as far as the room needs; else clear of the
-// owned windows at least; else against the edge of the screen on the roomier side. In the
-// middle of the screen without an anchor.
+// form): to the right of them if it fits there, else to their left; else, when move allows it,
+// with the anchor's window moved aside as far as the room needs (to the screen's edge at most);
+// else narrower (down to nNarrowest, or half its width when nNarrowest is 0) on the roomier
+// side; else clear of the owned windows at least; else against the edge of the screen on the
+// roomier side. In the middle of the screen without an anchor.
 void PlaceBeside(QWidget* window, QWidget* anchor, int nNarrowest = 0,
                  AnchorMove move = AnchorMove::Never);
 
