@@ -3,14 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTextBlock>
-#include <algorithm>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
 #include <vector>
 
 namespace tolvane {
