@@ -14,7 +14,8 @@ constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTabStopChild = kChildVisible | WS_TABSTOP;
 
 // The main dialog. 1438 is drawn above 1437 but follows it in the template, so that 1437 starts
-// the radio group and stands for "all files" (0).
+// the radio group and stands for "all files" (0). The group is one tab stop, on its first button
+// as a resource editor marks a group; the checked button takes it over (platform/window/).
 const DialogItem kRenameItems[] = {
     {IDOK, "BUTTON", "OK", 251, 7, 44, 14, kTabStopChild | BS_DEFPUSHBUTTON, 0},
     {IDCANCEL, "BUTTON", "Cancel", 251, 24, 44, 14, kTabStopChild | BS_PUSHBUTTON, 0},
@@ -41,7 +42,7 @@ const DialogItem kRenameItems[] = {
      208, 91, kChildVisible | BS_GROUPBOX, 0},
     {IDC_STATIC, "BUTTON", "Files to rename", 7, 126, 209, 52, kChildVisible | BS_GROUPBOX, 0},
     {IDC_ALL_FILES, "BUTTON", "Rename all files (except hidden or system files)", 15, 164, 161, 11,
-     kChildVisible | WS_GROUP | BS_AUTORADIOBUTTON, 0},
+     kTabStopChild | WS_GROUP | BS_AUTORADIOBUTTON, 0},
     {IDC_LISTED_EXTENSIONS, "BUTTON", "Rename only files with these extensions:", 15, 141, 144, 10,
      kChildVisible | BS_AUTORADIOBUTTON, 0},
     {IDC_STATIC, "STATIC", "Folder containing files to rename:", 19, 6, 108, 8,

@@ -3,7 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# The program alone: the test suites are scripts/test.sh's to build.
+TOLVANE_BUILD_TARGET=tolvane "$root/scripts/build.sh"
 build="${TOLVANE_BUILD_DIR:-$root/build}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: running on a virtual one (xvfb-run)."

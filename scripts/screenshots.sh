@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Takes screenshots of the dialog on a virtual display: the start state, the form after each
-# option interlock, the confirmation box, the window menu, the About box and the help window,
+# option interlock, the confirmation box and its plan beside it, the window menu, the About box,
+# the preview beside the dialog and the help window beside them,
 # at the scales 1, 1.5 and 2 (QT_SCALE_FACTOR; the pictures of the others are named ...@1.5x.png
 # and ...@2x.png), where the icons and the browse button's picture must be as sharp as the text.
 # The screen is a laptop's 1920 x 1080 pixels at every scale, so that at 2 the dialog and the
 # help window have little room: each window must lie wholly on the screen with its frame, or,
-# where no window manager draws one, with room for a typical title bar; the driver fails when
-# one does not. The pictures go to screenshots/out/ (or the folder given as the first argument).
+# where no window manager draws one, with room for a typical title bar, and the plan, the
+# preview and the help must not lie over their question, the dialog and the preview where the
+# screen has room for both; the driver fails when one does not. The pictures go to screenshots/out/ (or the folder given as the first argument).
 # A window manager (openbox, a small Debian package) draws the frames when it is there; without
 # one the pictures show the windows without their frames.
 set -euo pipefail

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUndoMenuText = "Undo last rename...";
+constexpr const char* kUndoMenuText = "&Undo last rename...";
 
 } // namespace
 

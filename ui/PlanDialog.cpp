@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/files/FolderListing.h"
+#include "platform/shell/HelpPlacement.h"
+#include "platform/window/Accessibility.h"
 #include "platform/window/WaitCursor.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,6 +38,36 @@ constexpr const char* kCopyButton = "Copy All";
 // What the window is, before the program's name, and what a screen reader calls the table.
 constexpr const char* kTitle = "Files to rename";
 constexpr const char* kTableName = "Files to rename and their new names";
+
+// A name as the screen shows it: a byte that is not part of UTF-8 (held as a lone surrogate, so
+// that the name survives a widget) is the replacement character there, and so it is on the
+// clipboard, where a lone surrogate would turn into a question mark.
+QString AsShown(const CString& strName) {
+    QString text = strName.ToQString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool bPairStart =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (bPairStart) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
+// A note cut to its column keeps its start, which says what happens to the file.
+class NoteDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(pOption, index);
+        pOption->textElideMode = Qt::ElideRight;
+    }
+};
 
 } // namespace
 
@@ -73,7 +107,14 @@ const PlanRow& PlanModel::rowAt(int viewRow) const {
 }
 
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    // A note cut to its column's width shows whole as the cell's tip.
+    if (role == Qt::ToolTipRole && index.column() == Note) {
+        return QString::fromUtf8(PlanMarkText(rowAt(index.row()).mark));
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     const PlanRow& row = rowAt(index.row());
@@ -148,9 +189,9 @@ QString PlanModel::copyText(const std::vector<int>& viewRows) const {
     QString text;
     for (int viewRow : viewRows) {
         const PlanRow& row = rowAt(viewRow);
-        text += row.strFrom.ToQString();
+        text += AsShown(row.strFrom);
         text += QLatin1Char('\t');
-        text += row.strTo.ToQString();
+        text += AsShown(row.strTo);
         text += QLatin1Char('\t');
         text += QString::fromUtf8(PlanMarkText(row.mark));
         text += QLatin1Char('\n');
@@ -185,6 +226,7 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     m_pView->installEventFilter(this);
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    NameDialogParts(this, pButtons);
     QPushButton* pCopy =
         pButtons->addButton(QString::fromUtf8(kCopyButton), QDialogButtonBox::ActionRole);
     pCopy->setAutoDefault(false);
@@ -197,6 +239,11 @@ PlanDialog::PlanDialog(const RenamePlan& plan, QWidget* pParent)
     pLayout->addWidget(pButtons);
     resize(nCharWidth * 100, fontMetrics().height() * 30);
     m_pView->setFocus();
+}
+
+int PlanDialog::narrowestWidth() const {
+    const QMargins margins = layout()->contentsMargins();
+    return PlanViewNarrowest(m_pView) + margins.left() + margins.right();
 }
 
 void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
@@ -220,10 +267,42 @@ void SetUpPlanView(QTableView* pView, PlanModel* pModel) {
     pRows->setVisible(false);
     pRows->setSectionResizeMode(QHeaderView::Fixed);
     pRows->setDefaultSectionSize(pView->fontMetrics().height() + 6);
+    // The two names share what the note leaves, and the note keeps the width of its longest
+    // words, so that a narrow window still shows why a file gets the name it gets.
+    QHeaderView* pColumns = pView->horizontalHeader();
+    pColumns->setSectionResizeMode(PlanModel::CurrentName, QHeaderView::Stretch);
+    pColumns->setSectionResizeMode(PlanModel::NewName, QHeaderView::Stretch);
+    pColumns->setSectionResizeMode(PlanModel::Note, QHeaderView::Fixed);
+    pColumns->setStretchLastSection(false);
+    pView->setColumnWidth(PlanModel::Note, NoteColumnWidth(pView));
+    pView->setItemDelegateForColumn(PlanModel::Note, new NoteDelegate(pView));
+}
+
+int NoteColumnWidth(const QTableView* pView) {
+    const QFontMetrics fm = pView->fontMetrics();
+    // The words of every mark, not of every row: the width is known before any row is.
+    int nWidest = QFontMetrics(pView->horizontalHeader()->font())
+                      .horizontalAdvance(QString::fromUtf8(kHeadings[PlanModel::Note]));
+    for (int m = static_cast<int>(PlanMark::None); m <= static_cast<int>(PlanMark::AllTaken); ++m) {
+        nWidest = std::max(nWidest, fm.horizontalAdvance(
+                                        QString::fromUtf8(PlanMarkText(static_cast<PlanMark>(m)))));
+    }
+    // The longest words, of a file that cannot be renamed, would leave the names no room beside
+    // the form on a small screen: the column holds the shorter ones whole, and a longer note
+    // shows its start (and whole as the cell's tip).
+    constexpr int kWidestNoteChars = 26;
+    nWidest = std::min(nWidest, kWidestNoteChars * fm.averageCharWidth());
+    // The cell's own margins and the heading's sort mark.
+    return nWidest + 4 * fm.averageCharWidth();
+}
+
+int PlanViewNarrowest(const QTableView* pView) {
+    // Each name ten characters at the least (longer ones are cut in their middle), the note
+    // column, the scroll bar and the frame around them.
+    constexpr int kNameChars = 10;
     const int nCharWidth = pView->fontMetrics().averageCharWidth();
-    pView->setColumnWidth(PlanModel::CurrentName, nCharWidth * 32);
-    pView->setColumnWidth(PlanModel::NewName, nCharWidth * 32);
-    pView->horizontalHeader()->setStretchLastSection(true);
+    return 2 * kNameChars * nCharWidth + NoteColumnWidth(pView) +
+           pView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * pView->frameWidth();
 }
 
 bool PlanDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -251,6 +330,9 @@ void PlanDialog::copySelection() {
 
 void ShowPlanDialog(const RenamePlan& plan, QWidget* pParent) {
     PlanDialog dialog(plan, pParent);
+    // Beside the question it belongs to, which stays to be answered: moved aside where the
+    // screen has no room for both.
+    PlaceBeside(&dialog, pParent, dialog.narrowestWidth(), AnchorMove::AsideForRoom);
     // The wait cursor of the run must not hide the pointer over the list.
     bool bRestoreCursor = QApplication::overrideCursor() != nullptr;
     if (bRestoreCursor) {

@@ -58,6 +58,10 @@ private:
 // The table of a plan as the details and the live preview show it: rows one line high, whole
 // rows selected, the widths set once, sorted when the user clicks a heading.
 void SetUpPlanView(QTableView* pView, PlanModel* pModel);
+// The width of the note column: its longest words and its heading.
+int NoteColumnWidth(const QTableView* pView);
+// The narrowest a plan's table may be and still show its note column whole.
+int PlanViewNarrowest(const QTableView* pView);
 
 class PlanDialog : public QDialog {
     Q_OBJECT
@@ -66,6 +70,8 @@ public:
 
     QTableView* view() const { return m_pView; }
     PlanModel* model() const { return m_pModel; }
+    // The narrowest the window may be beside its question and still show every column.
+    int narrowestWidth() const;
     // Puts every row on the clipboard (the Copy All button), in the order shown.
     void copyAll();
     // Puts the selected rows on the clipboard (Ctrl+C), or every row when none is selected.

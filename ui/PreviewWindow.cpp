@@ -82,8 +82,15 @@ PreviewWindow::PreviewWindow(CRenameDlg& dlg, QWidget* pForm)
     pLayout->addWidget(pIntro);
     pLayout->addWidget(m_pRefusal);
     pLayout->addWidget(m_pView, 1);
+    // Where no rows show, the run's words stand under the introduction, not at the bottom.
+    pLayout->addStretch(0);
     resize(fontMetrics().averageCharWidth() * 90, fontMetrics().height() * 30);
     relist();
+}
+
+int PreviewWindow::narrowestWidth() const {
+    const QMargins margins = layout()->contentsMargins();
+    return PlanViewNarrowest(m_pView) + margins.left() + margins.right();
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -104,6 +111,12 @@ void PreviewWindow::keyPressEvent(QKeyEvent* pEvent) {
     if (pEvent->key() == Qt::Key_F5 && pEvent->modifiers() == Qt::NoModifier) {
         pEvent->accept();
         relist();
+        return;
+    }
+    // As a window beside others: Esc puts it away, as it does the help.
+    if (pEvent->key() == Qt::Key_Escape && pEvent->modifiers() == Qt::NoModifier) {
+        pEvent->accept();
+        close();
         return;
     }
     QWidget::keyPressEvent(pEvent);
@@ -176,7 +189,9 @@ PreviewWindow* OpenPreview(CRenameDlg& dlg) {
             return nullptr;
         }
         pPreview = new PreviewWindow(dlg, pForm);
-        PlaceWithinScreenOf(pPreview, pForm);
+        // Beside the form, which is moved aside where the screen has no room for both: the
+        // preview is there to be read while the form is filled in.
+        PlaceBeside(pPreview, pForm, pPreview->narrowestWidth(), AnchorMove::AsideForRoom);
     }
     // The preview is there to be looked at while typing: the form keeps the keys.
     QWidget* pActive = QApplication::activeWindow();

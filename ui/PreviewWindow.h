@@ -34,6 +34,8 @@ public:
 
     QTableView* view() const { return m_pView; }
     PlanModel* model() const { return m_pModel; }
+    // The narrowest the window may be beside the form and still show every column.
+    int narrowestWidth() const;
     // The run's words shown in place of the rows (hidden with rows).
     QLabel* refusalLine() const { return m_pRefusal; }
     // How often the names were worked out, and how often the folder was read: for the tests

@@ -4,9 +4,11 @@
 #include "platform/files/FolderReader.h"
 #include "platform/files/PathSteps.h"
 #include "platform/shell/FolderPickerWindow.h"
+#include "platform/window/Accessibility.h"
 #include "platform/window/ScreenPlacement.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -36,6 +38,14 @@
 // every one of them was given back.
 
 namespace {
+
+// An empty status line (a selection without a file-system path) is still named, so that a screen
+// reader does not land on a nameless label; with a path, the path is its name.
+void NameStatusLine(QLabel* pStatus) {
+    pStatus->setAccessibleName(pStatus->text().isEmpty()
+                                   ? QCoreApplication::translate("Picker", "No folder path")
+                                   : QString());
+}
 
 std::unordered_set<const void*>& LiveItemLists() {
     static std::unordered_set<const void*> lists;
@@ -262,6 +272,7 @@ void FolderPickerWindow::makeLabels(QVBoxLayout* layout) {
         // Room for a shortened path, so that the window does not jump as the text changes.
         m_pStatus->setMinimumWidth(m_pStatus->fontMetrics().averageCharWidth() * 40);
         layout->addWidget(m_pStatus);
+        NameStatusLine(m_pStatus);
     }
 }
 
@@ -292,6 +303,7 @@ void FolderPickerWindow::makeButtons(QVBoxLayout* layout) {
     layout->addWidget(m_pShowHidden);
 
     auto* buttons = new QDialogButtonBox(this);
+    NameDialogParts(this, buttons);
     m_pOk = buttons->addButton(QDialogButtonBox::Ok);
     m_pCancel = buttons->addButton(QDialogButtonBox::Cancel);
     m_pOk->setDefault(true);
@@ -565,6 +577,7 @@ LRESULT FolderPickerWindow::handleMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
     case BFFM_SETSTATUSTEXTA:
         if (m_pStatus) {
             m_pStatus->setText(CString(reinterpret_cast<LPCSTR>(lParam)).ToQString());
+            NameStatusLine(m_pStatus);
         }
         return 0;
     case BFFM_ENABLEOK:

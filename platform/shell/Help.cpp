@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/shell/HelpPlacement.h"
+#include "platform/shell/HelpText.h"
 #include "platform/window/Accessibility.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,8 @@ public:
         m_forward = new QPushButton(QCoreApplication::translate("Help", "&Forward"), this);
         auto* close = new QPushButton(QCoreApplication::translate("Help", "C&lose"), this);
         m_browser = new QTextBrowser(this);
+        // Before anything asks a screen reader's account of it, which is then kept.
+        tolvane::ReadAsDocument(m_browser);
         m_browser->setAccessibleName(QCoreApplication::translate("Help", "Help topic"));
         m_browser->setOpenLinks(true);
         m_browser->setOpenExternalLinks(false);

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSizeGrip>
 
 namespace tolvane {
 
@@ -166,6 +167,25 @@ private:
     }
 };
 
+// The simple combo box is a combo box, as on the original platform, and not a filler: its edit
+// field takes the focus for it, so the box itself is not one more stop for a screen reader.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = false;
+        s.focused = false;
+        return s;
+    }
+};
+
+QAccessibleInterface* MakeComboBoxAccessible(QWidget* widget) {
+    return new ComboBoxAccessible(widget);
+}
+
 // A window that is a plain widget (the help viewer's) would be a filler.
 QAccessibleInterface* MakeWindowAccessible(QWidget* widget) {
     return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
@@ -185,6 +205,7 @@ const struct {
     QAccessibleInterface* (*make)(QWidget* widget);
 } kAccounts[] = {
     {"tolvane::RadioButtonWidget", MakeRadioButtonAccessible},
+    {"tolvane::ComboBoxWidget", MakeComboBoxAccessible},
     {"QProgressBar", MakeProgressBarAccessible},
     {"QWidget", MakeWindowAccessible},
 };
@@ -214,6 +235,15 @@ void InstallAccessibleInterfaces() {
         return true;
     }();
     (void)installed;
+}
+
+void NameDialogParts(QWidget* pWindow, QWidget* pButtonRow) {
+    if (pButtonRow) {
+        pButtonRow->setAccessibleName(QCoreApplication::translate("Window", "Buttons"));
+    }
+    for (auto* pGrip : pWindow->findChildren<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly)) {
+        pGrip->setAccessibleName(QCoreApplication::translate("Window", "Resize"));
+    }
 }
 
 void SetProgressWords(CWnd& bar, const CString& strWords) {

@@ -7,6 +7,7 @@
 
 class CWnd;
 class CString;
+class QWidget;
 
 namespace tolvane {
 
@@ -18,5 +19,9 @@ void InstallAccessibleInterfaces();
 // The words a screen reader is given as the value of the progress bar, beside its position: the
 // count of the run and the time it has left, as the window's title shows them; empty: none.
 void SetProgressWords(CWnd& bar, const CString& strWords);
+
+// Names the parts of a window of our own that a screen reader would otherwise meet without a
+// name: its row of buttons, and its size grip where it has one.
+void NameDialogParts(QWidget* pWindow, QWidget* pButtonRow);
 
 } // namespace tolvane

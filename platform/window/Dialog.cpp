@@ -159,6 +159,7 @@ void CDialog::MakeControls() {
         m_controls.push_back({item.id, item.className, item.style, item.exStyle, made.widget,
                               std::move(made.wrapper), nullptr});
     }
+    FollowCheckWithTabStop();
 }
 
 void CDialog::PlaceControl(QWidget* w, const tolvane::DialogItem& item) const {
@@ -334,10 +335,50 @@ void CDialog::MoveInGroup(int nIndex, int nStep) {
     }
 }
 
+void CDialog::FollowCheckWithTabStop() {
+    for (int i = 0; i < GetControlCount(); ++i) {
+        const ControlSlot& slot = m_controls[static_cast<size_t>(i)];
+        auto* radio = qobject_cast<QAbstractButton*>(slot.hWnd);
+        if (!radio || std::strcmp(slot.className, "BUTTON") != 0 ||
+            !tolvane::IsRadioButtonStyle(slot.style)) {
+            continue;
+        }
+        const int first = GroupStart(i);
+        QObject::connect(radio, &QAbstractButton::toggled, radio,
+                         [this, first] { PutGroupTabStop(first); });
+        PutGroupTabStop(first);
+    }
+}
+
+void CDialog::PutGroupTabStop(int nFirst) {
+    // What the original platform's radio button does when it is checked: it takes the group's
+    // tab stop from the others, so that one Tab enters the group on its choice and the arrow
+    // keys move within it.
+    const std::vector<int> group = GetRadioGroup(nFirst);
+    const auto slotAt = [this](int i) -> const ControlSlot& {
+        return m_controls[static_cast<size_t>(i)];
+    };
+    const bool bGroupHasTabStop = std::any_of(
+        group.begin(), group.end(), [&](int i) { return (slotAt(i).style & WS_TABSTOP) != 0; });
+    if (!bGroupHasTabStop) {
+        return;
+    }
+    const auto isChecked = [&](int i) {
+        auto* radio = qobject_cast<QAbstractButton*>(slotAt(i).hWnd);
+        return radio && radio->isChecked();
+    };
+    const bool bAnyChecked = std::any_of(group.begin(), group.end(), isChecked);
+    for (int i : group) {
+        const bool bTabStop = bAnyChecked ? isChecked(i) : (slotAt(i).style & WS_TABSTOP) != 0;
+        slotAt(i).hWnd->setFocusPolicy(bTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 void CDialog::FocusFirstTabStop() {
     // What the dialog manager does when OnInitDialog returns TRUE.
     for (auto& slot : m_controls) {
-        if ((slot.style & WS_TABSTOP) && slot.hWnd->isEnabled() && !slot.hWnd->isHidden()) {
+        if ((slot.hWnd->focusPolicy() & Qt::TabFocus) && slot.hWnd->isEnabled() &&
+            !slot.hWnd->isHidden()) {
             slot.hWnd->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -101,6 +101,10 @@ private:
     void ClearRestOfRadioGroup(int nIndex);
     // The arrow keys on nIndex (nStep 1 forward, -1 back).
     void MoveInGroup(int nIndex, int nStep);
+    // A radio group with a tab stop has one, on its checked button (on the template's own when
+    // none is checked), so that Tab lands on the choice that holds.
+    void FollowCheckWithTabStop();
+    void PutGroupTabStop(int nFirst);
 
     UINT m_nIDTemplate;
     const tolvane::DialogTemplate* m_pTemplate = nullptr;

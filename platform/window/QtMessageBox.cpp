@@ -7,6 +7,7 @@
 #include "platform/window/WinApp.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +43,25 @@ void AddDetailsButton(QMessageBox& box, const MessageBoxDetails& details) {
     pButton->setAutoDefault(false);
 }
 
+// What a screen reader calls the box's picture: the kind of box it shows.
+const struct {
+    QMessageBox::Icon icon;
+    const char* name;
+} kIconNames[] = {
+    {QMessageBox::Question, "Question"},
+    {QMessageBox::Warning, "Warning"},
+    {QMessageBox::Information, "Information"},
+};
+
+void NameIcon(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    for (const auto& entry : kIconNames) {
+        if (label && entry.icon == box.icon()) {
+            label->setAccessibleName(QString::fromUtf8(entry.name));
+        }
+    }
+}
+
 } // namespace
 
 int ShowMessageBoxWindow(const CString& strText, UINT type) {
@@ -71,6 +91,7 @@ int ShowMessageBoxWindow(const CString& strText, UINT type) {
         box.setEscapeButton(QMessageBox::Ok);
         break;
     }
+    NameIcon(box);
     const MessageBoxDetails* pDetails = OfferedMessageBoxDetails();
     if (pDetails && pDetails->show) {
         AddDetailsButton(box, *pDetails);

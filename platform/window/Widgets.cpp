@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace tolvane {
 
@@ -23,6 +24,19 @@ namespace {
 
 // What a screen reader calls the menu of a dialog's window.
 constexpr const char* kWindowMenuName = "Window menu";
+// What a screen reader calls an edit field's own menu (cut, copy, paste).
+constexpr const char* kEditMenuName = "Edit menu";
+
+// The key of a menu entry follows a tab in its text, as menus write it: shown as the entry's key
+// instead, so that a screen reader names the entry and its key apart.
+void ShowKeyApart(QAction* action, const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    action->setText(parts.first());
+    if (parts.size() > 1) {
+        action->setShortcut(QKeySequence(parts.at(1)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+}
 
 int Utf8Bytes(const QString& text) {
     return CString::FromQString(text).GetLength();
@@ -88,6 +102,17 @@ QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
     input = result;
     pos = static_cast<int>(head.size() + fitting.size());
     return Acceptable;
+}
+
+void EditWidget::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    menu->setAccessibleName(QString::fromUtf8(kEditMenuName));
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            ShowKeyApart(action, action->text());
+        }
+    }
+    menu->exec(event->globalPos());
 }
 
 EditWidget::EditWidget(QWidget* parent)
@@ -356,14 +381,8 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
             menu.addSeparator();
             continue;
         }
-        // The key of an entry follows a tab, as menus write it: shown as the entry's key, so
-        // that a screen reader names the entry and its key apart.
-        const QStringList parts = pMenu->GetMenuString(i).ToQString().split(QLatin1Char('\t'));
-        QAction* action = menu.addAction(parts.first());
-        if (parts.size() > 1) {
-            action->setShortcut(QKeySequence(parts.at(1)));
-            action->setShortcutContext(Qt::WidgetShortcut);
-        }
+        QAction* action = menu.addAction(QString());
+        ShowKeyApart(action, pMenu->GetMenuString(i).ToQString());
         action->setData(pMenu->GetMenuItemID(i));
         action->setEnabled(!(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED));
         if (!first && action->isEnabled()) {

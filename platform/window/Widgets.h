@@ -56,6 +56,10 @@ public:
     // Sets the text as the program does: whole, whatever the limit.
     void putText(const QString& text);
 
+protected:
+    // The field's own menu, named, with each entry's key apart from its words.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     ByteLimitValidator* m_validator;
 };

@@ -70,6 +70,25 @@ void CheckOnScreen(const char* name) {
     }
 }
 
+// A window that belongs beside another lies over none of it, frames included, where the screen
+// has room for both side by side.
+void CheckApart(const QWidget* window, const QWidget* other, const char* name,
+                const char* otherName) {
+    const auto framed = [](const QWidget* w) {
+        return w->frameGeometry() != w->geometry() ? w->frameGeometry()
+                                                   : w->geometry().marginsAdded(kTypicalFrame);
+    };
+    const QRect a = framed(window);
+    const QRect b = framed(other);
+    const int room = window->screen()->availableGeometry().width();
+    if (a.intersects(b) && room >= window->minimumSizeHint().width() + b.width()) {
+        std::fprintf(stderr, "screenshots: %s at %d,%d %dx%d lies over %s at %d,%d %dx%d\n", name,
+                     a.x(), a.y(), a.width(), a.height(), otherName, b.x(), b.y(), b.width(),
+                     b.height());
+        ++g_failures;
+    }
+}
+
 // The screen around every window that shows, the dialog, its boxes and its menus.
 void Shot(const char* name) {
     CheckOnScreen(name);
@@ -196,6 +215,26 @@ void BuildSteps() {
     });
     Add([] { Click(IDC_RENAME); });
     Add([] { Shot("confirmation"); });
+    // The plan, beside the question it belongs to.
+    Add([] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            Fail("no confirmation box");
+            return;
+        }
+        ClickButtonOf(box, "Show Details...");
+    });
+    Add([] {
+        QWidget* plan = QApplication::activeModalWidget();
+        QWidget* box = plan ? plan->parentWidget() : nullptr;
+        if (!plan || !box) {
+            Fail("no plan over the confirmation box");
+            return;
+        }
+        CheckApart(plan, box, "the plan", "its question");
+        Shot("plan-beside-its-question");
+    });
+    Add([] { ClickButtonOf(QApplication::activeModalWidget(), "Close"); });
     Add([] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
@@ -203,6 +242,19 @@ void BuildSteps() {
             return;
         }
         ClickButtonOf(box, "No");
+    });
+    // The preview, beside the form.
+    // As the window menu's Preview... does (F2 needs the window to be active, which nothing
+    // makes it on a display without a window manager).
+    Add([] { Dialog()->SendMessage(WM_SYSCOMMAND, IDM_PREVIEW, 0); });
+    Add([] {
+        QWidget* preview = TopLevel(QStringLiteral("Preview - tolvane"));
+        if (!preview) {
+            Fail("no preview");
+            return;
+        }
+        CheckApart(preview, Dialog()->GetSafeHwnd(), "the preview", "the dialog");
+        Shot("preview-beside-the-dialog");
     });
     Add([] {
         QWidget* form = Dialog()->GetSafeHwnd();
@@ -229,7 +281,16 @@ void BuildSteps() {
     Add([] { Shot("about"); });
     Add([] { ClickButtonOf(TopLevel("About Tolvane"), "OK"); });
     Add([] { Click(IDC_HELP_BUTTON); });
-    Add([] { Shot("help"); });
+    Add([] {
+        QWidget* help = TopLevel(QStringLiteral("Renaming the files of a folder"));
+        QWidget* preview = TopLevel(QStringLiteral("Preview - tolvane"));
+        if (!help || !preview) {
+            Fail("no help beside the preview");
+            return;
+        }
+        CheckApart(help, preview, "the help", "the preview");
+        Shot("help-beside-the-preview");
+    });
     Add([] { Click(IDCANCEL); });
 }
 

@@ -8,12 +8,17 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -121,7 +126,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheFormHasItsRoleAndName) {
         {kRadio, "Rename only files with these extensions:"},
         {kLabel, "Folder containing files to rename:"},
         {QAccessible::ProgressBar, "Renaming progress"},
-        {QAccessible::Client, "Rename only files with these extensions"},
+        {QAccessible::ComboBox, "Extension list"},
         {kButton, "Remove"},
         {kButton, "Add ext"},
         {kLabel, "bmp,gif,jpg,png,tga,tif,"},
@@ -144,6 +149,9 @@ TEST_F(AccessibilityTest, EveryControlOfTheFormHasItsRoleAndName) {
     auto* combo = qobject_cast<tolvane::ComboBoxWidget*>(widget(IDC_EXTENSIONS));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(AccountOf(combo->edit()), (Account{kEdit, "Extension to add"}));
+    // The box is no stop of its own: its field takes the focus for it.
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(combo)->state().focusable);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(combo->edit())->state().focusable);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo->list());
     EXPECT_EQ(AccountOf(list), (Account{QAccessible::List, "Listed extensions"}));
     EXPECT_EQ(ChildAccounts(list), (std::vector<Account>{{QAccessible::ListItem, "bmp"},
@@ -277,9 +285,36 @@ TEST_F(AccessibilityTest, HelpWindowIsAWindowWithANamedText) {
     auto* text = viewer->findChild<QTextBrowser*>();
     ASSERT_NE(text, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(text);
-    EXPECT_EQ(AccountOf(iface).name, "Help topic");
+    // A document, not a label: read as text from its cursor on, its links links to follow.
+    EXPECT_EQ(AccountOf(iface), (Account{QAccessible::Document, "Help topic"}));
     EXPECT_TRUE(iface->state().readOnly);
     EXPECT_TRUE(iface->text(QAccessible::Value).contains("Renaming the files of a folder"));
+    QAccessibleTextInterface* words = iface->textInterface();
+    ASSERT_NE(words, nullptr);
+    ASSERT_GT(words->characterCount(), 0);
+    EXPECT_TRUE(words->text(0, words->characterCount()).contains("Renaming the files of a folder"));
+    ASSERT_GT(iface->childCount(), 0);
+    int nFollowed = 0;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* link = iface->child(i);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->role(), QAccessible::Link) << i;
+        EXPECT_FALSE(link->text(QAccessible::Name).isEmpty()) << i;
+        EXPECT_EQ(link->parent(), iface);
+        EXPECT_EQ(iface->indexOfChild(link), i);
+        const QString target = QUrl(link->text(QAccessible::Value)).fileName();
+        if (nFollowed == 0 && !target.isEmpty() && target != text->source().fileName()) {
+            ASSERT_NE(link->actionInterface(), nullptr);
+            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(text->source().fileName(), target);
+            ++nFollowed;
+            break; // the page is another now, and so are its links
+        }
+    }
+    EXPECT_EQ(nFollowed, 1);
+    // The other page's links are its own.
+    ASSERT_GT(iface->childCount(), 0);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::Link);
     std::vector<Account> buttons;
     for (auto* button : viewer->findChildren<QPushButton*>()) {
         buttons.push_back(AccountOf(button));
@@ -317,6 +352,164 @@ TEST_F(AccessibilityTest, FolderPickerTreeHoldsFolders) {
     EXPECT_EQ(cells[0], (Account{QAccessible::ColumnHeader, "Folders"}));
     EXPECT_EQ(std::count(cells.begin(), cells.end(), Account{QAccessible::ColumnHeader, "1"}), 0);
     EXPECT_EQ(cells[1], (Account{QAccessible::TreeItem, "/"}));
+}
+
+} // namespace
+
+namespace {
+
+// An edit field's own menu has a name, and its entries read as words, their keys apart (no tab
+// in a name), for the form's fields and the extension list's field alike.
+TEST_F(AccessibilityTest, EditFieldsOwnMenuIsNamedAndItsEntriesReadAsWords) {
+    for (int nID : {IDC_FOLDER, IDC_PREFIX, IDC_EXTENSIONS}) {
+        SCOPED_TRACE(nID);
+        QLineEdit* field = edit(nID);
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::TabFocusReason);
+        Account menuAccount;
+        std::vector<Account> entries;
+        QStringList keys;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+            menuAccount = AccountOf(iface);
+            entries = ChildAccounts(iface);
+            for (QAction* action : menu->actions()) {
+                keys << action->shortcut().toString();
+            }
+            menu->close();
+        });
+        const QPoint at = field->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &event);
+        EXPECT_EQ(menuAccount, (Account{QAccessible::PopupMenu, "Edit menu"}));
+        ASSERT_FALSE(entries.empty());
+        for (const Account& entry : entries) {
+            EXPECT_EQ(entry.name.find('\t'), std::string::npos) << entry.name;
+        }
+        EXPECT_TRUE(std::find(entries.begin(), entries.end(),
+                              Account{QAccessible::MenuItem, "Undo"}) != entries.end());
+        EXPECT_TRUE(keys.contains(QKeySequence(QKeySequence::Undo).toString()));
+    }
+}
+
+// The picture of a message box is named after the kind of box it is.
+TEST_F(AccessibilityTest, MessageBoxPictureIsNamed) {
+    const struct {
+        unsigned type;
+        const char* name;
+    } rows[] = {
+        {MB_YESNO, "Question"},
+        {MB_OKCANCEL, "Warning"},
+        {MB_OK, "Information"},
+    };
+    SetMessageBoxHandler({});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Account picture;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            picture = AccountOf(box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")));
+            box->reject();
+            if (box->isVisible()) {
+                box->done(0);
+            }
+        });
+        AfxMessageBox("A box to look at", row.type);
+        EXPECT_EQ(picture.name, row.name);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every element a screen reader can land on, down from iface, that has no name: its role and the
+// path of roles to it. Cells and headings are named by their text, which may be empty.
+void CollectUnnamed(QAccessibleInterface* iface, const std::string& path,
+                    std::vector<std::string>& unnamed, int depth = 0) {
+    if (!iface || depth > 12 || iface->state().invisible) {
+        return;
+    }
+    const std::string here =
+        path + "/" + std::to_string(static_cast<int>(iface->role())) + ":" +
+        (iface->object() ? std::string(iface->object()->metaObject()->className()) + "#" +
+                               iface->object()->objectName().toStdString()
+                         : std::string("?"));
+    static const QAccessible::Role kTextOwn[] = {QAccessible::Cell, QAccessible::Separator,
+                                                 QAccessible::ScrollBar, QAccessible::Row};
+    const bool bTextOwn =
+        std::find(std::begin(kTextOwn), std::end(kTextOwn), iface->role()) != std::end(kTextOwn);
+    if (!bTextOwn && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+        unnamed.push_back(here);
+    }
+    if (bTextOwn) {
+        return;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        CollectUnnamed(iface->child(i), here, unnamed, depth + 1);
+    }
+}
+
+// The plan's window and the folder picker hold nothing a screen reader would land on without a
+// name: their rows of buttons, their size grips and the picker's status line (empty for a
+// folder without a path) are named. The table's corner, which the toolkit's own table account
+// makes and names never, is left out.
+TEST_F(AccessibilityTest, PlanAndPickerHoldNoUnnamedElement) {
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    plan.rows.push_back({CString("IMG_2.JPG"), CString("Trip1.JPG"), tolvane::PlanMark::None});
+    tolvane::PlanDialog details(plan, dlg->GetSafeHwnd());
+    details.show();
+    std::vector<std::string> unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&details), "plan", unnamed);
+    details.reject();
+    type(IDC_FOLDER, "");
+    tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+        CollectUnnamed(QAccessible::queryAccessibleInterface(&picker), "picker", unnamed);
+        tolvane::test::PressCancel(picker);
+    });
+    click(IDC_BROWSE);
+    ASSERT_EQ(steps.runs(), 1);
+    EXPECT_EQ(unnamed,
+              std::vector<std::string>{"plan/18:tolvane::PlanDialog#/24:QTableView#/16:?"});
+}
+
+} // namespace
+
+namespace {
+
+// Tab goes through the help page's links and then out of the page to the buttons, and Shift+Tab
+// back into it: the page is no trap for the keyboard.
+TEST_F(AccessibilityTest, TabLeavesTheHelpPage) {
+    tolvane::SetHelpHandler({});
+    click(IDC_HELP_BUTTON);
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(viewer, nullptr);
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    auto* text = viewer->findChild<QTextBrowser*>();
+    ASSERT_NE(text, nullptr);
+    text->setFocus(Qt::TabFocusReason);
+    const int nLinks = QAccessible::queryAccessibleInterface(text)->childCount();
+    bool bLeft = false;
+    for (int i = 0; i <= nLinks + 1 && !bLeft; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        bLeft = qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+    }
+    EXPECT_TRUE(bLeft);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    bool bBack = false;
+    for (int i = 0; i < 6 && !bBack; ++i) {
+        bBack = QApplication::focusWidget() == text;
+        if (!bBack) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+    }
+    EXPECT_TRUE(bBack);
+    WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
 }
 
 } // namespace

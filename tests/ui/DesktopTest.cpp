@@ -528,7 +528,7 @@ TEST_F(DesktopTest, EveryControlHasTheNameAPersonReads) {
         {IDC_ALL_FILES, "Rename all files (except hidden or system files)"},
         {IDC_LISTED_EXTENSIONS, "Rename only files with these extensions:"},
         {IDC_PROGRESS, "Renaming progress"},
-        {IDC_EXTENSIONS, "Rename only files with these extensions"},
+        {IDC_EXTENSIONS, "Extension list"},
         {IDC_REMOVE_EXT, "Remove"},
         {IDC_ADD_EXT, "Add ext"},
         {IDC_EXT_SUMMARY, "bmp,gif,jpg,png,tga,tif,"},

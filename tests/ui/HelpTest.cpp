@@ -311,7 +311,9 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
     // The keys of the form, the window menu's and the plan's.
     const QString dialog = text["dialog.html"];
     for (const char* key : {"F1 opens this help", "Shift+F10 or the Menu key opens the window menu",
-                            "the arrow keys move between the two choices"}) {
+                            "the arrow keys move between the two and choose the one they reach",
+                            "are one stop for Tab, on the one that is chosen", "Esc closes it",
+                            "A, U and P choose these three at once"}) {
         EXPECT_TRUE(dialog.contains(key)) << key;
     }
     EXPECT_TRUE(controls.contains("Shift+F10 or the Menu key opens the window menu"));

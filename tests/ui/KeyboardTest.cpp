@@ -2,6 +2,7 @@
 // edit field, Esc and the close box as Cancel, Shift+F10 and the Menu key for the window menu,
 // and F1 for the help.
 #include "ui/FormFixture.h"
+#include "ui/PreviewWindow.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -83,22 +84,22 @@ struct TabCase {
 const std::vector<TabCase> kTabCases = {
     {"at start",
      {},
-     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1007, 1008, 1009,
-      1010, 1011}},
-    {"with the new extension enabled",
-     {IDC_CHANGE_EXT},
-     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1007, 1008, 1009,
-      1010, 1011, 1439}},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1438, 1003, 1004, 1005, 1007, 1008,
+      1009, 1010, 1011}},
+    {"with the new extension enabled", {IDC_CHANGE_EXT}, {2,    1000, 1001, 1018, 1430, 1431, 1432,
+                                                          1393, 1435, 1436, 1438, 1003, 1004, 1005,
+                                                          1007, 1008, 1009, 1010, 1011, 1439}},
     {"with all files, the list hidden",
      {IDC_ALL_FILES},
-     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1007, 1008, 1009, 1010, 1011}},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1437, 1007, 1008, 1009, 1010, 1011}},
     {"with numbering off, the start number hidden",
      {IDC_AUTO_NUMBER},
-     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1436, 1003, 1004, 1005, 1007, 1008, 1009, 1010,
-      1011}},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1436, 1438, 1003, 1004, 1005, 1007, 1008, 1009,
+      1010, 1011}},
     {"with the name case boxes disabled",
      {IDC_USE_CURRENT_NAME, IDC_USE_CURRENT_NAME},
-     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1003, 1004, 1005, 1009, 1010, 1011}},
+     {2, 1000, 1001, 1018, 1430, 1431, 1432, 1393, 1435, 1436, 1438, 1003, 1004, 1005, 1009, 1010,
+      1011}},
 };
 
 TEST_F(KeyboardTest, TabVisitsTheControlsInTemplateOrder) {
@@ -214,6 +215,97 @@ TEST_F(KeyboardTest, ArrowKeysInTheRadioGroupCheckTheOtherButton) {
             EXPECT_EQ(visible(nID), step.listShown) << nID;
         }
     }
+}
+
+// The scope's radio group is one tab stop, on its checked button, from either side: Tab and
+// Shift+Tab enter it on the choice that holds and leave it for the controls around it.
+TEST_F(KeyboardTest, TabEntersTheScopeGroupOnItsCheckedButton) {
+    const struct {
+        const char* name;
+        std::vector<int> clicks;
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int landed;
+    } cases[] = {
+        {"Tab from the suffix, listed extensions",
+         {},
+         IDC_SUFFIX,
+         Qt::Key_Tab,
+         Qt::NoModifier,
+         IDC_LISTED_EXTENSIONS},
+        {"Tab from the suffix, all files",
+         {IDC_ALL_FILES},
+         IDC_SUFFIX,
+         Qt::Key_Tab,
+         Qt::NoModifier,
+         IDC_ALL_FILES},
+        {"Shift+Tab from the list, listed extensions",
+         {},
+         IDC_EXTENSIONS,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         IDC_LISTED_EXTENSIONS},
+        {"Shift+Tab from the case box, all files",
+         {IDC_ALL_FILES},
+         IDC_NAME_LOWER,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         IDC_ALL_FILES},
+        {"Tab out of the group, listed extensions",
+         {},
+         IDC_LISTED_EXTENSIONS,
+         Qt::Key_Tab,
+         Qt::NoModifier,
+         IDC_EXTENSIONS},
+        {"Tab out of the group, all files",
+         {IDC_ALL_FILES},
+         IDC_ALL_FILES,
+         Qt::Key_Tab,
+         Qt::NoModifier,
+         IDC_NAME_LOWER},
+        {"Shift+Tab out of the group",
+         {IDC_ALL_FILES},
+         IDC_ALL_FILES,
+         Qt::Key_Backtab,
+         Qt::ShiftModifier,
+         IDC_SUFFIX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (int id : c.clicks) {
+            click(id);
+        }
+        QWidget* from = c.from == IDC_EXTENSIONS ? edit(IDC_EXTENSIONS) : widget(c.from);
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focusedControl(), c.from);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(focusedControl(), c.landed);
+    }
+}
+
+// A person without a mouse chooses "Rename all files" and back: Tab from OK reaches the group,
+// an arrow key checks the other button with the click a mouse would give, and the group's tab
+// stop follows the choice.
+TEST_F(KeyboardTest, TheScopeIsChosenFromTheKeyboardAlone) {
+    EXPECT_EQ(focusedControl(), IDOK);
+    for (int i = 0; i < 40 && focusedControl() != IDC_LISTED_EXTENSIONS; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(focusedControl(), IDC_LISTED_EXTENSIONS);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedControl(), IDC_ALL_FILES);
+    EXPECT_EQ(dlg->m_nFileScope, 0);
+    EXPECT_FALSE(visible(IDC_EXTENSIONS));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedControl(), IDC_NAME_LOWER);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedControl(), IDC_ALL_FILES);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focusedControl(), IDC_LISTED_EXTENSIONS);
+    EXPECT_EQ(dlg->m_nFileScope, 1);
+    EXPECT_TRUE(visible(IDC_EXTENSIONS));
 }
 
 // Down and Up in the extension list's edit field walk the items and put each into the field,
@@ -364,7 +456,7 @@ TEST_F(KeyboardTest, UndoIsReachedAndTriggeredFromTheKeyboard) {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
             for (int i = 0; i < 8 && menu->activeAction() &&
-                            menu->activeAction()->text() != "Undo last rename...";
+                            menu->activeAction()->text() != "&Undo last rename...";
                  ++i) {
                 passed << menu->activeAction()->text();
                 QTest::keyClick(menu, Qt::Key_Down);
@@ -381,6 +473,47 @@ TEST_F(KeyboardTest, UndoIsReachedAndTriggeredFromTheKeyboard) {
         EXPECT_EQ(folder.names(), std::vector<std::string>{"IMG_1.JPG"});
         boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
     }
+}
+
+// The entries we added to the window menu each have a letter: pressed in the open menu, it
+// chooses the entry, as About's A does, instead of leaving Enter to pick the first entry.
+TEST_F(KeyboardTest, TheWindowMenusOwnEntriesAreChosenByTheirLetters) {
+    TempFolder folder;
+    folder.write("IMG_1.JPG");
+    type(IDC_FOLDER, QString::fromStdString(folder.path()));
+    type(IDC_PREFIX, "Trip");
+    click(IDC_ALL_FILES);
+    boxGuard.setAnswer(tolvane::test::AnswerYesOrOk);
+    click(IDC_RENAME);
+    ASSERT_EQ(folder.names(), std::vector<std::string>{"Trip1.JPG"});
+    boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
+    boxGuard.clear();
+
+    const struct {
+        Qt::Key letter;
+        std::function<bool()> chosen;
+    } entries[] = {
+        {Qt::Key_U, [this] { return !boxTypes.empty() && boxTypes[0] == MB_YESNO; }},
+        {Qt::Key_P, [this] { return tolvane::FindPreview(*dlg) != nullptr; }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(QKeySequence(entry.letter).toString().toStdString());
+        activate();
+        QTimer::singleShot(0, [&entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QTest::keyClick(menu, entry.letter);
+            // A letter that chose nothing leaves the menu open.
+            if (auto* still = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QTest::keyClick(still, Qt::Key_Escape);
+            }
+        });
+        widget(IDC_RENAME)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(entry.chosen());
+    }
+    // No was the answer to Undo's question: the rename stands.
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Trip1.JPG"});
 }
 
 // F1 is the Help button, wherever the focus is: the same topic in the same window.

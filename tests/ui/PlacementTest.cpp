@@ -8,8 +8,14 @@
 
 #include "browse/PickerDriver.h"
 #include "ui/AboutDlg.h"
+#include "ui/PlanDialog.h"
+#include "ui/PreviewWindow.h"
 
+#include <QHeaderView>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTableView>
+#include <QTimer>
 
 #include <string>
 
@@ -85,6 +91,96 @@ TEST_F(PlacementTest, FolderPickerOpensOverTheDialogWhollyOnScreen) {
     });
     click(IDC_BROWSE);
     EXPECT_EQ(steps.runs(), 1);
+}
+
+// The note column shows whole in the table's window: its words of every mark fit, and it ends
+// inside the visible part of the table.
+void ExpectNoteShown(const QTableView* view, const char* what) {
+    SCOPED_TRACE(what);
+    const int note = tolvane::PlanModel::Note;
+    EXPECT_GE(view->columnWidth(note), tolvane::NoteColumnWidth(view));
+    EXPECT_LE(view->columnViewportPosition(note) + view->columnWidth(note),
+              view->viewport()->width());
+    for (int column : {tolvane::PlanModel::CurrentName, tolvane::PlanModel::NewName}) {
+        EXPECT_GT(view->columnWidth(column), 0) << column;
+    }
+}
+
+// The preview: beside the form, over none of it, at every scale, the form moved aside where the
+// screen has too little room for both; wide enough for its note column; and both on the screen.
+TEST_F(PlacementTest, PreviewOpensBesideTheFormWideEnoughForItsNote) {
+    dlg->SendMessage(WM_SYSCOMMAND, IDM_PREVIEW, 0);
+    tolvane::PreviewWindow* preview = tolvane::FindPreview(*dlg);
+    ASSERT_NE(preview, nullptr);
+    expectOnScreen(preview, "the preview");
+    expectOnScreen(dlg->GetSafeHwnd(), "the dialog");
+    // A screen too small for both (the toolkit's own offscreen screen) leaves the rule aside.
+    const int frames = 2 * (kTypicalFrame.left() + kTypicalFrame.right());
+    if (area.width() <
+        FramedGeometry(dlg->GetSafeHwnd()).width() + preview->narrowestWidth() + frames) {
+        return;
+    }
+    EXPECT_FALSE(FramedGeometry(preview).intersects(FramedGeometry(dlg->GetSafeHwnd())))
+        << "preview " << Describe(FramedGeometry(preview)) << ", dialog "
+        << Describe(FramedGeometry(dlg->GetSafeHwnd()));
+    EXPECT_GE(preview->width(), preview->narrowestWidth());
+    ExpectNoteShown(preview->view(), "the preview's table");
+    preview->close();
+}
+
+// The help opened while the preview is open stands clear of the preview: over the dialog if it
+// must, never over the rows being read beside it.
+TEST_F(PlacementTest, HelpOpensClearOfThePreview) {
+    dlg->SendMessage(WM_SYSCOMMAND, IDM_PREVIEW, 0);
+    tolvane::PreviewWindow* preview = tolvane::FindPreview(*dlg);
+    ASSERT_NE(preview, nullptr);
+    tolvane::SetHelpHandler({});
+    click(IDC_HELP_BUTTON);
+    QWidget* viewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(viewer, nullptr);
+    expectOnScreen(viewer, "the help window");
+    // Room for the preview and half the help file's 560 pixels, with their frames.
+    const int frames = 2 * (kTypicalFrame.left() + kTypicalFrame.right());
+    if (area.width() < FramedGeometry(preview).width() + 560 / 2 + frames) {
+        return;
+    }
+    EXPECT_FALSE(FramedGeometry(viewer).intersects(FramedGeometry(preview)))
+        << "help " << Describe(FramedGeometry(viewer)) << ", preview "
+        << Describe(FramedGeometry(preview));
+    WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
+    preview->close();
+}
+
+// The plan opens beside the question it belongs to, which stays in sight to be answered, and
+// shows its note column.
+TEST_F(PlacementTest, PlanOpensBesideItsQuestion) {
+    QMessageBox box(QMessageBox::Question, "tolvane_ui_tests", "Rename the files?",
+                    QMessageBox::Yes | QMessageBox::No, dlg->GetSafeHwnd());
+    box.show();
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    plan.rows.push_back({"IMG_1.JPG", "Trip1.JPG", tolvane::PlanMark::None});
+    plan.rows.push_back({"IMG_2.JPG", "IMG_2.JPG", tolvane::PlanMark::NoRoom});
+    bool bSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* details = qobject_cast<tolvane::PlanDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(details, nullptr);
+        bSeen = true;
+        expectOnScreen(details, "the plan");
+        expectOnScreen(&box, "the question");
+        ExpectNoteShown(details->view(), "the plan's table");
+        const int frames = 2 * (kTypicalFrame.left() + kTypicalFrame.right());
+        if (area.width() < FramedGeometry(&box).width() + details->narrowestWidth() + frames) {
+            details->reject();
+            return;
+        }
+        EXPECT_FALSE(FramedGeometry(details).intersects(FramedGeometry(&box)))
+            << "plan " << Describe(FramedGeometry(details)) << ", question "
+            << Describe(FramedGeometry(&box));
+        details->reject();
+    });
+    tolvane::ShowPlanDialog(plan, &box);
+    EXPECT_TRUE(bSeen);
 }
 
 // The help viewer: on the screen, beside the dialog when the room beside it holds at least half

@@ -296,3 +296,35 @@ TEST_F(PlanDialogTest, TabGoesFromTheTableToTheButtonsAndBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Copy All and Ctrl+C write each name as the table shows it: a byte that is not part of UTF-8 is
+// the replacement character, as on the screen, and every other character is itself.
+TEST(PlanCopy, NamesAreCopiedAsTheScreenShowsThem) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        QString shown;
+    } rows[] = {
+        {"a byte that is not UTF-8", "bad\xff.jpg", QString::fromUtf8("bad\xEF\xBF\xBD.jpg")},
+        {"a lead byte without its follower", "\xc3\x28x", QString::fromUtf8("\xEF\xBF\xBD(x")},
+        {"UTF-8 of every length", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xb7.jpg",
+         QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xb7.jpg")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tolvane::RenamePlan plan;
+        plan.bRead = true;
+        plan.rows.push_back({row.bytes, row.bytes, tolvane::PlanMark::Same});
+        tolvane::PlanModel model(plan);
+        const QString expected = row.shown + '\t' + row.shown + '\t' +
+                                 QString::fromUtf8(tolvane::PlanMarkText(tolvane::PlanMark::Same)) +
+                                 '\n';
+        EXPECT_EQ(model.copyTextOfAll(), expected);
+        EXPECT_EQ(model.copyTextOfAll().toUtf8(), expected.toUtf8());
+        EXPECT_FALSE(model.copyTextOfAll().contains('?'));
+    }
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
@@ -365,6 +366,43 @@ TEST_F(PreviewTest, RowsKeepTheScrolledPlaceAndTheSelectedFile) {
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().data().toString(), "f150.jpg");
     EXPECT_EQ(selected.first().siblingAtColumn(1).data().toString().left(3), "New");
+}
+
+} // namespace
+
+namespace {
+
+// Esc in the preview puts it away, and the dialog goes on.
+TEST_F(PreviewTest, EscClosesThePreview) {
+    PreviewWindow* preview = openWithF2();
+    ASSERT_NE(preview, nullptr);
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    preview->view()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(preview->view(), Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(dlg->GetEndResult(), -1);
+    // F2 brings it back.
+    EXPECT_EQ(openWithF2(), preview);
+    EXPECT_TRUE(preview->isVisible());
+}
+
+// Where the run would refuse, its words stand right under the introduction, at the top of the
+// window, and not at its bottom.
+TEST_F(PreviewTest, TheRefusalLineStandsAtTheTop) {
+    click(IDC_ALL_FILES);
+    TempFolder empty;
+    type(IDC_FOLDER, QString::fromStdString(empty.path()));
+    PreviewWindow* preview = openWithF2();
+    ASSERT_NE(preview, nullptr);
+    waitUntilCurrent(preview);
+    QLabel* line = preview->refusalLine();
+    ASSERT_TRUE(line->isVisible());
+    ASSERT_FALSE(line->text().isEmpty());
+    // Laid out as shown: in the upper part, under the introduction.
+    preview->layout()->activate();
+    EXPECT_LT(line->geometry().bottom(), preview->height() / 3)
+        << line->geometry().y() << " of " << preview->height();
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(SystemMenuTest, WindowMenuHoldsTheSystemEntriesThenAbout) {
     EXPECT_EQ(LoadStringResource(IDS_ABOUTBOX), "&About Tolvane...");
     // Under About, the Undo entry, greyed while no run has been journaled.
     EXPECT_EQ(pMenu->GetMenuItemID(4), static_cast<UINT>(IDM_UNDOLASTRUN));
-    EXPECT_EQ(pMenu->GetMenuString(4), "Undo last rename...");
+    EXPECT_EQ(pMenu->GetMenuString(4), "&Undo last rename...");
     EXPECT_EQ(pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND), MF_GRAYED);
     // Under Undo, the live preview, with the key that opens it too.
     EXPECT_EQ(pMenu->GetMenuItemID(5), static_cast<UINT>(IDM_PREVIEW));
@@ -125,9 +125,9 @@ TEST_F(SystemMenuTest, RightClickShowsTheWindowMenu) {
         }
     });
     EXPECT_EQ(entries, QStringList({"Minimize", "Close", "-", "&About Tolvane...",
-                                    "Undo last rename...", "&Preview..."}));
+                                    "&Undo last rename...", "&Preview..."}));
     EXPECT_EQ(keys, QStringList({"", "", "", "", "", "F2"}));
-    EXPECT_EQ(greyed, QStringList({"Undo last rename..."}));
+    EXPECT_EQ(greyed, QStringList({"&Undo last rename..."}));
     EXPECT_EQ(dlg->GetEndResult(), -1);
 }
 

@@ -62,8 +62,9 @@ const std::vector<TemplateRow> kExpected = {
          {-1, "BUTTON", "New name = prefix + current + Auto number + suffix  (+ ext)", 7, 34, 208,
           91, 0x50000007, 0},
          {-1, "BUTTON", "Files to rename", 7, 126, 209, 52, 0x50000007, 0},
+         // The scope group's one tab stop, on its first button.
          {1437, "BUTTON", "Rename all files (except hidden or system files)", 15, 164, 161, 11,
-          0x50020009, 0},
+          0x50030009, 0},
          {1438, "BUTTON", "Rename only files with these extensions:", 15, 141, 144, 10, 0x50000009,
           0},
          {-1, "STATIC", "Folder containing files to rename:", 19, 6, 108, 8, 0x50020000, 0},
