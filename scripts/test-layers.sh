@@ -16,7 +16,8 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 #   qt       - no Qt; core: QtCore; gui: QtCore, QtGui and QtSvg, no widgets; widgets: any of
 #            Qt; and single headers by name
 #   system   - no system header; posix: the system's C headers (POSIX, Linux, the C libraries
-#            the program links); or single headers by name
+#            the program links); win32: the headers of the Win32 API (windows.h and the headers
+#            it stands for), which no other kind allows; or single headers by name
 # A single header is named by its path from the tree's root, as an include names it. The root of
 # platform/ holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's
 # fallback) and libcanberra, and none of the layers that fill its seams (the boxes are drawn in
@@ -30,6 +31,7 @@ platform          platform/text                                           core,Q
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
+platform/files/windows  platform/text,platform/Expected.h                 -                  win32
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
@@ -102,6 +104,11 @@ qt_module() {
     module=${module_cache[$1]}
 }
 
+# The headers of the Win32 API, as mingw-w64 and the Windows SDK name them.
+win32_headers="windows.h,winbase.h,winnt.h,windef.h,winerror.h,winreg.h,winuser.h,fileapi.h"
+win32_headers+=",handleapi.h,processthreadsapi.h,synchapi.h,sysinfoapi.h,winioctl.h,shlobj.h"
+win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h"
+
 # in_list ITEM LIST: whether the comma-separated LIST names ITEM.
 in_list() {
     [[ ",$2," == *",$1,"* ]]
@@ -138,6 +145,10 @@ check() {
             what=""
         else
             what="Qt's $module"
+        fi
+    elif [[ "$name" == *.h ]] && in_list "${name,,}" "$win32_headers"; then
+        if ! in_list win32 "${system_of[$folder]}" && ! in_list "$name" "${system_of[$folder]}"; then
+            what="Win32 headers"
         fi
     elif [[ "$name" == *.h ]]; then
         if ! in_list posix "${system_of[$folder]}" && ! in_list "$name" "${system_of[$folder]}"; then
