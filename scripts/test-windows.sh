@@ -33,6 +33,7 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 # One server for the whole run, ended however the script ends.
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1
-"$wineserver" -w
+# Wine hides a name that begins with "." unless told not to; Windows hides by the attribute alone.
+"$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure -j2
