@@ -23,7 +23,9 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # fallback) and libcanberra, and none of the layers that fill its seams (the boxes are drawn in
 # window/, the help call answered in shell/). res/ fills the window framework's description of
 # its resources and sees no more of the framework than that. The marks a rename leaves in a
-# folder (platform/files) carry the run's token, whose one home is the journal's Token.h.
+# folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
+# Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
+# gives a Windows side.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -31,7 +33,7 @@ platform          platform/text                                           core,Q
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
-platform/files/windows  platform/text,platform/Expected.h                 -                  win32
+platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h  -  win32
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
