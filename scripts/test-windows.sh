@@ -10,7 +10,7 @@ build="${TOLVANE_WINDOWS_BUILD_DIR:-$root/build-windows}"
 
 missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-command -v wine >/dev/null || command -v wine64 >/dev/null || missing+=(wine64)
+command -v wine >/dev/null || missing+=(wine)
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "windows: skipped, not installed: ${missing[*]} (scripts/setup.sh installs them)"
@@ -26,10 +26,12 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+# A server left running on the old prefix (a run by hand) would go on serving it from memory.
+[ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-wine=$(command -v wine || command -v wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 # One server for the whole run, ended however the script ends.
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1
