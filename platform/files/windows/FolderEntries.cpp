@@ -32,15 +32,15 @@ private:
 } // namespace
 
 Status ForEachFolderEntry(std::string_view folder, const std::function<void(FoundEntry&&)>& visit) {
+    const std::string what = "cannot read the folder " + std::string(folder);
     Expected<std::wstring> pattern = ExtendedPath(folder);
     if (!pattern) {
-        return pattern.error();
+        return Error(pattern.error().code, what + ": " + pattern.error().Words());
     }
     if (pattern->back() != L'\\') {
         *pattern += L'\\';
     }
     *pattern += L'*';
-    const std::string what = "cannot read the folder " + std::string(folder);
     // The basic level leaves out the short name, which nothing here reads; the large fetch asks
     // the file system for many entries at a time, which counts on a folder of 100,000 files
     // and on a share, where each request is a round trip.
