@@ -10,7 +10,11 @@ packages=(
     xvfb xauth imagemagick x11-utils
     fonts-dejavu-core clang-format
     desktop-file-utils appstream dpkg-dev lintian
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
+# The Windows build: mingw-w64's compiler in its posix flavour (the C++ runtime's threads),
+# Wine to run its suites headless (wine gives the wine command, wine64 the 64-bit loader), and
+# GoogleTest's sources, which are built for Windows with the suites.
 # libfuse3-dev builds the suites' delayed share (tests/support/delayfs); it is the library
 # alone: the fuse3 package would replace fuse, which fusefat and bindfs need, and as root the
 # library mounts without fusermount3.

@@ -16,14 +16,17 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 #   qt       - no Qt; core: QtCore; gui: QtCore, QtGui and QtSvg, no widgets; widgets: any of
 #            Qt; and single headers by name
 #   system   - no system header; posix: the system's C headers (POSIX, Linux, the C libraries
-#            the program links); or single headers by name
+#            the program links); win32: the headers of the Win32 API (windows.h and the headers
+#            it stands for), which no other kind allows; or single headers by name
 # A single header is named by its path from the tree's root, as an include names it. CString's
 # bridge to Qt's text (platform/text/qt) is a layer of its own on QtCore. The root of platform/
 # holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's fallback) and
 # libcanberra, and none of the layers that fill its seams (window/ registers the box on the
 # screen, shell/ the help viewer). res/ fills the window framework's description of
 # its resources and sees no more of the framework than that. The marks a rename leaves in a
-# folder (platform/files) carry the run's token, whose one home is the journal's Token.h.
+# folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
+# Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
+# gives a Windows side.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -32,6 +35,7 @@ platform          platform/text                                           core,Q
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
+platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h  -  win32
 platform/window   platform/text,platform                                  widgets            -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
@@ -104,6 +108,11 @@ qt_module() {
     module=${module_cache[$1]}
 }
 
+# The headers of the Win32 API, as mingw-w64 and the Windows SDK name them.
+win32_headers="windows.h,winbase.h,winnt.h,windef.h,winerror.h,winreg.h,winuser.h,fileapi.h"
+win32_headers+=",handleapi.h,processthreadsapi.h,synchapi.h,sysinfoapi.h,winioctl.h,shlobj.h"
+win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h"
+
 # in_list ITEM LIST: whether the comma-separated LIST names ITEM.
 in_list() {
     [[ ",$2," == *",$1,"* ]]
@@ -140,6 +149,10 @@ check() {
             what=""
         else
             what="Qt's $module"
+        fi
+    elif [[ "$name" == *.h ]] && in_list "${name,,}" "$win32_headers"; then
+        if ! in_list win32 "${system_of[$folder]}" && ! in_list "$name" "${system_of[$folder]}"; then
+            what="Win32 headers"
         fi
     elif [[ "$name" == *.h ]]; then
         if ! in_list posix "${system_of[$folder]}" && ! in_list "$name" "${system_of[$folder]}"; then
