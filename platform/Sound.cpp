@@ -1,7 +1,5 @@
 #include "platform/Sound.h"
 
-#include <QApplication>
-
 #include <canberra.h>
 #include <cstring>
 
@@ -9,6 +7,11 @@ namespace {
 std::function<void(const CString&)>& Handler() {
     static std::function<void(const CString&)> handler;
     return handler;
+}
+
+std::function<void()>& Fallback() {
+    static std::function<void()> fallback;
+    return fallback;
 }
 
 // The freedesktop sound theme's name for a system alias.
@@ -49,7 +52,13 @@ void PlaySystemSound(const char* alias) {
                              "Renaming finished", nullptr) == CA_SUCCESS) {
         return;
     }
-    QApplication::beep();
+    if (Fallback()) {
+        Fallback()();
+    }
+}
+
+void SetSoundFallback(std::function<void()> fallback) {
+    Fallback() = std::move(fallback);
 }
 
 } // namespace tolvane

@@ -20,10 +20,10 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 #            it stands for), which no other kind allows; or single headers by name
 # A single header is named by its path from the tree's root, as an include names it. CString's
 # bridge to Qt's text (platform/text/qt) is a layer of its own on QtCore. The root of platform/
-# holds the fixed seams; its sources use QtCore, the toolkit's beep (the sound's fallback) and
-# libcanberra, and none of the layers that fill its seams (window/ registers the box on the
-# screen, shell/ the help viewer). res/ fills the window framework's description of
-# its resources and sees no more of the framework than that. The marks a rename leaves in a
+# holds the fixed seams; its sources use QtCore and libcanberra, and none of the layers that
+# fill its seams (window/ registers the box on the screen and the toolkit's beep, the sound's
+# fallback; shell/ the help viewer). res/ fills the window framework's description of its
+# resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
 # Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
 # gives a Windows side.
@@ -31,7 +31,7 @@ table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
 platform/text/qt  platform/text                                           core               -
-platform          platform/text                                           core,QApplication  canberra.h
+platform          platform/text                                           core               canberra.h
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h

@@ -4,6 +4,7 @@
 #include "platform/window/QtMessageBox.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Sound.h"
 #include "platform/window/WinApp.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ int ShowMessageBoxWindow(const CString& strText, UINT type) {
 
 void UseWindowBoxes() {
     SetMessageBoxWindow(ShowMessageBoxWindow);
+    SetSoundFallback([] { QApplication::beep(); });
 }
 
 } // namespace tolvane

@@ -11,8 +11,9 @@ namespace tolvane {
 // blocks; type is MB_OK, MB_OKCANCEL or MB_YESNO, the result IDOK, IDCANCEL, IDYES or IDNO.
 int ShowMessageBoxWindow(const CString& strText, UINT type);
 
-// Makes ShowMessageBoxWindow the box of every AfxMessageBox no handler answers. Every process
-// that may show a box calls it at its start, beside tolvane::UseProgramResources().
+// Makes ShowMessageBoxWindow the box of every AfxMessageBox no handler answers, and the
+// toolkit's beep the sound of a system alias the sound theme cannot play. Every process that may
+// show a box calls it at its start, beside tolvane::UseProgramResources().
 void UseWindowBoxes();
 
 } // namespace tolvane
