@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,10 +257,100 @@ TEST_P(DialogFromTemplate, FocusOnTheFirstTabStop) {
     EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, first->id));
 }
 
+// The system's own walk of the Tab key, GetNextDlgTabItem, visits the template's tab stops in
+// template order, skipping those hidden or disabled (1439 starts disabled), and comes back round.
+TEST_P(DialogFromTemplate, TabWalksTheTemplatesTabStops) {
+    const tolvane::DialogTemplate& t = *m_pTemplate;
+    std::vector<int> want;
+    for (int i = 0; i < t.itemCount; ++i) {
+        const DWORD style = t.items[i].style;
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
+            want.push_back(t.items[i].id);
+        }
+    }
+    ASSERT_FALSE(want.empty());
+    std::vector<int> got;
+    HWND first = GetDlgItem(m_hwnd, want.front());
+    HWND at = first;
+    do {
+        got.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(m_hwnd, at, FALSE);
+    } while (at && at != first && got.size() <= want.size());
+    EXPECT_EQ(got, want);
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, DialogFromTemplate,
                          testing::Values(IDD_RENAME_DIALOG, IDD_ABOUTBOX),
                          [](const testing::TestParamInfo<UINT>& param) {
                              return "Template" + std::to_string(param.param);
                          });
+
+// The form run modally by the system's own loop (DialogBoxIndirectParamW), whose IsDialogMessage
+// gives the keyboard: Enter in any edit field, the extension list's too, presses the default
+// button OK, and Esc presses Cancel.
+struct KeyCase {
+    const char* what;
+    int control;
+    bool comboEdit; // the edit field of the simple combo box, not the box itself
+    WPARAM key;
+    INT_PTR result;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+constexpr UINT_PTR kGiveUpTimer = 1;
+
+INT_PTR CALLBACK KeyDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        const KeyCase& c = *reinterpret_cast<const KeyCase*>(lParam);
+        HWND target = GetDlgItem(hwnd, c.control);
+        if (c.comboEdit) {
+            target = FindWindowExW(target, nullptr, L"Edit", nullptr);
+        }
+        SetFocus(target);
+        PostMessageW(target, WM_KEYDOWN, c.key, 1);
+        // A key the dialog does not take ends the run all the same, and the test says so.
+        SetTimer(hwnd, kGiveUpTimer, 5000, nullptr);
+        return FALSE; // the focus is set
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd, LOWORD(wParam));
+        }
+        return TRUE;
+    case WM_TIMER:
+        EndDialog(hwnd, -2);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class ModalKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ModalKeys, ThroughTheSystemsDialogLoop) {
+    const tolvane::DialogTemplate* t = tolvane::FindDialogTemplate(IDD_RENAME_DIALOG);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(tolvane::InitControlClasses(*t));
+    tolvane::Expected<tolvane::MemoryTemplate> built = tolvane::BuildMemoryTemplate(*t);
+    ASSERT_TRUE(built) << built.error().Words();
+    const KeyCase& c = GetParam();
+    const INT_PTR result = DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), static_cast<const DLGTEMPLATE*>(built->Data()), nullptr,
+        KeyDialogProc, reinterpret_cast<LPARAM>(&c));
+    EXPECT_EQ(result, c.result) << "-2: nothing pressed OK or Cancel in five seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, ModalKeys,
+    testing::Values(KeyCase{"EnterInTheFolder", 1430, false, VK_RETURN, IDOK},
+                    KeyCase{"EnterInThePrefix", 1431, false, VK_RETURN, IDOK},
+                    KeyCase{"EnterInTheExtensionList", 1003, true, VK_RETURN, IDOK},
+                    KeyCase{"EscInTheSuffix", 1436, false, VK_ESCAPE, IDCANCEL},
+                    KeyCase{"EscOnRename", 1000, false, VK_ESCAPE, IDCANCEL}),
+    [](const testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.what); });
 
 } // namespace

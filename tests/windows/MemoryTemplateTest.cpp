@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <system_error>
 
@@ -156,6 +157,10 @@ struct RefusedCase {
     const char* wordsHave;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class MemoryTemplateRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(MemoryTemplateRefuses, WithTheTemplateAndControlNamed) {
@@ -210,6 +215,10 @@ struct ClassCase {
     const char* name;
     std::uint16_t ordinal;
 };
+
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
 
 class PredefinedClass : public testing::TestWithParam<ClassCase> {};
 
