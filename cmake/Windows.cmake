@@ -27,6 +27,10 @@ endfunction()
 
 add_subdirectory(platform/text)
 add_subdirectory(platform/files/windows)
+# The dialogs on Win32: the templates' tables of res/ (only they, without Qt) and the window
+# framework that makes the system's own dialog templates of them.
+add_subdirectory(res)
+add_subdirectory(platform/window/win32)
 
 # As on Linux, the one archive of every layer's objects is what the suites link.
 get_property(TOLVANE_LAYERS DIRECTORY ${TOLVANE_SOURCE_DIR} PROPERTY TOLVANE_LAYERS)

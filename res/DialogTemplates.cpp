@@ -1,5 +1,6 @@
 #include "res/DialogTemplates.h"
 
+#include "platform/Types.h"
 #include "res/Version.h"
 #include "res/resource.h"
 
@@ -103,7 +104,7 @@ const struct {
 
 } // namespace
 
-int FindHelpButton(UINT id) {
+int FindHelpButton(unsigned id) {
     for (const auto& entry : kHelpButtons) {
         if (entry.templateID == id) {
             return entry.buttonID;
@@ -112,7 +113,7 @@ int FindHelpButton(UINT id) {
     return 0;
 }
 
-const DialogTemplate* FindDialogTemplate(UINT id) {
+const DialogTemplate* FindDialogTemplate(unsigned id) {
     for (const auto& t : kTemplates) {
         if (t.id == id) {
             return &t;

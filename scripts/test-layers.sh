@@ -26,7 +26,9 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
 # Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
-# gives a Windows side.
+# gives a Windows side. The window framework on Win32 (platform/window/win32) sees of the Qt one
+# only its description of a template, which standard C++ alone makes, and converts its texts to
+# UTF-16 as the Win32 file layer does.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -37,8 +39,9 @@ platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platf
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
 platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h  -  win32
 platform/window   platform/text,platform                                  widgets            -
+platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix
-res               platform/text,platform/Types.h,platform/window/Resources.h  gui            -
+res               platform/text,platform/Types.h,platform/window/Resources.h,platform/window/DialogTemplate.h  gui  -
 engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -
 settings          platform/*                                              core               -
 browse            platform/*                                              core               -

@@ -2,11 +2,13 @@
 // builds windows from, the icons a template or the application names by number, the names
 // a screen reader gives the controls whose caption does not say what they do, and the button
 // that opens each dialog's help. The framework
-// describes each kind of resource here and looks them up through the table the application
-// hands it at start-up (the program's own is filled in res/); it knows no resource of its own.
+// describes each kind of resource here (the templates in DialogTemplate.h) and looks them up
+// through the table the application hands it at start-up (the program's own is filled in
+// res/); it knows no resource of its own.
 #pragma once
 
 #include "platform/Types.h"
+#include "platform/window/DialogTemplate.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -24,29 +26,6 @@ struct BitmapResource {
 };
 
 namespace tolvane {
-
-// A template: the frame and the controls of a dialog, in template order (which is the tab order
-// and the stacking order), with positions and sizes in dialog units.
-struct DialogItem {
-    int id;
-    const char* className; // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "msctls_progress32"
-    const char* text;
-    short x, y, cx, cy;
-    DWORD style; // WS_CHILD and the rest
-    DWORD exStyle;
-};
-
-struct DialogTemplate {
-    UINT id;
-    DWORD style;
-    DWORD exStyle;
-    short x, y, cx, cy;
-    const char* caption;
-    int pointSize;
-    const char* typeface;
-    const DialogItem* items;
-    int itemCount;
-};
 
 // The parts of a control that take the focus each on their own, and so are named each on their
 // own: the edit field and the list of a simple combo box. Whole is the control itself.

@@ -1,5 +1,6 @@
 // The dialog templates as the form's description gives them: every frame field and every
 // control, in template order, with its number, class, text, place, size and styles.
+#include "platform/Types.h"
 #include "res/DialogTemplates.h"
 #include "res/resource.h"
 
