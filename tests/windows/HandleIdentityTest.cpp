@@ -3,6 +3,7 @@
 #include "platform/files/windows/HandleIdentity.h"
 
 #include "platform/files/windows/NoReplaceRename.h"
+#include "platform/files/windows/VolumeFileId.h"
 
 #include "ScratchFolder.h"
 
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 using tolvane::FileIdentity;
@@ -34,6 +37,8 @@ TEST(HandleIdentityTest, TellsTheFilesSizeTimesAndNames) {
     EXPECT_NE(identity.birthNs, 0);
     EXPECT_NE(identity.mtimeNs, 0);
     EXPECT_EQ(identity.links, 1u);
+    // Drive C: is NTFS on Windows, and Wine says so of its own.
+    EXPECT_EQ(identity.rule, tolvane::IdentityRule::ByInodeAndBirth);
     // A time of this century, in nanoseconds since 1970.
     EXPECT_GT(identity.mtimeNs, 946684800LL * 1000000000);
 
@@ -58,6 +63,13 @@ TEST(HandleIdentityTest, FollowsARenamedFile) {
     EXPECT_EQ(after.birthNs, before.birthNs);
     EXPECT_EQ(after.size, before.size);
     EXPECT_EQ(after.mtimeNs, before.mtimeNs);
+    // The same volume and id as the identity by path says.
+    const tolvane::Expected<tolvane::VolumeFileId> id = tolvane::TakeVolumeFileId(folder / "b.jpg");
+    ASSERT_TRUE(id) << id.error().Words();
+    std::uint64_t halves[2];
+    std::memcpy(halves, id->fileId.data(), sizeof halves);
+    EXPECT_EQ(after.device, id->volumeSerial);
+    EXPECT_EQ(after.inode, halves[0] ^ halves[1]);
 }
 
 TEST(HandleIdentityTest, DiffersForAFilePutInItsPlace) {
