@@ -20,8 +20,8 @@ HANDLE AsHandle(std::intptr_t handle) {
 
 // Opens the file for its lock; every sharing allowed, since the lock, not the sharing, keeps
 // the others out (and a holder's handle must not keep a second asker from opening it).
-HANDLE OpenForLock(const std::wstring& path, DWORD disposition) {
-    return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+HANDLE OpenForLock(const std::wstring& path, DWORD access, DWORD disposition) {
+    return ::CreateFileW(path.c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -62,7 +62,7 @@ Expected<FileLock> FileLock::Take(const std::string& path) {
     if (!wide) {
         return wide.error();
     }
-    const HANDLE file = OpenForLock(*wide, OPEN_ALWAYS);
+    const HANDLE file = OpenForLock(*wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
         return Win32Failure(LastWin32Code(), "cannot open the lock " + path);
     }
@@ -83,7 +83,8 @@ bool FileLock::IsTaken(const std::string& path) {
     if (!wide) {
         return false;
     }
-    const HANDLE file = OpenForLock(*wide, OPEN_EXISTING);
+    // Reading is all a shared lock asks, so that asking needs no more than reading the file.
+    const HANDLE file = OpenForLock(*wide, GENERIC_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
