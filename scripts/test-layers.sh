@@ -36,8 +36,8 @@ platform/text/qt  platform/text                                           core  
 platform          platform/text                                           core               canberra.h
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
-platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/FileIdentity.h  -  zlib.h
-platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h  -  win32
+platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
+platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h  -  win32
 platform/window   platform/text,platform                                  widgets            -
 platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix
@@ -114,7 +114,7 @@ qt_module() {
 # The headers of the Win32 API, as mingw-w64 and the Windows SDK name them.
 win32_headers="windows.h,winbase.h,winnt.h,windef.h,winerror.h,winreg.h,winuser.h,fileapi.h"
 win32_headers+=",handleapi.h,processthreadsapi.h,synchapi.h,sysinfoapi.h,winioctl.h,shlobj.h"
-win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h"
+win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h,bcrypt.h"
 
 # in_list ITEM LIST: whether the comma-separated LIST names ITEM.
 in_list() {

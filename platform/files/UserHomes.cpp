@@ -25,4 +25,8 @@ std::string StateHome() {
     return Home("XDG_STATE_HOME", "/.local/state");
 }
 
+std::string ProgramStateFolder() {
+    return StateHome() + "/tolvane";
+}
+
 } // namespace tolvane

@@ -1,6 +1,6 @@
 #include "platform/files/journal/Format.h"
 
-#include <zlib.h>
+#include "platform/files/journal/Crc32.h"
 
 #include <algorithm>
 #include <bit>

@@ -14,7 +14,7 @@ namespace tolvane::journal {
 // A token's random bytes, written as twice as many hex digits.
 constexpr std::size_t kTokenBytes = 16;
 
-// 16 random bytes from the system (getrandom), as 32 lower-case hex digits (IsRunToken).
+// 16 random bytes from the system (FillWithRandomBytes), as 32 lower-case hex digits (IsRunToken).
 // Empty when the system gives no random bytes: a run must not start then.
 std::string NewRunToken();
 

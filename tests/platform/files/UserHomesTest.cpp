@@ -47,4 +47,9 @@ TEST(UserHomesTest, WithoutHomeTheFallbackStartsAtTheRoot) {
     EXPECT_EQ(tolvane::StateHome(), "/.local/state");
 }
 
+TEST(UserHomesTest, TheProgramsStateFolderIsInTheStateHome) {
+    ScopedEnv state("XDG_STATE_HOME", "/elsewhere/state");
+    EXPECT_EQ(tolvane::ProgramStateFolder(), "/elsewhere/state/tolvane");
+}
+
 } // namespace

@@ -2,13 +2,13 @@
 // both rules, and their batches and results, numbered so that a failure names the file.
 #pragma once
 
+#include "platform/files/Process.h"
+#include "platform/files/journal/Crc32.h"
 #include "platform/files/journal/Format.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -19,8 +19,8 @@ inline const std::string kToken = "0123456789abcdef0123456789abcdef";
 inline Start StartOf(const std::string& folder, std::uint32_t total,
                      const std::string& token = kToken, std::int64_t startNs = 1700000000) {
     Start start;
-    start.user = static_cast<std::uint32_t>(::geteuid());
-    start.pid = static_cast<std::uint32_t>(::getpid());
+    start.user = ThisUserId();
+    start.pid = static_cast<std::uint32_t>(ThisProcessId());
     start.startNs = startNs;
     start.folderDevice = 42;
     start.folderInode = 4242;

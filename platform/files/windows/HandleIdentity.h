@@ -1,0 +1,24 @@
+// A file's identity as platform/files/FileIdentity.h describes it, taken on Windows from an
+// open handle: the volume's serial as the device, the file's id as the inode, its creation time
+// as the birth time, its size, its time of last write and its count of names. The rule that
+// goes with them is the file system's: NTFS and ReFS keep a file's id through every rename on
+// the volume (ByInodeAndBirth); FAT and exFAT make the id of where the file's entry lies in its
+// folder, which a rename may move, so there the size and the time identify it (BySizeAndTime).
+#pragma once
+
+#include "platform/Expected.h"
+#include "platform/files/FileIdentity.h"
+
+#include <string_view>
+
+namespace tolvane {
+
+// The identity of the file or folder open as handle (a HANDLE with FILE_READ_ATTRIBUTES at
+// least); the handle stays the caller's. what names it in the words of an error.
+Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what);
+
+// The identity of the file or folder at the absolute path (WTF-8, any length), a link or
+// junction as itself.
+Expected<FileIdentity> IdentityOfPath(std::string_view path);
+
+} // namespace tolvane
