@@ -140,8 +140,9 @@ public:
     HCURSOR OnQueryDragIcon();
     void OnHelpButton();
     void OnDestroy();
-    // A folder from outside the form (the command line, a drop): TRUE when the folder field can
-    // hold it; otherwise the user is told, and it is not used.
+    // A folder from outside the form (the command line, a drop, the stored settings, the
+    // picker): TRUE when the folder field can hold it; otherwise the user is told, and it is not
+    // used.
     BOOL CheckFolderFromOutside(const CString& strFolder);
     // A dropped folder goes into the folder field as typing it would; FALSE when it is refused.
     BOOL TakeDroppedFolder(const CString& strFolder);
