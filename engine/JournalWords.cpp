@@ -14,12 +14,16 @@ CString CannotUndoText(const std::string& why) {
     return "The last rename cannot be undone: " + CString(why) + ".";
 }
 
-CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere) {
+CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere, bool bLastOffered) {
     CString strQuestion = "Undo the last rename in ";
     strQuestion += CString(folder);
     strQuestion += "?\n";
     strQuestion += Files(nElsewhere);
     strQuestion += nElsewhere == 1 ? " gets its old name back." : " get their old names back.";
+    if (bLastOffered) {
+        strQuestion +=
+            "\nNo rename before it can be undone: an earlier one could not be journaled.";
+    }
     return strQuestion;
 }
 

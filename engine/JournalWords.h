@@ -25,6 +25,10 @@ inline constexpr const char* kNoTokenText =
 inline constexpr const char* kUnjournaledText =
     "The last rename could not be journaled, so no earlier rename is offered for undoing.";
 
+// What Undo says when the runs after the last that could not be journaled are undone.
+inline constexpr const char* kEarlierUnjournaledText =
+    "An earlier rename could not be journaled, so no rename before it is offered for undoing.";
+
 // What Undo says when there is no journal to take back, and when every journal is undone.
 inline constexpr const char* kNothingToUndoText = "There is no rename to undo.";
 inline constexpr const char* kAllUndoneText = "The last rename has been undone already.";
@@ -32,8 +36,11 @@ inline constexpr const char* kAllUndoneText = "The last rename has been undone a
 // Undo's words when the survey of the folder says why the run cannot be taken back.
 CString CannotUndoText(const std::string& why);
 
-// Undo's question: "Undo the last rename in FOLDER?\nN files get their old names back."
-CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere);
+// Undo's question: "Undo the last rename in FOLDER?\nN files get their old names back.", and,
+// where bLastOffered (a run older than it could not be journaled, and the runs before that one
+// are offered no more), "\nNo rename before it can be undone: an earlier one could not be
+// journaled."
+CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere, bool bLastOffered);
 
 // The recovery's words at start-up when the run cut short cannot be taken back, and its
 // question: "The last rename did not finish: in FOLDER, N of M files had been renamed when it

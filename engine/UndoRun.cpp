@@ -10,6 +10,7 @@
 #include "platform/files/journal/Store.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -344,16 +345,20 @@ void TellUntrusted(RunHost& host, const std::string& path, journal::Status statu
 
 // What a look through the journals found.
 enum class Found {
-    Journal,   // the journal looked for
-    None,      // there is none (no journal at all)
-    AllUndone, // none, and every journal looked at is undone
-    Untrusted, // the search ended at a journal that cannot be trusted
+    Journal,           // the journal looked for
+    None,              // there is none (no journal at all)
+    AllUndone,         // none, and every journal looked at is undone
+    Untrusted,         // the search ended at a journal that cannot be trusted
+    BeforeUnjournaled, // the one looked for is older than a run that could not be journaled
 };
 
 struct FoundJournal {
     Found what = Found::None;
     std::string path;
     journal::SummaryResult summary;
+    // A journal newer than the mark of an unjournaled run was looked at (BeforeUnjournaled), or
+    // one older than the mark lies behind the journal found (Journal): no Undo reaches it.
+    bool bPastUnjournaled = false;
 };
 
 // Which journal a look is for, and what it does with one it cannot trust on the way: Undo stops
@@ -378,7 +383,22 @@ constexpr JournalSearch kCutShort{IsCutShort, true};
 // is told of the untrusted journals the search looks past.
 FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
     bool bAnyUndone = false;
-    for (const journal::JournalEntry& entry : journal::ListJournals()) {
+    bool bAnyNewer = false;
+    // A run that renamed without a journal may have renamed the files of the runs before it
+    // again: none of those is offered, by the evidence of the mark it left.
+    const std::optional<std::int64_t> since = journal::UnjournaledSince();
+    const std::vector<journal::JournalEntry> entries = journal::ListJournals();
+    const auto isBehind = [&](const journal::JournalEntry& entry) {
+        return since && entry.startNs <= *since;
+    };
+    for (const journal::JournalEntry& entry : entries) {
+        if (isBehind(entry)) {
+            FoundJournal behind;
+            behind.what = Found::BeforeUnjournaled;
+            behind.bPastUnjournaled = bAnyNewer;
+            return behind;
+        }
+        bAnyNewer = true;
         journal::SummaryResult summary = journal::ReadSummary(entry.path);
         if (summary.status == journal::Status::Missing) {
             continue; // gone since the folder was read
@@ -394,8 +414,8 @@ FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
             bAnyUndone = bAnyUndone || summary.summary.undone;
             continue;
         }
-        return FoundJournal{bOk ? Found::Journal : Found::Untrusted, entry.path,
-                            std::move(summary)};
+        return FoundJournal{bOk ? Found::Journal : Found::Untrusted, entry.path, std::move(summary),
+                            std::any_of(entries.begin(), entries.end(), isBehind)};
     }
     FoundJournal none;
     none.what = bAnyUndone ? Found::AllUndone : Found::None;
@@ -441,6 +461,9 @@ void UndoNewest(RunHost& host) {
     case Found::Untrusted:
         TellUntrusted(host, found.path, found.summary.status, found.summary.error.words);
         return;
+    case Found::BeforeUnjournaled:
+        host.Tell(found.bPastUnjournaled ? kEarlierUnjournaledText : kUnjournaledText);
+        return;
     case Found::Journal:
         break;
     }
@@ -454,7 +477,8 @@ void UndoNewest(RunHost& host) {
         host.Tell(CannotUndoText(problem.Words()));
         return;
     }
-    if (host.AskYesNo(UndoQuestionText(read.run.start.folder, survey.Elsewhere()))) {
+    if (host.AskYesNo(
+            UndoQuestionText(read.run.start.folder, survey.Elsewhere(), found.bPastUnjournaled))) {
         UndoSurveyed(host, survey, journalFile);
     }
 }

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -568,6 +569,76 @@ TEST_F(WayBackTest, AfterARunThatCouldNotBeJournaledNoEarlierRunIsOffered) {
     EXPECT_TRUE(UndoOffered());
     UndoAll(second, 1);
     EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+}
+
+// A state folder too full for a journal (a tmpfs of its own, filled up), the unjournaled run in a
+// process of its own (the rename driver): this process never saw that run, yet its windows and
+// those of every later process offer no run from before it. A run journaled again is offered,
+// and once it is undone the runs before the unjournaled one stay out of reach, with the
+// question saying so.
+TEST_F(WayBackTest, AnUnjournaledRunInAnotherProcessHidesTheRunsBeforeIt) {
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    const std::string state = home.stateHome() + "/tolvane";
+    ASSERT_EQ(mkdir(home.stateHome().c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+    ScopedMount tmpfs = ScopedMount::Tmpfs(state, MS_NOSUID | MS_NODEV, "size=1m,mode=0700");
+    if (!tmpfs.ok()) {
+        GTEST_SKIP() << tmpfs.why();
+    }
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/a.jpg", "photo a"));
+    Run(Prefixed(work));
+    ASSERT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+    ASSERT_TRUE(UndoOffered());
+
+    // Every block of the state folder taken.
+    const std::string filler = state + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    const std::string second = MakeFolder("second");
+    ASSERT_TRUE(WriteFile(second + "/b.jpg", "photo b"));
+    const std::vector<std::string> ran = RunDriver({second, "U_", "1"}, home.path());
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_NE(ran[1].find("Undo will not be available for this rename: "), std::string::npos)
+        << ran[1];
+    ASSERT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+
+    const char* const kUnjournaled =
+        "The last rename could not be journaled, so no earlier rename is offered for undoing.";
+    EXPECT_FALSE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kUnjournaled});
+    // A later process alike.
+    const std::vector<std::string> undone = RunDriver({"--undo"}, home.path());
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_NE(undone[0].find(kUnjournaled), std::string::npos) << undone[0];
+    EXPECT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+    EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+
+    // Room again: a run journaled again is offered, and its question tells that it is the last.
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    Run(Prefixed(second, "V_"));
+    ASSERT_EQ(Look(second), Files({{"V_U_b11.jpg", "photo b"}}));
+    EXPECT_TRUE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{Question(second, 1) +
+                                            "\nNo rename before it can be undone: an earlier one "
+                                            "could not be journaled.",
+                                        Done(second, 1)}));
+    EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+    EXPECT_FALSE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{"An earlier rename could not be journaled, so no rename "
+                                       "before it is offered for undoing."});
+    EXPECT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
 }
 
 // ---- f. Two windows of one process. ----
