@@ -24,13 +24,17 @@ struct Outcome {
     // The files left as they are: a line each, "name: why", in the journal's order.
     std::vector<std::string> left;
     bool bCancelled = false;
+    // The user stopped it (Esc or the close box, and Yes): nStopped files keep the run's names.
+    bool bStopped = false;
+    std::size_t nStopped = 0;
 };
 
 // Removes the run's marks, then renames every file the survey found under a name of the run
 // back to its old name, each after its identity is checked again, never replacing a name (a
 // taken old name is reported, not numbered), and takes the name the run added away from a file
 // it left under two. A failure asks the host whether to go on; its Cancel leaves the rest as they
-// are. The host's progress shows the renames.
+// are. The host shows the renames as a run of RunKind::Undo, and its stop leaves the rest with
+// the run's names.
 Outcome TakeBack(RunHost& host, const Survey& survey);
 
 // What the recovery did when the user kept the run.

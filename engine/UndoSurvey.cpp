@@ -24,7 +24,7 @@ struct ReasonWords {
 };
 
 constexpr ReasonWords kReasonWords[] = {
-    {Reason::RenamedSince, "renamed since the run", nullptr},
+    {Reason::RenamedSince, "renamed since the run; it is named ", " now"},
     {Reason::Replaced, "replaced by another file", nullptr},
     {Reason::Gone, "gone from the folder", nullptr},
     {Reason::OldNameTaken, "its old name ", " is taken now"},
@@ -131,11 +131,22 @@ struct Survey::FolderNames {
     }
 };
 
-Survey::Survey(const journal::Run& run)
+Survey::Survey(const journal::Run& run, const SurveyTurn& onTurn)
     : m_run(run), m_folder(run.start.folder), m_identities(m_folder.fd()) {
     if (!OpenFolder()) {
         return;
     }
+    std::size_t nLooked = 0;
+    // Each file is looked at once, in one of the two walks below.
+    const auto turn = [&] {
+        ++nLooked;
+        if (onTurn && !onTurn(nLooked)) {
+            m_bStopped = true;
+            m_status = Error(std::make_error_code(std::errc::operation_canceled),
+                             "the look at the folder was stopped");
+        }
+        return !m_bStopped;
+    };
     m_files.resize(run.size());
     m_unrecorded.assign(run.size(), false);
     m_elsewhere.assign(run.size(), false);
@@ -143,6 +154,9 @@ Survey::Survey(const journal::Run& run)
     // result is not recorded may take one of them.
     for (std::size_t i = 0; i < run.size(); ++i) {
         if (run.File(i).bHasResult) {
+            if (!turn()) {
+                return;
+            }
             LookByResult(i);
         } else {
             m_unrecorded[i] = true;
@@ -154,6 +168,9 @@ Survey::Survey(const journal::Run& run)
         names.bRead = ReadFolder(&names);
     }
     for (std::size_t i = 0; i < run.size(); ++i) {
+        if (m_unrecorded[i] && !turn()) {
+            return;
+        }
         if (m_unrecorded[i]) {
             LookUnrecorded(i, names.bRead ? &names : nullptr);
         } else if (m_elsewhere[i]) {
@@ -334,6 +351,7 @@ void Survey::LookElsewhere(std::size_t i, const FolderNames& names) {
     for (auto it = range.first; it != range.second; ++it) {
         if (IsFileAt(i, it->second)) {
             m_files[i].reason = Reason::RenamedSince;
+            m_files[i].current = Keep(it->second); // its name now, for the closing box
             return;
         }
     }

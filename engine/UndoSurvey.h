@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -66,7 +67,8 @@ enum class Place {
 
 struct FileState {
     Place place = Place::Old;
-    std::string_view current; // RunsName, Temporary, TwoNames
+    // RunsName, Temporary, TwoNames; for Left, RenamedSince, the name the file has now.
+    std::string_view current;
     Reason reason = Reason::Gone;
 };
 
@@ -77,15 +79,22 @@ struct Note {
     std::string name;
 };
 
+// Given a turn as the survey looks at the files of the journal, with how many it has looked at,
+// so that a host can show the look and hear a stop; false stops the look.
+using SurveyTurn = std::function<bool(std::size_t nLooked)>;
+
 class Survey {
 public:
-    // Looks for every file of the run in its folder. Changes nothing.
-    explicit Survey(const journal::Run& run);
+    // Looks for every file of the run in its folder, giving onTurn (where set) a turn for each.
+    // Changes nothing.
+    explicit Survey(const journal::Run& run, const SurveyTurn& onTurn = {});
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
 
     // No error when the folder could be used; else its code and why not, in words.
     const Status& FolderStatus() const { return m_status; }
+    // The turn asked to stop before every file was looked at: nothing may be done on the rest.
+    bool Stopped() const { return m_bStopped; }
     // The run's folder, held open: the way back renames inside it.
     int Fd() const { return m_folder.fd(); }
 
@@ -125,6 +134,7 @@ private:
     OpenedFolder m_folder;
     IdentityReader m_identities;
     Status m_status;
+    bool m_bStopped = false;
     std::vector<FileState> m_files;
     std::vector<bool> m_unrecorded;             // files whose result the journal does not hold
     std::vector<bool> m_elsewhere;              // files to look for by their inode number

@@ -117,7 +117,7 @@ public:
     void ShowProgress(int nCount) override;
     void HideProgress() override;
     void AdvanceProgress(int nSteps) override;
-    void BeginRun(int nCount) override;
+    void BeginRun(int nCount, tolvane::RunKind kind) override;
     void FollowCounts(const tolvane::RunCounts* pCounts) override;
     bool AdvanceRun(int nSteps) override;
     void EndRun() override;

@@ -17,6 +17,7 @@
 #include "platform/files/journal/Token.h"
 #include "platform/window/Menu.h"
 #include "support/Mounts.h"
+#include "support/UndoQuestion.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +133,9 @@ protected:
     }
     // Undo, asked about n files of folder and answered Yes, takes all n back.
     void UndoAll(const std::string& folder, int n) {
+        const std::string question = Question(folder, n);
         Undo();
-        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(folder, n), Done(folder, n)}));
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{question, Done(folder, n)}));
     }
     // The program started again: the recovery's question, answered bYes.
     void Start(bool bYes) {
@@ -152,11 +154,10 @@ protected:
         return pMenu && pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND) == MF_ENABLED;
     }
     std::string Question(const std::string& folder, int n) const {
-        return "Undo the last rename in " + folder + "?\n" + std::to_string(n) +
-               (n == 1 ? " file gets its old name back." : " files get their old names back.");
+        return tolvane::test::UndoQuestionFor(folder, n);
     }
     std::string Done(const std::string& folder, int n, const std::string& left = "") const {
-        return std::to_string(n) +
+        return tolvane::test::Thousands(n) +
                (n == 1 ? " file got its old name back in "
                        : " files got their old names back in ") +
                folder + "." + left;
@@ -428,10 +429,16 @@ TEST_F(SizeAndTimeTest, AFolderMadeAgainIsNotTakenBack) {
     Undo();
     EXPECT_EQ(Look(seen), made);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_TRUE(boxes.back().text == "The last rename cannot be undone: the folder " + work +
-                                         " is not the one that was renamed." ||
-                boxes.back().text.rfind("0 files got their old names back in ", 0) == 0)
-        << boxes.back().text;
+    // Passed over, with the reason, and nothing before it to undo; or, where the folder's inode
+    // number came back, nothing of it is found.
+    const std::string& told = boxes.back().text;
+    EXPECT_TRUE((told.rfind("The rename of ", 0) == 0 &&
+                 told.find(" is passed over: the folder " + work +
+                           " is not the one that was renamed. Undo offers it again once its "
+                           "folder can be used.\n\nThere is no earlier rename to undo.") !=
+                     std::string::npos) ||
+                told.rfind("0 files got their old names back in ", 0) == 0)
+        << told;
 }
 
 // A file of the user's put under the name the run gave, perhaps with the inode number of the
@@ -449,13 +456,14 @@ void WayBackTest::AnotherFileUnderTheRunsName(const std::string& work, const std
     ASSERT_EQ(stat((work + "/T_a1.jpg").c_str(), &st), 0);
     std::printf("[     INFO ] the inode number was %s\n",
                 st.st_ino == inode ? "given out again" : "not given out again");
+    const std::string question = Question(work, 1);
     Undo();
     EXPECT_EQ(Look(seen),
               Files({{"T_a1.jpg", "the user's own, of another size"}, {"b.jpg", "photo b"}}));
-    EXPECT_EQ(boxes.texts(),
-              (std::vector<std::string>{
-                  Question(work, 1),
-                  Done(work, 1, "\nThis one could not:\nT_a1.jpg: replaced by another file")}));
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            question, Done(work, 1, "\nThis one could not:\nT_a1.jpg: replaced by another file")}));
 }
 
 TEST_F(WayBackTest, AFileUnderAReusedInodeNumberIsNotRenamed) {
@@ -626,12 +634,12 @@ TEST_F(WayBackTest, AnUnjournaledRunInAnotherProcessHidesTheRunsBeforeIt) {
     Run(Prefixed(second, "V_"));
     ASSERT_EQ(Look(second), Files({{"V_U_b11.jpg", "photo b"}}));
     EXPECT_TRUE(UndoOffered());
+    const std::string question = Question(second, 1);
     Undo();
-    EXPECT_EQ(boxes.texts(),
-              (std::vector<std::string>{Question(second, 1) +
-                                            "\nNo rename before it can be undone: an earlier one "
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 question + "\nNo rename before it can be undone: an earlier one "
                                             "could not be journaled.",
-                                        Done(second, 1)}));
+                                 Done(second, 1)}));
     EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
     EXPECT_FALSE(UndoOffered());
     Undo();
@@ -639,6 +647,40 @@ TEST_F(WayBackTest, AnUnjournaledRunInAnotherProcessHidesTheRunsBeforeIt) {
               std::vector<std::string>{"An earlier rename could not be journaled, so no rename "
                                        "before it is offered for undoing."});
     EXPECT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+}
+
+// A run whose folder is gone (moved away, as a share that is not mounted) is passed over with a
+// word: the runs before it can still be undone, and it is offered again once its folder is back.
+TEST_F(WayBackTest, ARunWhoseFolderIsGoneIsPassedOverAndTheRunsBeforeItAreReached) {
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/a.jpg", "photo a"));
+    Run(Prefixed(work));
+    const std::string workQuestion = Question(work, 1);
+    const std::string gone = MakeFolder("gone");
+    ASSERT_TRUE(WriteFile(gone + "/b.jpg", "photo b"));
+    Run(Prefixed(gone, "G_"));
+    const std::string goneQuestion = Question(gone, 1);
+    const std::string when = tolvane::test::ShapeOfNextUndo(gone).when;
+    const std::string moved = root.file("moved");
+    ASSERT_EQ(rename(gone.c_str(), moved.c_str()), 0);
+
+    const std::string passed = "The rename of " + when + " in " + gone +
+                               " is passed over: the folder " + gone +
+                               " cannot be read: No such file or directory. Undo offers it "
+                               "again once its folder can be used.\n\n";
+    EXPECT_TRUE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{passed + workQuestion, Done(work, 1)}));
+    EXPECT_EQ(Look(work), Files({{"a.jpg", "photo a"}}));
+    Undo();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{passed + "The last rename has been undone already."});
+
+    // Back in its place, the run is offered again and taken back.
+    ASSERT_EQ(rename(moved.c_str(), gone.c_str()), 0);
+    Undo();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{goneQuestion, Done(gone, 1)}));
+    EXPECT_EQ(Look(gone), Files({{"b.jpg", "photo b"}}));
 }
 
 // ---- f. Two windows of one process. ----
@@ -659,15 +701,16 @@ TEST_F(WayBackTest, WhileOneWindowAsksWhetherToUndoTheOthersRunIsRefused) {
     ApplyOptions(renaming, Prefixed(other));
     boxes.clear();
     boxes.setAnswer([&](const std::string& text, unsigned type) {
-        if (type == MB_YESNO && text.rfind("Undo the last rename in ", 0) == 0) {
+        if (type == MB_YESNO && text.rfind("Undo the rename of ", 0) == 0) {
             PressRename(renaming); // the other window, while this one asks
         }
         return tolvane::test::AnswerYesOrOk(text, type);
     });
+    const std::string question = Question(work, 1);
     undoing.SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
     boxes.setAnswer(tolvane::test::AnswerYesOrOk);
 
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), kBusy, Done(work, 1)}));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{question, kBusy, Done(work, 1)}));
     EXPECT_EQ(Look(work), before);
     EXPECT_EQ(Look(other), Files({{"b.jpg", "photo b"}}));
     const journal::ReadResult read = journal::ReadJournal(path);
@@ -720,12 +763,12 @@ TEST_F(WayBackTest, AFileALaterRunRenamedAgainIsLeftByTheEarlierRunsUndo) {
     ASSERT_NE(home.journalFile(), firstJournal);
     ASSERT_EQ(unlink(home.journalFile().c_str()), 0);
 
+    const std::string question = Question(work, 1);
     Undo();
-    EXPECT_EQ(boxes.texts(),
-              (std::vector<std::string>{Question(work, 1),
-                                        Done(work, 1,
-                                             "\nThis one could not:\nA_a1.jpg: renamed since "
-                                             "the run")}));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 question, Done(work, 1,
+                                                "\nThis one could not:\nA_a1.jpg: renamed since "
+                                                "the run; it is named B_A_a11.jpg now")}));
     EXPECT_EQ(Look(work), Files({{"B_A_a11.jpg", "photo a.jpg"}, {"b.png", "photo b.png"}}));
 }
 
