@@ -797,6 +797,113 @@ TEST_F(WayBackTest, ARunAndItsUndoFindEveryFileOnAnOverlay) {
     EXPECT_EQ(Look(merged), before);
 }
 
+// Two files of one run with the same size and time, as an unpacked archive leaves them, swapped
+// by hand after the run. On an overlay size and time are the identity, and they match either
+// file; the inode number, which the overlay keeps across copy-up, tells them apart: each was
+// renamed since, and is left where the user put it, named in the closing box. Nothing gives a
+// file the other's old name.
+TEST_F(WayBackTest, TwoFilesOfOneSizeAndTimeSwappedByHandOnAnOverlayAreNotMixedUp) {
+    for (const char* name : {"lower", "upper", "work", "merged"}) {
+        root.mkdir(name);
+    }
+    ASSERT_TRUE(WriteFile(root.file("lower/a.jpg"), "photo a"));
+    ASSERT_TRUE(WriteFile(root.file("lower/b.jpg"), "photo b"));
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"lower/a.jpg", "lower/b.jpg"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, root.file(name).c_str(), times, 0), 0);
+    }
+    ScopedMount overlay("overlay", root.file("merged"), "overlay", 0,
+                        "lowerdir=" + root.file("lower") + ",upperdir=" + root.file("upper") +
+                            ",workdir=" + root.file("work"));
+    if (!overlay.ok()) {
+        GTEST_SKIP() << "overlay: " << overlay.why();
+    }
+    const std::string merged = root.file("merged");
+    Run(Prefixed(merged));
+    ASSERT_EQ(Look(merged), Files({{"T_a1.jpg", "photo a"}, {"T_b2.jpg", "photo b"}}));
+    const std::string when = tolvane::test::ShapeOfNextUndo(merged).when;
+    // Swapped by hand; the times stay as they were.
+    ASSERT_EQ(rename((merged + "/T_a1.jpg").c_str(), (merged + "/swap").c_str()), 0);
+    ASSERT_EQ(rename((merged + "/T_b2.jpg").c_str(), (merged + "/T_a1.jpg").c_str()), 0);
+    ASSERT_EQ(rename((merged + "/swap").c_str(), (merged + "/T_b2.jpg").c_str()), 0);
+    const Folder swapped = Look(merged);
+
+    Undo();
+    EXPECT_EQ(Look(merged), swapped);
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            "Undo the rename of " + when + " in " + merged + "?\n0 files get their old names back.",
+            Done(merged, 0,
+                 "\nThese could not:\nT_a1.jpg: renamed since the run; it is named "
+                 "T_b2.jpg now\nT_b2.jpg: renamed since the run; it is named T_a1.jpg "
+                 "now")}));
+}
+
+// The same, where nothing but size and time was there to record (a file system whose inode
+// numbers say nothing, as the journal of such a run holds them): the evidence matches either
+// file, so it decides nothing, and neither file is moved, with the reason in the closing box.
+TEST_F(WayBackTest, TwoFilesOfOneSizeAndTimeThatNothingTellsApartAreLeftAsTheyAre) {
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/T_a1.jpg", "photo a"));
+    ASSERT_TRUE(WriteFile(work + "/T_b2.jpg", "photo b"));
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"T_a1.jpg", "T_b2.jpg"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (work + "/" + name).c_str(), times, 0), 0);
+    }
+    // The journal of the run that gave them these names, as such a file system has it written.
+    {
+        const int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dirFd, 0);
+        tolvane::FileIdentity folder;
+        ASSERT_FALSE(tolvane::IdentityOf(dirFd, &folder));
+        close(dirFd);
+        journal::Start start;
+        start.user = static_cast<std::uint32_t>(geteuid());
+        start.pid = static_cast<std::uint32_t>(getpid());
+        start.startNs = NowNs();
+        start.folderDevice = folder.device;
+        start.folderInode = folder.inode;
+        start.total = 2;
+        start.token = journal::NewRunToken();
+        start.folder = work;
+        tolvane::FileIdentity identity;
+        identity.rule = tolvane::IdentityRule::BySizeAndTime;
+        identity.size = 7;
+        identity.mtimeNs = 1700000000LL * 1000000000LL;
+        journal::RunLock lock;
+        ASSERT_TRUE(lock.IsHeld());
+        journal::Writer writer;
+        ASSERT_FALSE(writer.Begin(start, lock));
+        journal::Batch batch;
+        ASSERT_TRUE(batch.Add(identity, "a.jpg", "T_a1.jpg"));
+        ASSERT_TRUE(batch.Add(identity, "b.jpg", "T_b2.jpg"));
+        ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
+        journal::Results results(0);
+        ASSERT_TRUE(results.Add(journal::Outcome::Renamed, "T_a1.jpg"));
+        ASSERT_TRUE(results.Add(journal::Outcome::Renamed, "T_b2.jpg"));
+        ASSERT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
+        ASSERT_FALSE(writer.WriteEnd(journal::End::Complete, 2)) << writer.LastError().words;
+    }
+    // Swapped by hand, the times as they were.
+    ASSERT_EQ(rename((work + "/T_a1.jpg").c_str(), (work + "/swap").c_str()), 0);
+    ASSERT_EQ(rename((work + "/T_b2.jpg").c_str(), (work + "/T_a1.jpg").c_str()), 0);
+    ASSERT_EQ(rename((work + "/swap").c_str(), (work + "/T_b2.jpg").c_str()), 0);
+    const Folder swapped = Look(work);
+    const std::string when = tolvane::test::ShapeOfNextUndo(work).when;
+
+    EXPECT_TRUE(UndoOffered());
+    Undo();
+    EXPECT_EQ(Look(work), swapped);
+    const std::string why = ": another file of the run has the same size and time, and nothing "
+                            "tells the two apart; left as it is";
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            "Undo the rename of " + when + " in " + work + "?\n0 files get their old names back.",
+            Done(work, 0, "\nThese could not:\nT_a1.jpg" + why + "\nT_b2.jpg" + why)}));
+}
+
 // ---- i. A journal no run could have written. ----
 
 TEST_F(WayBackTest, AJournalOfAGigabyteIsRefusedAsDamagedWithoutBeingRead) {
