@@ -59,11 +59,12 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder);
 CString SettledText(const Settled& settled, const std::string& folder);
 
 // Whether the Undo entry offers a run: the newest journal not undone can be trusted, and no
-// run of this process went unjournaled since.
+// run went unjournaled since (in this process, or in any, by the mark in the state folder).
 bool CanUndoLastRun();
 
 // Undo of the newest run not undone, with its question and its closing words, under the lock
-// of the runs.
+// of the runs: its look at the folder and its renames back shown as runs, the runs whose folder
+// cannot be used now passed over with a line before what is said next.
 void UndoLastRun(RunHost& host);
 
 // The question at start-up about a run that was cut short, and the way back or the settling
