@@ -8,6 +8,7 @@
 #include "platform/text/String.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tolvane {
@@ -25,15 +26,36 @@ inline constexpr const char* kNoTokenText =
 inline constexpr const char* kUnjournaledText =
     "The last rename could not be journaled, so no earlier rename is offered for undoing.";
 
+// What Undo says when the runs after the last that could not be journaled are undone.
+inline constexpr const char* kEarlierUnjournaledText =
+    "An earlier rename could not be journaled, so no rename before it is offered for undoing.";
+
 // What Undo says when there is no journal to take back, and when every journal is undone.
 inline constexpr const char* kNothingToUndoText = "There is no rename to undo.";
+// ... and when there is none but those it passed over.
+inline constexpr const char* kNoEarlierToUndoText = "There is no earlier rename to undo.";
 inline constexpr const char* kAllUndoneText = "The last rename has been undone already.";
 
-// Undo's words when the survey of the folder says why the run cannot be taken back.
-CString CannotUndoText(const std::string& why);
+// What Undo says when the user stopped its look at the folder, before its question.
+inline constexpr const char* kUndoStoppedBeforeText =
+    "Undo was stopped before any file got its old name back.";
 
-// Undo's question: "Undo the last rename in FOLDER?\nN files get their old names back."
-CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere);
+// A run's start as the user's clock read it: "2027-01-04 06:13:05", in local time.
+CString WhenText(std::int64_t ns);
+
+// The line Undo puts before what it says next when it passes over a run whose folder cannot be
+// used now (why: the survey's words): "The rename of WHEN in FOLDER is passed over: WHY. Undo
+// offers it again once its folder can be used.", and a blank line.
+CString PassedOverText(std::int64_t startNs, const std::string& folder, const std::string& why);
+
+// Undo's question, naming the run by its start and, where given, one file as an example:
+// "Undo the rename of WHEN in FOLDER?\nN files get their old names back; NOW, for one, becomes
+// OLD again." ("1 file gets its old name back: NOW becomes OLD again."), and, where bLastOffered
+// (a run older than it could not be journaled, and the runs before that one are offered no
+// more), "\nNo rename before it can be undone: an earlier one could not be journaled."
+CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere, std::int64_t startNs,
+                         const std::string& exampleNow, const std::string& exampleOld,
+                         bool bLastOffered);
 
 // The recovery's words at start-up when the run cut short cannot be taken back, and its
 // question: "The last rename did not finish: in FOLDER, N of M files had been renamed when it

@@ -5,6 +5,7 @@
 #include "engine/RunChecks.h"
 #include "engine/RunJournal.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/journal/Store.h"
 
 namespace tolvane {
 
@@ -38,7 +39,14 @@ std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder) {
     held->strFolder = strFolder;
     held->error = ReadPlanFolder(strFolder, held->folder);
     held->bDrive = !held->error && IsDrivePath(strFolder);
-    held->journaledTokens = TokensOfJournals();
+    // Under the lock, for the instant of the reading, as a run reads them: a journal is
+    // changed only by the one holding it. Held by another, the reading is a guess, and said to
+    // be one.
+    const journal::RunLock lock;
+    held->bTokensUnsure = lock.LastError().code == journal::JournalError::Busy;
+    if (lock.IsHeld() || held->bTokensUnsure) {
+        held->journaledTokens = TokensOfJournals();
+    }
     return held;
 }
 
@@ -61,6 +69,9 @@ PreviewResult WorkOutPreview(const HeldFolder& held, const PreparedRun& request)
     options.nNumberLimit = nCount + options.nStartNumber;
     PreviewResult result;
     result.plan = PlayRenamePlan(held.folder, options, nCount);
+    if (held.bTokensUnsure) {
+        result.strNote = kPreviewBusyNote;
+    }
     return result;
 }
 

@@ -21,9 +21,13 @@ struct HeldFolder {
     CString strFolder;     // as it was asked for, with its separator
     std::error_code error; // set when the folder could not be read
     bool bDrive = false;   // the safety rule takes it for a whole drive
-    // The tokens of the user's journals as they were when the folder was read: the marks of
-    // those runs are left out, as the run leaves them out.
+    // The tokens of the user's journals as they were when the folder was read, under the lock
+    // of the runs, as a run reads them: the marks of those runs are left out, as the run leaves
+    // them out.
     std::vector<std::string> journaledTokens;
+    // The lock was another window's: its run may be writing a journal whose token was not yet
+    // there to be read, and the tokens read without the lock may be short of it.
+    bool bTokensUnsure = false;
     PlanFolder folder;
 };
 
@@ -32,8 +36,14 @@ std::shared_ptr<const HeldFolder> HoldFolder(const CString& strFolder);
 
 struct PreviewResult {
     CString strRefusal; // the run's words when it would refuse; no rows then
+    CString strNote;    // a line above the rows about what they may not show; empty for none
     RenamePlan plan;
 };
+
+// The note above the rows while another window renames or undoes.
+inline constexpr const char* kPreviewBusyNote =
+    "Another Tolvane window is renaming or undoing right now: the names may change when it has "
+    "finished. F5 reads the folder again.";
 
 // The preview of the request on the held folder: the refusals in the run's order, else the
 // plan of the run's own walk, with the count and the numbers' width it would take.

@@ -183,7 +183,7 @@ private:
         // The listing is taken whole before the first rename, so that a file renamed here
         // cannot come up again and another be left out. The renames are made inside the folder
         // that was opened, whatever happens to its path meanwhile.
-        m_host.BeginRun(nCount);
+        m_host.BeginRun(nCount, RunKind::Rename);
         FolderListing listing;
         // A folder of many thousand files takes a while to read and sort; the bar is kept
         // painted meanwhile (a step of 0 only gives it its turn to be drawn).

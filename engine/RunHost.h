@@ -9,6 +9,7 @@ namespace tolvane {
 
 struct MessageBoxDetails;
 struct RunLeftover;
+enum class RunKind; // engine/RunWords.h
 
 // How far a run has come, for the words its host shows while it lasts.
 class RunCounts {
@@ -42,10 +43,11 @@ public:
     // Moves the progress on by nSteps (0: only gives it its turn to be drawn).
     virtual void AdvanceProgress(int nSteps) = 0;
 
-    // A run of nCount renames follows from here to EndRun: the host takes the input of its time,
-    // shows how far it is (from the counts, once FollowCounts gave them) in the title words, and
-    // hears a request to stop.
-    virtual void BeginRun(int nCount) = 0;
+    // A run of nCount steps of this kind (renames, Undo's look at its files, Undo's renames back)
+    // follows from here to EndRun: the host takes the input of its time, shows how far it is
+    // (from the counts, once FollowCounts gave them) in the title words of its kind, and hears a
+    // request to stop.
+    virtual void BeginRun(int nCount, RunKind kind) = 0;
     virtual void FollowCounts(const RunCounts* pCounts) = 0;
     // Moves the progress on by nSteps, as AdvanceProgress; false when the person asked to stop
     // the run and confirmed it (the host asks in the words of engine/RunWords.h).

@@ -363,7 +363,13 @@ void JournaledPass::End(journal::End how) {
         }
     }
     if (m_nChanged != 0) {
-        g_unjournaledIn = m_bJournal && m_bWrote ? std::string() : journal::StateFolder();
+        const bool bJournaled = m_bJournal && m_bWrote;
+        g_unjournaledIn = bJournaled ? std::string() : journal::StateFolder();
+        // For the windows of later processes too; where even the mark cannot be made, this
+        // process alone knows.
+        if (!bJournaled && journal::IsEnabled()) {
+            (void)journal::MarkUnjournaled(NowNanoseconds());
+        }
     }
 }
 

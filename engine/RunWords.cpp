@@ -23,8 +23,38 @@ constexpr Span kSpans[] = {
     {90 * 60, 0, 1, "about an hour"}, {std::numeric_limits<long long>::max(), 3600, 1, "hours"},
 };
 
-// A count with its thousands set apart, as a person reads a large one at a glance: "12,345".
-std::string Count(long long n) {
+// The words of each kind of run: "<before>N of M<after>" while it lasts, and the stop
+// question "<stop>N of M<stopAfter>".
+struct KindWords {
+    RunKind kind;
+    const char* pszBefore;
+    const char* pszAfter;
+    const char* pszStop;
+    const char* pszStopAfter;
+};
+constexpr const char* kUndoStop = "Stop undoing? ";
+constexpr const char* kUndoStopAfter =
+    " files have their old names back; the others keep their new names, and Undo can take them "
+    "back.";
+constexpr KindWords kKindWords[] = {
+    {RunKind::Rename, "Renaming ", "", "Stop renaming? ",
+     " files have their new names; Undo can take them back."},
+    {RunKind::UndoLook, "Looking at ", " files", kUndoStop, kUndoStopAfter},
+    {RunKind::Undo, "Undoing ", "", kUndoStop, kUndoStopAfter},
+};
+
+const KindWords& WordsOf(RunKind kind) {
+    for (const KindWords& words : kKindWords) {
+        if (words.kind == kind) {
+            return words;
+        }
+    }
+    return kKindWords[0];
+}
+
+} // namespace
+
+std::string CountText(long long n) {
     std::string digits = std::to_string(n < 0 ? -n : n);
     for (size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, ",");
@@ -32,11 +62,10 @@ std::string Count(long long n) {
     return n < 0 ? "-" + digits : digits;
 }
 
-} // namespace
-
-CString StopQuestionText(int nNamed, int nTotal) {
-    return CString("Stop renaming? " + Count(nNamed) + " of " + Count(nTotal) +
-                   " files have their new names; Undo can take them back.");
+CString StopQuestionText(RunKind kind, int nNamed, int nTotal) {
+    const KindWords& words = WordsOf(kind);
+    return CString(words.pszStop + CountText(nNamed) + " of " + CountText(nTotal) +
+                   words.pszStopAfter);
 }
 
 CString TimeLeftText(std::chrono::seconds left) {
@@ -50,16 +79,19 @@ CString TimeLeftText(std::chrono::seconds left) {
         }
         const long long step = span.unit * span.round;
         const long long n = (s + step / 2) / step * span.round;
-        return CString("about " + Count(n) + " " + span.words + " left");
+        return CString("about " + CountText(n) + " " + span.words + " left");
     }
     return CString();
 }
 
-CString RunProgressText(int nDone, int nTotal, std::chrono::steady_clock::duration elapsed) {
+CString RunProgressText(RunKind kind, int nDone, int nTotal,
+                        std::chrono::steady_clock::duration elapsed) {
     if (elapsed < kWordsAfter) {
         return CString();
     }
-    std::string text = "Renaming " + Count(nDone) + " of " + Count(nTotal);
+    const KindWords& words = WordsOf(kind);
+    std::string text =
+        words.pszBefore + CountText(nDone) + " of " + CountText(nTotal) + words.pszAfter;
     if (elapsed >= kEstimateAfter && nDone > 0 && nDone < nTotal) {
         // The pace so far, the run's own waits for the disk included.
         const double seconds = std::chrono::duration<double>(elapsed).count() *

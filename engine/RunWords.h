@@ -8,6 +8,7 @@
 #include "platform/text/String.h"
 
 #include <chrono>
+#include <string>
 
 namespace tolvane {
 
@@ -27,8 +28,17 @@ inline constexpr const char* kFolderGoneText =
     "The folder can no longer be read. No file was renamed.";
 inline constexpr const char* kAbortedText = "Aborted!";
 
-// "Stop renaming? N of M files have their new names; Undo can take them back."
-CString StopQuestionText(int nNamed, int nTotal);
+// What a host shows a run of: a rename, Undo's look at the folder before its question, or
+// Undo's renames back.
+enum class RunKind { Rename, UndoLook, Undo };
+
+// A count with its thousands set apart, as a person reads a large one at a glance: "12,345".
+std::string CountText(long long n);
+
+// What Esc and the close box ask: "Stop renaming? N of M files have their new names; Undo can
+// take them back." for a rename, "Stop undoing? N of M files have their old names back; the
+// others keep their new names, and Undo can take them back." for Undo and its look.
+CString StopQuestionText(RunKind kind, int nNamed, int nTotal);
 
 // The time a run has left, rounded as a person says it: "a few seconds left", "about 40 seconds
 // left", "about a minute left", "about 12 minutes left", "about an hour left", "about 3 hours
@@ -36,9 +46,11 @@ CString StopQuestionText(int nNamed, int nTotal);
 CString TimeLeftText(std::chrono::seconds left);
 
 // A run that has gone through nDone of its nTotal files in elapsed: nothing while it is young
-// (kWordsAfter), then "Renaming N of M", and once the pace so far can tell the rest (from
-// kEstimateAfter, a file at least done), "Renaming N of M, about 3 minutes left".
-CString RunProgressText(int nDone, int nTotal, std::chrono::steady_clock::duration elapsed);
+// (kWordsAfter), then "Renaming N of M" ("Looking at N of M files" for Undo's look, "Undoing N
+// of M" for Undo), and once the pace so far can tell the rest (from kEstimateAfter, a file at
+// least done), "Renaming N of M, about 3 minutes left".
+CString RunProgressText(RunKind kind, int nDone, int nTotal,
+                        std::chrono::steady_clock::duration elapsed);
 
 inline constexpr std::chrono::seconds kWordsAfter{1};
 inline constexpr std::chrono::seconds kEstimateAfter{2};

@@ -4,12 +4,14 @@
 #include "engine/JournalWords.h"
 #include "engine/RunHost.h"
 #include "engine/RunJournal.h"
+#include "engine/RunWords.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/RenameRoad.h"
 #include "platform/files/journal/Store.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -24,7 +26,7 @@ constexpr std::size_t kNamedFailures = 20;
 constexpr std::size_t kMarkLimit = 128;
 
 CString Number(std::size_t n) {
-    return CString(std::to_string(n));
+    return CString(CountText(static_cast<long long>(n)));
 }
 
 CString Files(std::size_t n) {
@@ -94,7 +96,7 @@ void AppendLeft(CString& strMessage, const std::vector<std::string>& left, const
 
 // The way back of one Undo: every file of the survey in the journal's order, with the run's
 // road, the rename's question through the host when it fails.
-class WayBack {
+class WayBack : public RunCounts {
 public:
     WayBack(RunHost& host, const Survey& survey)
         : m_host(host), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)),
@@ -102,6 +104,9 @@ public:
         m_op.pRoad = &m_road;
         m_op.strFolder = CString(m_run.start.folder);
     }
+
+    int Attempted() const override { return m_nAttempted; }
+    int Named() const override { return static_cast<int>(m_outcome.nBack); }
 
     Outcome Go() {
         RemoveMarks(m_survey);
@@ -135,12 +140,19 @@ public:
     }
 
 private:
+    // The bar, the title's count and Esc, as a run has them.
     void ShowBar() {
         if (m_survey.Elsewhere() > 0) {
             m_host.ShowProgress(static_cast<int>(m_survey.Elsewhere()));
         }
+        m_host.BeginRun(static_cast<int>(m_survey.Elsewhere()), RunKind::Undo);
+        m_host.FollowCounts(this);
     }
-    void HideBar() { m_host.HideProgress(); }
+    void HideBar() {
+        m_host.FollowCounts(nullptr);
+        m_host.EndRun();
+        m_host.HideProgress();
+    }
 
     void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
         m_left.emplace_back(i, LeftLine(reason, subject, about));
@@ -154,7 +166,7 @@ private:
         case Place::Old:
             return true;
         case Place::Left:
-            Leave(i, state.reason, Subject(m_run, i, state.reason), {});
+            Leave(i, state.reason, Subject(m_run, i, state.reason), state.current);
             return true;
         case Place::TwoNames:
             DropAddedName(i, std::string(state.current));
@@ -170,6 +182,10 @@ private:
     // A file the run left under its old name and a new one: the new name goes, where both are
     // still that one file; where only one is, the file is taken back from it.
     void DropAddedName(std::size_t i, const std::string& added) {
+        if (m_outcome.bStopped) {
+            ++m_outcome.nStopped;
+            return;
+        }
         const std::string oldName(m_run.File(i).oldName);
         if (m_survey.HasBothNames(i, oldName, added)) {
             if (RemoveEntry(m_survey.Fd(), added)) {
@@ -184,6 +200,12 @@ private:
         const std::string oldName(m_run.File(i).oldName);
         if (m_outcome.bCancelled) {
             Leave(i, Reason::Cancelled, current, {});
+            return true;
+        }
+        // Stopped by the user: the rest keep the run's names, for a later Undo.
+        if (m_outcome.bStopped) {
+            ++m_outcome.nStopped;
+            m_pending.erase(PendingKey(current));
             return true;
         }
         // Checked again right before the rename: the survey is a moment old.
@@ -207,7 +229,14 @@ private:
             m_pending.erase(PendingKey(current));
             return true;
         }
-        m_host.AdvanceProgress(1);
+        // The stop asked meanwhile comes before this file, which keeps the run's name.
+        if (!m_host.AdvanceRun(1)) {
+            m_outcome.bStopped = true;
+            ++m_outcome.nStopped;
+            m_pending.erase(PendingKey(current));
+            return true;
+        }
+        ++m_nAttempted;
         m_op.strFrom = CString(current);
         m_op.strTo = CString(oldName);
         const AskedRename asked = RenameFileAsking(m_op, m_host);
@@ -241,6 +270,7 @@ private:
     std::unordered_set<std::string> m_pending;
     std::vector<std::pair<std::size_t, std::string>> m_left;
     Outcome m_outcome;
+    int m_nAttempted = 0;
 };
 
 } // namespace
@@ -286,7 +316,8 @@ Settled Settle(const Survey& survey) {
             ++settled.nRenamed;
             break;
         case Place::Left:
-            left.emplace_back(i, LeftLine(state.reason, Subject(run, i, state.reason), {}));
+            left.emplace_back(i,
+                              LeftLine(state.reason, Subject(run, i, state.reason), state.current));
             break;
         case Place::Old:
             break;
@@ -317,6 +348,12 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder) {
         outcome.nBack == 1 ? " got its old name back in " : " got their old names back in ";
     strMessage += CString(folder);
     strMessage += ".";
+    if (outcome.bStopped) {
+        strMessage += "\nUndo was stopped: ";
+        strMessage += Files(outcome.nStopped);
+        strMessage += outcome.nStopped == 1 ? " keeps its new name" : " keep their new names";
+        strMessage += ", and Undo can take them back.";
+    }
     if (!outcome.left.empty()) {
         AppendLeft(strMessage, outcome.left, "\nThis one could not:", "\nThese could not:");
     }
@@ -334,26 +371,30 @@ namespace {
 // Tells the user of a journal that cannot be trusted; a damaged one is put aside first, so that
 // it is told once and its bytes stay for whoever wants to look.
 void TellUntrusted(RunHost& host, const std::string& path, journal::Status status,
-                   const std::string& why) {
+                   const std::string& why, const CString& strBefore = {}) {
     std::string aside;
     if (status == journal::Status::Damaged && journal::PutAside(path, &aside)) {
         aside.clear();
     }
-    host.Tell(UntrustedJournalText(path, status, why, aside));
+    host.Tell(strBefore + UntrustedJournalText(path, status, why, aside));
 }
 
 // What a look through the journals found.
 enum class Found {
-    Journal,   // the journal looked for
-    None,      // there is none (no journal at all)
-    AllUndone, // none, and every journal looked at is undone
-    Untrusted, // the search ended at a journal that cannot be trusted
+    Journal,           // the journal looked for
+    None,              // there is none (no journal at all)
+    AllUndone,         // none, and every journal looked at is undone
+    Untrusted,         // the search ended at a journal that cannot be trusted
+    BeforeUnjournaled, // the one looked for is older than a run that could not be journaled
 };
 
 struct FoundJournal {
     Found what = Found::None;
     std::string path;
     journal::SummaryResult summary;
+    // A journal newer than the mark of an unjournaled run was looked at (BeforeUnjournaled), or
+    // one older than the mark lies behind the journal found (Journal): no Undo reaches it.
+    bool bPastUnjournaled = false;
 };
 
 // Which journal a look is for, and what it does with one it cannot trust on the way: Undo stops
@@ -374,11 +415,31 @@ bool IsCutShort(const journal::Summary& summary) {
 constexpr JournalSearch kNewestNotUndone{IsNotUndone, false};
 constexpr JournalSearch kCutShort{IsCutShort, true};
 
-// The journals' summaries, newest first, up to the first the search wants. pHost, where given,
-// is told of the untrusted journals the search looks past.
-FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
+// The journals' summaries, newest first, up to the first the search wants, past those at the
+// paths in passed. pHost, where given, is told of the untrusted journals the search looks past.
+FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost,
+                         const std::vector<std::string>& passed = {}) {
     bool bAnyUndone = false;
-    for (const journal::JournalEntry& entry : journal::ListJournals()) {
+    bool bAnyNewer = false;
+    // A run that renamed without a journal may have renamed the files of the runs before it
+    // again: none of those is offered, by the evidence of the mark it left.
+    const std::optional<std::int64_t> since = journal::UnjournaledSince();
+    const std::vector<journal::JournalEntry> entries = journal::ListJournals();
+    const auto isBehind = [&](const journal::JournalEntry& entry) {
+        return since && entry.startNs <= *since;
+    };
+    for (const journal::JournalEntry& entry : entries) {
+        if (std::find(passed.begin(), passed.end(), entry.path) != passed.end()) {
+            bAnyNewer = true;
+            continue;
+        }
+        if (isBehind(entry)) {
+            FoundJournal behind;
+            behind.what = Found::BeforeUnjournaled;
+            behind.bPastUnjournaled = bAnyNewer;
+            return behind;
+        }
+        bAnyNewer = true;
         journal::SummaryResult summary = journal::ReadSummary(entry.path);
         if (summary.status == journal::Status::Missing) {
             continue; // gone since the folder was read
@@ -394,8 +455,8 @@ FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
             bAnyUndone = bAnyUndone || summary.summary.undone;
             continue;
         }
-        return FoundJournal{bOk ? Found::Journal : Found::Untrusted, entry.path,
-                            std::move(summary)};
+        return FoundJournal{bOk ? Found::Journal : Found::Untrusted, entry.path, std::move(summary),
+                            std::any_of(entries.begin(), entries.end(), isBehind)};
     }
     FoundJournal none;
     none.what = bAnyUndone ? Found::AllUndone : Found::None;
@@ -405,10 +466,10 @@ FoundJournal FindJournal(const JournalSearch& search, RunHost* pHost) {
 // Opens the journal found for the way back and reads it whole; false, after telling the user,
 // when it cannot be trusted after all.
 bool OpenTrusted(RunHost& host, const std::string& path, journal::JournalFile& journalFile,
-                 journal::ReadResult* pRead) {
+                 journal::ReadResult* pRead, const CString& strBefore = {}) {
     *pRead = journalFile.Open(path);
     if (pRead->status != journal::Status::Ok) {
-        TellUntrusted(host, path, pRead->status, pRead->error.words);
+        TellUntrusted(host, path, pRead->status, pRead->error.words, strBefore);
         return false;
     }
     return true;
@@ -417,8 +478,8 @@ bool OpenTrusted(RunHost& host, const std::string& path, journal::JournalFile& j
 // Takes the run back and records so in its journal, unless the user stopped it half way.
 void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& journalFile) {
     Outcome outcome = TakeBack(host, survey);
-    // Cancelled in an error box: the rest can still be undone later.
-    if (!outcome.bCancelled &&
+    // Cancelled in an error box or stopped: the rest can still be undone later.
+    if (!outcome.bCancelled && !outcome.bStopped &&
         journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
                                  static_cast<std::uint32_t>(outcome.left.size()))) {
         // The files are back all the same; without the record Undo would be offered again,
@@ -428,34 +489,102 @@ void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& jou
     host.Tell(OutcomeText(outcome, survey.run().start.folder));
 }
 
-// Undo, under the lock of the runs.
+// A file the question names as an example of what Undo does: the first the run gave a name of
+// its own, its name now and its old one; empty when there is none.
+std::pair<std::string, std::string> ExampleOf(const Survey& survey) {
+    for (std::size_t i = 0; i < survey.Files().size(); ++i) {
+        const FileState& state = survey.Files()[i];
+        if (state.place == Place::RunsName) {
+            return {std::string(state.current), std::string(survey.run().File(i).oldName)};
+        }
+    }
+    return {};
+}
+
+// The look at the folder before the question, shown and stoppable as a run is: the bar over
+// the journal's files, the count in the title, Esc.
+class WatchedLook : public RunCounts {
+public:
+    WatchedLook(RunHost& host, std::size_t nFiles) : m_host(host) {
+        m_host.ShowProgress(static_cast<int>(nFiles));
+        m_host.BeginRun(static_cast<int>(nFiles), RunKind::UndoLook);
+        m_host.FollowCounts(this);
+    }
+    ~WatchedLook() {
+        m_host.FollowCounts(nullptr);
+        m_host.EndRun();
+        m_host.HideProgress();
+    }
+    WatchedLook(const WatchedLook&) = delete;
+    WatchedLook& operator=(const WatchedLook&) = delete;
+
+    int Attempted() const override { return static_cast<int>(m_nLooked); }
+    int Named() const override { return 0; }
+    SurveyTurn Turn() {
+        return [this](std::size_t nLooked) {
+            m_nLooked = nLooked;
+            return m_host.AdvanceRun(1);
+        };
+    }
+
+private:
+    RunHost& m_host;
+    std::size_t m_nLooked = 0;
+};
+
+// Undo, under the lock of the runs: the newest run not undone, past those whose folder cannot be
+// used now (each told in a line before what is said next, and still offered for when it can).
 void UndoNewest(RunHost& host) {
-    const FoundJournal found = FindJournal(kNewestNotUndone, nullptr);
-    switch (found.what) {
-    case Found::None:
-        host.Tell(kNothingToUndoText);
+    std::vector<std::string> passed;
+    CString strPassed;
+    for (;;) {
+        const FoundJournal found = FindJournal(kNewestNotUndone, nullptr, passed);
+        switch (found.what) {
+        case Found::None:
+            host.Tell(passed.empty() ? CString(kNothingToUndoText)
+                                     : strPassed + kNoEarlierToUndoText);
+            return;
+        case Found::AllUndone:
+            host.Tell(strPassed + kAllUndoneText);
+            return;
+        case Found::Untrusted:
+            TellUntrusted(host, found.path, found.summary.status, found.summary.error.words,
+                          strPassed);
+            return;
+        case Found::BeforeUnjournaled:
+            host.Tell(strPassed +
+                      (found.bPastUnjournaled ? kEarlierUnjournaledText : kUnjournaledText));
+            return;
+        case Found::Journal:
+            break;
+        }
+        journal::JournalFile journalFile;
+        journal::ReadResult read;
+        if (!OpenTrusted(host, found.path, journalFile, &read, strPassed)) {
+            return;
+        }
+        const journal::Start& start = read.run.start;
+        std::optional<Survey> survey;
+        {
+            WatchedLook look(host, read.run.size());
+            survey.emplace(read.run, look.Turn());
+        }
+        if (survey->Stopped()) {
+            host.Tell(strPassed + kUndoStoppedBeforeText);
+            return;
+        }
+        if (const Status& problem = survey->FolderStatus()) {
+            strPassed += PassedOverText(start.startNs, start.folder, problem.Words());
+            passed.push_back(found.path);
+            continue;
+        }
+        const auto [now, old] = ExampleOf(*survey);
+        if (host.AskYesNo(strPassed + UndoQuestionText(start.folder, survey->Elsewhere(),
+                                                       start.startNs, now, old,
+                                                       found.bPastUnjournaled))) {
+            UndoSurveyed(host, *survey, journalFile);
+        }
         return;
-    case Found::AllUndone:
-        host.Tell(kAllUndoneText);
-        return;
-    case Found::Untrusted:
-        TellUntrusted(host, found.path, found.summary.status, found.summary.error.words);
-        return;
-    case Found::Journal:
-        break;
-    }
-    journal::JournalFile journalFile;
-    journal::ReadResult read;
-    if (!OpenTrusted(host, found.path, journalFile, &read)) {
-        return;
-    }
-    const Survey survey(read.run);
-    if (const Status& problem = survey.FolderStatus()) {
-        host.Tell(CannotUndoText(problem.Words()));
-        return;
-    }
-    if (host.AskYesNo(UndoQuestionText(read.run.start.folder, survey.Elsewhere()))) {
-        UndoSurveyed(host, survey, journalFile);
     }
 }
 

@@ -24,13 +24,17 @@ struct Outcome {
     // The files left as they are: a line each, "name: why", in the journal's order.
     std::vector<std::string> left;
     bool bCancelled = false;
+    // The user stopped it (Esc or the close box, and Yes): nStopped files keep the run's names.
+    bool bStopped = false;
+    std::size_t nStopped = 0;
 };
 
 // Removes the run's marks, then renames every file the survey found under a name of the run
 // back to its old name, each after its identity is checked again, never replacing a name (a
 // taken old name is reported, not numbered), and takes the name the run added away from a file
 // it left under two. A failure asks the host whether to go on; its Cancel leaves the rest as they
-// are. The host's progress shows the renames.
+// are. The host shows the renames as a run of RunKind::Undo, and its stop leaves the rest with
+// the run's names.
 Outcome TakeBack(RunHost& host, const Survey& survey);
 
 // What the recovery did when the user kept the run.
@@ -55,11 +59,12 @@ CString OutcomeText(const Outcome& outcome, const std::string& folder);
 CString SettledText(const Settled& settled, const std::string& folder);
 
 // Whether the Undo entry offers a run: the newest journal not undone can be trusted, and no
-// run of this process went unjournaled since.
+// run went unjournaled since (in this process, or in any, by the mark in the state folder).
 bool CanUndoLastRun();
 
 // Undo of the newest run not undone, with its question and its closing words, under the lock
-// of the runs.
+// of the runs: its look at the folder and its renames back shown as runs, the runs whose folder
+// cannot be used now passed over with a line before what is said next.
 void UndoLastRun(RunHost& host);
 
 // The question at start-up about a run that was cut short, and the way back or the settling

@@ -24,7 +24,7 @@ struct ReasonWords {
 };
 
 constexpr ReasonWords kReasonWords[] = {
-    {Reason::RenamedSince, "renamed since the run", nullptr},
+    {Reason::RenamedSince, "renamed since the run; it is named ", " now"},
     {Reason::Replaced, "replaced by another file", nullptr},
     {Reason::Gone, "gone from the folder", nullptr},
     {Reason::OldNameTaken, "its old name ", " is taken now"},
@@ -33,6 +33,10 @@ constexpr ReasonWords kReasonWords[] = {
      ", perhaps left by the rename when it stopped; left as it is"},
     {Reason::Cancelled, "left as it is (Undo was cancelled)", nullptr},
     {Reason::CouldNotRename, "could not be renamed", nullptr},
+    {Reason::Indistinct,
+     "another file of the run has the same size and time, and nothing tells the two apart; "
+     "left as it is",
+     nullptr},
 };
 
 // The numbered names "stem (N).ext" of a wanted name, as CollisionNames makes them, all under
@@ -131,18 +135,41 @@ struct Survey::FolderNames {
     }
 };
 
-Survey::Survey(const journal::Run& run)
+Survey::Survey(const journal::Run& run, const SurveyTurn& onTurn)
     : m_run(run), m_folder(run.start.folder), m_identities(m_folder.fd()) {
     if (!OpenFolder()) {
         return;
     }
+    std::size_t nLooked = 0;
+    // Each file is looked at once, in one of the two walks below.
+    const auto turn = [&] {
+        ++nLooked;
+        if (onTurn && !onTurn(nLooked)) {
+            m_bStopped = true;
+            m_status = Error(std::make_error_code(std::errc::operation_canceled),
+                             "the look at the folder was stopped");
+        }
+        return !m_bStopped;
+    };
     m_files.resize(run.size());
     m_unrecorded.assign(run.size(), false);
     m_elsewhere.assign(run.size(), false);
+    FindTwins();
     // First what the journal knows: the names of those files are the run's, and no file whose
     // result is not recorded may take one of them.
     for (std::size_t i = 0; i < run.size(); ++i) {
-        if (run.File(i).bHasResult) {
+        if (m_twins[i] == Twin::Indistinct) {
+            // Its names stay out of reach of every other file of the run as well.
+            m_files[i] = FileState{Place::Left, {}, Reason::Indistinct};
+            Claim(run.File(i).oldName);
+            Claim(run.File(i).bHasResult ? run.File(i).resultName : run.File(i).wantedName);
+            if (!turn()) {
+                return;
+            }
+        } else if (run.File(i).bHasResult) {
+            if (!turn()) {
+                return;
+            }
             LookByResult(i);
         } else {
             m_unrecorded[i] = true;
@@ -154,6 +181,9 @@ Survey::Survey(const journal::Run& run)
         names.bRead = ReadFolder(&names);
     }
     for (std::size_t i = 0; i < run.size(); ++i) {
+        if (m_unrecorded[i] && !turn()) {
+            return;
+        }
         if (m_unrecorded[i]) {
             LookUnrecorded(i, names.bRead ? &names : nullptr);
         } else if (m_elsewhere[i]) {
@@ -185,6 +215,48 @@ bool Survey::OpenFolder() {
     return true;
 }
 
+void Survey::FindTwins() {
+    struct Key {
+        std::uint64_t size;
+        std::int64_t mtimeNs;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::uint64_t>()(key.size) ^
+                   (std::hash<std::int64_t>()(key.mtimeNs) * 31);
+        }
+    };
+    // The files of each size and time, of those known by size and time alone.
+    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> byEvidence;
+    for (std::size_t i = 0; i < m_run.size(); ++i) {
+        const FileIdentity& identity = m_run.File(i).identity;
+        if (identity.rule == IdentityRule::BySizeAndTime) {
+            byEvidence[Key{identity.size, identity.mtimeNs}].push_back(i);
+        }
+    }
+    m_twins.assign(m_run.size(), Twin::None);
+    for (const auto& [key, files] : byEvidence) {
+        if (files.size() < 2) {
+            continue;
+        }
+        std::unordered_set<std::uint64_t> inodes;
+        for (std::size_t i : files) {
+            inodes.insert(m_run.File(i).identity.inode);
+        }
+        const bool bApart = inodes.size() == files.size() && inodes.count(0) == 0;
+        for (std::size_t i : files) {
+            m_twins[i] = bApart ? Twin::ByInode : Twin::Indistinct;
+        }
+    }
+}
+
+bool Survey::MatchesButForInode(std::size_t i, const std::string& name) const {
+    FileIdentity now;
+    return i < m_twins.size() && m_twins[i] == Twin::ByInode &&
+           !m_identities.Take(name.c_str(), &now) && IsSameFile(m_run.File(i).identity, now);
+}
+
 bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
     const journal::FileView file = m_run.File(i);
     FileIdentity now;
@@ -192,7 +264,9 @@ bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
         return false;
     }
     if (IsSameFile(file.identity, now)) {
-        return true;
+        // Size and time match its twin as well: only the inode number says which one it is.
+        const bool bTwin = i < m_twins.size() && m_twins[i] != Twin::None;
+        return !bTwin || (m_twins[i] == Twin::ByInode && now.inode == file.identity.inode);
     }
     // Some file systems without inode numbers of their own (fusefat) stamp a file with the time
     // of its rename, so the time recorded cannot know it again. A temporary name with the run's
@@ -284,13 +358,18 @@ void Survey::LookAtExpected(std::size_t i, std::string_view name) {
         return;
     }
     state.place = Place::Left;
+    const bool bTwin = m_twins[i] == Twin::ByInode;
     if (HasEntry(Fd(), expected)) {
-        state.reason = Reason::Replaced;
-        return;
+        // Its twin under its name, say: the inode number may find where it went.
+        state.reason = MatchesButForInode(i, expected) ? Reason::Indistinct : Reason::Replaced;
+        if (state.reason == Reason::Replaced) {
+            return;
+        }
+    } else {
+        state.reason = Reason::Gone;
     }
     // Elsewhere only where the inode number says which file it is.
-    state.reason = Reason::Gone;
-    if (file.identity.rule == IdentityRule::ByInodeAndBirth) {
+    if (file.identity.rule == IdentityRule::ByInodeAndBirth || bTwin) {
         m_elsewhere[i] = true;
         m_inodes.insert(file.identity.inode);
     }
@@ -334,6 +413,7 @@ void Survey::LookElsewhere(std::size_t i, const FolderNames& names) {
     for (auto it = range.first; it != range.second; ++it) {
         if (IsFileAt(i, it->second)) {
             m_files[i].reason = Reason::RenamedSince;
+            m_files[i].current = Keep(it->second); // its name now, for the closing box
             return;
         }
     }

@@ -12,6 +12,10 @@
 // - its result is not recorded (the run was cut short during its batch): the file is looked
 //   for under its old name, its wanted name, the numbered names of the wanted name the folder
 //   holds, and temporary names with the run's token for the old or wanted name.
+// Where size and time are a file's identity and two files of the run share them (as an unpacked
+// archive leaves files), that evidence matches either one: where the journal holds inode numbers
+// that tell them apart, the inode number must match as well (an overlay keeps it across
+// copy-up); where it does not, neither file is touched, and both are left as "indistinct".
 // Reservations (see platform/files/TemporaryName.h) are the run's only when they hold the line
 // with its token; an empty or partial file under a wanted name is listed, never removed, except
 // under a temporary name with the run's token, which nobody else makes.
@@ -25,6 +29,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -42,6 +47,7 @@ enum class Reason {
     EmptyFile,      // the name in `name` holds an empty or partial file
     Cancelled,      // the user cancelled the way back before this file
     CouldNotRename, // the rename back failed
+    Indistinct,     // another file of the run has the same size and time, its only evidence
 };
 
 // "renamed since the run", ..., with the name the reason speaks of where it has one.
@@ -66,7 +72,8 @@ enum class Place {
 
 struct FileState {
     Place place = Place::Old;
-    std::string_view current; // RunsName, Temporary, TwoNames
+    // RunsName, Temporary, TwoNames; for Left, RenamedSince, the name the file has now.
+    std::string_view current;
     Reason reason = Reason::Gone;
 };
 
@@ -77,15 +84,22 @@ struct Note {
     std::string name;
 };
 
+// Given a turn as the survey looks at the files of the journal, with how many it has looked at,
+// so that a host can show the look and hear a stop; false stops the look.
+using SurveyTurn = std::function<bool(std::size_t nLooked)>;
+
 class Survey {
 public:
-    // Looks for every file of the run in its folder. Changes nothing.
-    explicit Survey(const journal::Run& run);
+    // Looks for every file of the run in its folder, giving onTurn (where set) a turn for each.
+    // Changes nothing.
+    explicit Survey(const journal::Run& run, const SurveyTurn& onTurn = {});
     Survey(const Survey&) = delete;
     Survey& operator=(const Survey&) = delete;
 
     // No error when the folder could be used; else its code and why not, in words.
     const Status& FolderStatus() const { return m_status; }
+    // The turn asked to stop before every file was looked at: nothing may be done on the rest.
+    bool Stopped() const { return m_bStopped; }
     // The run's folder, held open: the way back renames inside it.
     int Fd() const { return m_folder.fd(); }
 
@@ -118,6 +132,9 @@ private:
     void LookForTwoNames(std::size_t i, const FolderNames* pNames);
     // pNames: the listing, which says how a name is spelt where the folder may ignore case.
     void LookForMark(std::size_t i, std::string_view name, const FolderNames* pNames = nullptr);
+    void FindTwins();
+    // Whether the entry under name would be file i but for the inode number its twin needs.
+    bool MatchesButForInode(std::size_t i, const std::string& name) const;
     bool Claim(std::string_view name);
     std::string_view Keep(const std::string& name);
 
@@ -125,7 +142,12 @@ private:
     OpenedFolder m_folder;
     IdentityReader m_identities;
     Status m_status;
+    bool m_bStopped = false;
     std::vector<FileState> m_files;
+    // Of each file, whether another file of the run shares its size and time: None, told apart
+    // by the inode number too (ByInode), or not at all (Indistinct).
+    enum class Twin : std::uint8_t { None, ByInode, Indistinct };
+    std::vector<Twin> m_twins;
     std::vector<bool> m_unrecorded;             // files whose result the journal does not hold
     std::vector<bool> m_elsewhere;              // files to look for by their inode number
     std::unordered_set<std::uint64_t> m_inodes; // the inode numbers of those

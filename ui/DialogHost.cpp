@@ -55,9 +55,9 @@ void CRenameDlg::AdvanceProgress(int nSteps) {
     m_progress.OffsetPos(nSteps);
 }
 
-void CRenameDlg::BeginRun(int nCount) {
+void CRenameDlg::BeginRun(int nCount, tolvane::RunKind kind) {
     assert(!m_pRunWatch && "one run at a time");
-    m_pRunWatch = std::make_unique<tolvane::RunWatch>(*this, nCount);
+    m_pRunWatch = std::make_unique<tolvane::RunWatch>(*this, nCount, kind);
 }
 
 void CRenameDlg::FollowCounts(const tolvane::RunCounts* pCounts) {

@@ -109,7 +109,8 @@ BOOL CRenameDlg::OnInitDialog() {
 // The field's limit is set by the exchange that CDialog::OnInitDialog runs. A folder longer than
 // that would fail every later exchange at the folder field, the fields after it keeping stale
 // values, so that a run would go with options other than those shown: like a typed or pasted
-// one, it is refused whole (cut short, it could name a folder above the one meant).
+// one, it is refused whole (cut short, it could name a folder above the one meant), whether it
+// comes from the command line, a drop, the stored settings or the picker.
 BOOL CRenameDlg::CheckFolderFromOutside(const CString& strFolder) {
     auto* pEdit = static_cast<CEdit*>(GetDlgItem(IDC_FOLDER));
     const int nLimit = pEdit ? pEdit->GetLimitText() : 0;

@@ -52,8 +52,8 @@ void SelectFile(QTableView* pView, const PlanModel* pModel, const CString& strFr
 
 PreviewWindow::PreviewWindow(CRenameDlg& dlg, QWidget* pForm)
     : QWidget(pForm, Qt::Window), m_dlg(dlg), m_shown(std::make_shared<PreviewResult>()),
-      m_pRefusal(new QLabel(this)), m_pModel(new PlanModel(m_shown->plan, this)),
-      m_pView(new QTableView(this)) {
+      m_pRefusal(new QLabel(this)), m_pNote(new QLabel(this)),
+      m_pModel(new PlanModel(m_shown->plan, this)), m_pView(new QTableView(this)) {
     setWindowTitle(QString::fromUtf8(kTitle) + QStringLiteral(" - ") + AfxGetAppName().ToQString());
     // The form keeps the keys: the preview shows beside it without taking them.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -76,11 +76,15 @@ PreviewWindow::PreviewWindow(CRenameDlg& dlg, QWidget* pForm)
     m_pRefusal->setTextFormat(Qt::PlainText);
     m_pRefusal->setWordWrap(true);
     m_pRefusal->hide();
+    m_pNote->setTextFormat(Qt::PlainText);
+    m_pNote->setWordWrap(true);
+    m_pNote->hide();
     SetUpPlanView(m_pView, m_pModel);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pIntro);
     pLayout->addWidget(m_pRefusal);
+    pLayout->addWidget(m_pNote);
     pLayout->addWidget(m_pView, 1);
     // Where no rows show, the run's words stand under the introduction, not at the bottom.
     pLayout->addStretch(0);
@@ -162,6 +166,8 @@ void PreviewWindow::showResult(std::shared_ptr<PreviewResult> result) {
     m_pRefusal->setText(result->strRefusal.ToQString());
     m_pRefusal->setVisible(bRefused);
     m_pView->setVisible(!bRefused);
+    m_pNote->setText(result->strNote.ToQString());
+    m_pNote->setVisible(!bRefused && !result->strNote.IsEmpty());
     if (bRefused) {
         return; // the rows stay as they were, hidden, with the place the user scrolled to
     }

@@ -38,6 +38,8 @@ public:
     int narrowestWidth() const;
     // The run's words shown in place of the rows (hidden with rows).
     QLabel* refusalLine() const { return m_pRefusal; }
+    // The line above the rows about what they may not show; hidden when there is none.
+    QLabel* noteLine() const { return m_pNote; }
     // How often the names were worked out, and how often the folder was read: for the tests
     // of the coalescing and of F5.
     int recomputations() const { return m_nRecomputations; }
@@ -64,6 +66,7 @@ private:
     int m_nRecomputations = 0;
     int m_nListings = 0;
     QLabel* m_pRefusal;
+    QLabel* m_pNote;
     PlanModel* m_pModel;
     QTableView* m_pView;
 };

@@ -117,7 +117,7 @@ public:
     void ShowProgress(int nCount) override;
     void HideProgress() override;
     void AdvanceProgress(int nSteps) override;
-    void BeginRun(int nCount) override;
+    void BeginRun(int nCount, tolvane::RunKind kind) override;
     void FollowCounts(const tolvane::RunCounts* pCounts) override;
     bool AdvanceRun(int nSteps) override;
     void EndRun() override;
@@ -140,8 +140,9 @@ public:
     HCURSOR OnQueryDragIcon();
     void OnHelpButton();
     void OnDestroy();
-    // A folder from outside the form (the command line, a drop): TRUE when the folder field can
-    // hold it; otherwise the user is told, and it is not used.
+    // A folder from outside the form (the command line, a drop, the stored settings, the
+    // picker): TRUE when the folder field can hold it; otherwise the user is told, and it is not
+    // used.
     BOOL CheckFolderFromOutside(const CString& strFolder);
     // A dropped folder goes into the folder field as typing it would; FALSE when it is refused.
     BOOL TakeDroppedFolder(const CString& strFolder);

@@ -19,8 +19,8 @@ namespace tolvane {
 // nothing pressed meanwhile acts in the middle of the run or after it.
 class RunWatch {
 public:
-    RunWatch(CRenameDlg& dlg, int nCount)
-        : m_dlg(dlg), m_nCount(nCount), m_guard(dlg), m_start(Clock::now()) {
+    RunWatch(CRenameDlg& dlg, int nCount, RunKind kind)
+        : m_dlg(dlg), m_nCount(nCount), m_kind(kind), m_guard(dlg), m_start(Clock::now()) {
         dlg.GetWindowText(m_strCaption);
         m_guard.OnEachTurn([this] { ShowProgress(); });
     }
@@ -55,7 +55,7 @@ private:
     bool AskToStop() {
         const RunInputGuard::Asking asking(m_guard);
         const int nNamed = m_pCounts ? m_pCounts->Named() : 0;
-        return AfxMessageBox(StopQuestionText(nNamed, m_nCount), MB_YESNO) == IDYES;
+        return AfxMessageBox(StopQuestionText(m_kind, nNamed, m_nCount), MB_YESNO) == IDYES;
     }
 
     void ShowProgress() {
@@ -63,8 +63,8 @@ private:
         if (!m_strShown.IsEmpty() && now - m_shownAt < kWordsInterval) {
             return;
         }
-        const CString strWords =
-            RunProgressText(m_pCounts ? m_pCounts->Attempted() : 0, m_nCount, now - m_start);
+        const CString strWords = RunProgressText(m_kind, m_pCounts ? m_pCounts->Attempted() : 0,
+                                                 m_nCount, now - m_start);
         if (strWords.IsEmpty() || strWords == m_strShown) {
             return;
         }
@@ -76,6 +76,7 @@ private:
 
     CRenameDlg& m_dlg;
     const int m_nCount;
+    const RunKind m_kind;
     RunInputGuard m_guard;
     const Clock::time_point m_start;
     const RunCounts* m_pCounts = nullptr;

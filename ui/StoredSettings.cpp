@@ -12,7 +12,9 @@ BOOL CRenameDlg::LoadSettings() {
     for (const CString& strItem : stored->extensions) {
         m_cbExtensions.AddString(strItem);
     }
-    if (stored->strFolder) {
+    // A stored folder the field cannot hold is refused as one from outside is; the store keeps
+    // it until OK stores the field's folder.
+    if (stored->strFolder && CheckFolderFromOutside(*stored->strFolder)) {
         m_strFolder = *stored->strFolder;
     }
     return TRUE;

@@ -143,7 +143,10 @@ TEST_F(BrowseButtonTest, EmptyFieldOpensWithAnEmptyStatusLine) {
     EXPECT_EQ(m_dlg.m_strFolder.str(), path("a"));
 }
 
-TEST_F(BrowseButtonTest, ChosenPathLongerThanTheFieldGoesInUnchanged) {
+// A folder deeper than the field takes would fail every later exchange of the form at the folder
+// field: it is refused whole, in the words a drop or the command line gets, and the field keeps
+// its folder.
+TEST_F(BrowseButtonTest, ChosenPathLongerThanTheFieldIsRefused) {
     std::string relative;
     for (int i = 0; i < 5; ++i) {
         relative += (i ? "/" : "") + std::string(50, static_cast<char>('k' + i));
@@ -158,8 +161,13 @@ TEST_F(BrowseButtonTest, ChosenPathLongerThanTheFieldGoesInUnchanged) {
         PressOk(picker);
     });
     ClickBrowse();
-    EXPECT_EQ(m_dlg.m_strFolder.str(), deep);
-    EXPECT_EQ(FolderEdit(), deep);
+    EXPECT_EQ(m_dlg.m_strFolder.str(), path("a"));
+    EXPECT_EQ(FolderEdit(), path("a"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "The folder is too long for the folder field (at most 200 "
+                               "characters) and is not used:\n" +
+                                   deep);
+    m_boxes.clear();
 }
 
 TEST_F(BrowseButtonTest, NonUtf8FolderComesBackByteForByte) {
@@ -198,8 +206,9 @@ TEST_F(BrowseButtonTest, EveryClickOpensAFreshPicker) {
 
 // The picker's path buffers hold PATH_MAX bytes (the longest path the system calls take) where
 // the original's held 260. A folder whose path is longer than 260 bytes but fits comes back
-// whole; one whose path does not fit the buffer has no usable path: the status line is empty,
-// OK stays disabled, and the field keeps what it held.
+// whole (and the folder field, which takes 200, refuses it with a box); one whose path does not
+// fit the buffer has no usable path: the status line is empty, OK stays disabled. Either way the
+// field keeps what it held.
 TEST_F(BrowseButtonTest, PathsLongerThanTheBufferAreNotHandedOut) {
     // Folders of names of up to 250 bytes, each level made inside the one above, so that even
     // a path that the path-taking calls refuse can be made.
@@ -277,9 +286,17 @@ TEST_F(BrowseButtonTest, PathsLongerThanTheBufferAreNotHandedOut) {
         });
         ClickBrowse();
         EXPECT_EQ(steps.runs(), 1);
-        const std::string expected = c.handedOut ? deep.path : path("a");
-        EXPECT_EQ(m_dlg.m_strFolder.str(), expected);
-        EXPECT_EQ(FolderEdit(), expected);
+        // Every one of these is deeper than the folder field takes: a folder handed out is
+        // refused there with a box that names it, and the field keeps what it held.
+        if (c.handedOut) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_NE(m_boxes[0].text.find("too long for the folder field"), std::string::npos);
+            EXPECT_NE(m_boxes[0].text.find(deep.path), std::string::npos);
+        }
+        EXPECT_EQ(m_boxes.size(), c.handedOut ? 1u : 0u);
+        m_boxes.clear();
+        EXPECT_EQ(m_dlg.m_strFolder.str(), path("a"));
+        EXPECT_EQ(FolderEdit(), path("a"));
         removeDeep(deep);
     }
 }

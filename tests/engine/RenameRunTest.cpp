@@ -1,6 +1,7 @@
 // Whole rename runs on real folders: the form is filled in by typing and clicking as a user
 // would, the Rename button is clicked, every box is answered by the test, and afterwards every
 // file's content is looked for under the name it should have.
+#include "engine/UndoRun.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/RenameRoad.h"
@@ -1310,7 +1311,7 @@ TEST_F(RenameRunTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
         dlg().SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
         ASSERT_FALSE(m_boxes.empty());
         EXPECT_NE(m_boxes[0].text.find("\n" + std::to_string(nRenamed) +
-                                       " files get their old names back."),
+                                       " files get their old names back; "),
                   std::string::npos)
             << m_boxes[0].text;
         EXPECT_EQ(work.contents(), before);
@@ -1318,6 +1319,87 @@ TEST_F(RenameRunTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         checkRow(c);
+    }
+}
+
+// Undo's renames back are a run too: Esc and the close box ask in Undo's words, Yes stops after
+// the file in hand, the closing box says how many keep their new names, and the run stays
+// offered for them; No goes on to the end.
+TEST_F(RenameRunTest, EscOrTheCloseBoxDuringUndoAsksWhetherToStop) {
+    const struct {
+        const char* title;
+        void (*press)(QWidget* window);
+        int nPressAfter; // files back when the user presses
+        int answer;
+    } cases[] = {
+        {"Esc, Yes", PressEsc, 3, IDYES},
+        {"Esc, No", PressEsc, 3, IDNO},
+        {"the close box, Yes", PostCloseBox, 6, IDYES},
+    };
+    constexpr int kFiles = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        OpenDialog();
+        TempFolder work(m_folder.path());
+        ASSERT_TRUE(FillFolder(work.path(), 1, kFiles, Numbered));
+        const Contents before = work.contents();
+        Fill(work.path(), Form{.prefix = "S"});
+        Rename();
+        const Contents renamed = work.contents();
+        ASSERT_NE(renamed, before);
+        QWidget* window = dlg().m_hWnd;
+        CString strCaption;
+        dlg().GetWindowText(strCaption);
+        m_boxes.clear();
+        m_answer = [&](const Box& box) {
+            return box.text.rfind("Stop undoing?", 0) == 0 ? c.answer : 0;
+        };
+        {
+            ScopedFileHook hook([&](int nBack) {
+                if (nBack == c.nPressAfter) {
+                    c.press(window);
+                    std::this_thread::sleep_for(kPastATurn);
+                }
+            });
+            dlg().SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+        }
+        m_answer = nullptr;
+        const bool bStopped = c.answer == IDYES;
+        const int nBack = bStopped ? c.nPressAfter : kFiles;
+        ASSERT_EQ(m_boxes.size(), 3u);
+        EXPECT_EQ(m_boxes[1].text, "Stop undoing? " + std::to_string(c.nPressAfter) + " of " +
+                                       std::to_string(kFiles) +
+                                       " files have their old names back; the others keep "
+                                       "their new names, and Undo can take them back.");
+        const std::string done =
+            std::to_string(nBack) + " files got their old names back in " + work.path() + ".";
+        EXPECT_EQ(m_boxes[2].text,
+                  bStopped ? done + "\nUndo was stopped: " + std::to_string(kFiles - nBack) +
+                                 " files keep their new names, and Undo can take them back."
+                           : done);
+        // The first files are back, in the journal's order; the rest keep the run's names.
+        int nOld = 0;
+        for (const auto& [name, content] : work.contents()) {
+            nOld += before.count(name) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(nOld, nBack);
+        EXPECT_EQ(work.contents().size(), before.size());
+        EXPECT_FALSE(ProgressShown());
+        CString strTitle;
+        dlg().GetWindowText(strTitle);
+        EXPECT_EQ(strTitle, strCaption);
+        EXPECT_EQ(dlg().GetEndResult(), -1);
+        // What a stop left is offered, and the next Undo takes it back.
+        EXPECT_EQ(tolvane::undo::CanUndoLastRun(), bStopped);
+        if (bStopped) {
+            m_boxes.clear();
+            dlg().SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+            ASSERT_EQ(m_boxes.size(), 2u);
+            EXPECT_EQ(m_boxes[1].text, std::to_string(kFiles - nBack) +
+                                           " files got their old names back in " + work.path() +
+                                           ".");
+        }
+        EXPECT_EQ(work.contents(), before);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/UndoRun.h"
 #include "support/Fixtures.h"
 #include "support/Hosts.h"
+#include "support/UndoQuestion.h"
 
 #include <gtest/gtest.h>
 
@@ -205,19 +206,101 @@ TEST_F(RunHostTest, UndoAsksAndTellsThroughTheHost) {
     EXPECT_TRUE(no.texts(HostCall::Tell).empty());
     EXPECT_EQ(work.names(), (std::vector<std::string>{"T_a1.jpg", "T_b2.jpg"}));
 
+    // The look before the question and the renames back are shown as runs are.
+    EXPECT_EQ(no.runKinds(), std::vector<tolvane::RunKind>{tolvane::RunKind::UndoLook});
+
     ScriptedHost yes({true});
+    const std::string question = tolvane::test::UndoQuestionFor(work.path(), 2);
     tolvane::undo::UndoLastRun(yes);
     const std::vector<std::string> questions = yes.texts(HostCall::YesNo);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].rfind("Undo the last rename in ", 0), 0u) << questions[0];
-    EXPECT_NE(questions[0].find("?\n2 files get their old names back."), std::string::npos)
-        << questions[0];
+    EXPECT_EQ(questions[0], question);
+    EXPECT_EQ(yes.runKinds(),
+              (std::vector<tolvane::RunKind>{tolvane::RunKind::UndoLook, tolvane::RunKind::Undo}));
     const std::vector<std::string> told = yes.texts(HostCall::Tell);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("2 files got their old names back in ", 0), 0u) << told[0];
     EXPECT_EQ(work.names(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     EXPECT_EQ(yes.waitDepth(), 0);
     EXPECT_FALSE(tolvane::undo::CanUndoLastRun());
+}
+
+// A person who asks to stop a run of one kind after so many of its steps, and confirms it.
+class StopsInKind : public ScriptedHost {
+public:
+    StopsInKind(tolvane::RunKind kind, int nSteps) : m_kind(kind), m_nSteps(nSteps) {}
+    void BeginRun(int nCount, tolvane::RunKind kind) override {
+        ScriptedHost::BeginRun(nCount, kind);
+        m_current = kind;
+        m_nTaken = 0;
+    }
+    bool AdvanceRun(int nSteps) override {
+        ScriptedHost::AdvanceRun(nSteps);
+        m_nTaken += nSteps;
+        return m_current != m_kind || m_nTaken <= m_nSteps;
+    }
+
+private:
+    tolvane::RunKind m_kind;
+    int m_nSteps;
+    tolvane::RunKind m_current = tolvane::RunKind::Rename;
+    int m_nTaken = 0;
+};
+
+// Undo stopped in its look at the folder does nothing; stopped in its renames back, it leaves
+// the rest with the run's names. Either way the run stays offered, and the next Undo takes back
+// what is left.
+TEST_F(RunHostTest, UndoStoppedLeavesTheRunOfferedForTheRest) {
+    using tolvane::RunKind;
+    const struct {
+        const char* name;
+        RunKind kind;
+        std::vector<std::string> told; // "$" stands for the folder
+        std::vector<std::string> names;
+    } rows[] = {
+        {"in the look",
+         RunKind::UndoLook,
+         {"Undo was stopped before any file got its old name back."},
+         {"T_a1.jpg", "T_b2.jpg", "T_c3.jpg"}},
+        {"in the renames back",
+         RunKind::Undo,
+         {"1 file got its old name back in $.\nUndo was stopped: 2 files keep their new names, "
+          "and Undo can take them back."},
+         {"T_b2.jpg", "T_c3.jpg", "a.jpg"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            folder.write(name);
+        }
+        tolvane::FormFields form = Form();
+        form.strFolder = folder.cpath();
+        ScriptedHost run;
+        tolvane::RunRename(form, run);
+        ASSERT_EQ(folder.names(), (std::vector<std::string>{"T_a1.jpg", "T_b2.jpg", "T_c3.jpg"}));
+
+        StopsInKind stopping(row.kind, 1);
+        tolvane::undo::UndoLastRun(stopping);
+        std::vector<std::string> told;
+        for (const std::string& text : row.told) {
+            std::string expanded;
+            for (char ch : text) {
+                expanded += ch == '$' ? folder.path() : std::string(1, ch);
+            }
+            told.push_back(expanded);
+        }
+        EXPECT_EQ(stopping.texts(HostCall::Tell), told);
+        EXPECT_EQ(stopping.texts(HostCall::YesNo).size(), row.kind == RunKind::Undo ? 1u : 0u);
+        EXPECT_EQ(folder.names(), row.names);
+        EXPECT_EQ(stopping.waitDepth(), 0);
+        EXPECT_TRUE(tolvane::undo::CanUndoLastRun());
+
+        ScriptedHost rest({true});
+        tolvane::undo::UndoLastRun(rest);
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+        EXPECT_FALSE(tolvane::undo::CanUndoLastRun());
+    }
 }
 
 } // namespace

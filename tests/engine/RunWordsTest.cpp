@@ -12,18 +12,46 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(RunWordsTest, TheQuestionGivesTheCountsAsTheyStand) {
+    using tolvane::RunKind;
     const struct {
+        RunKind kind;
         int nNamed;
         int nTotal;
         const char* words;
     } cases[] = {
-        {0, 1, "Stop renaming? 0 of 1 files have their new names; Undo can take them back."},
-        {3, 10, "Stop renaming? 3 of 10 files have their new names; Undo can take them back."},
-        {12345, 100000,
+        {RunKind::Rename, 0, 1,
+         "Stop renaming? 0 of 1 files have their new names; Undo can take them back."},
+        {RunKind::Rename, 3, 10,
+         "Stop renaming? 3 of 10 files have their new names; Undo can take them back."},
+        {RunKind::Rename, 12345, 100000,
          "Stop renaming? 12,345 of 100,000 files have their new names; Undo can take them back."},
+        {RunKind::UndoLook, 0, 1901,
+         "Stop undoing? 0 of 1,901 files have their old names back; the others keep their new "
+         "names, and Undo can take them back."},
+        {RunKind::Undo, 105178, 300000,
+         "Stop undoing? 105,178 of 300,000 files have their old names back; the others keep "
+         "their new names, and Undo can take them back."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tolvane::StopQuestionText(c.nNamed, c.nTotal), c.words);
+        EXPECT_EQ(tolvane::StopQuestionText(c.kind, c.nNamed, c.nTotal), c.words);
+    }
+}
+
+TEST(RunWordsTest, CountsHaveTheirThousandsSetApart) {
+    const struct {
+        long long n;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {105178, "105,178"},
+        {-1234, "-1,234"},
+        {1000000, "1,000,000"},
+        {12345678901, "12,345,678,901"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tolvane::CountText(c.n), c.text);
     }
 }
 
@@ -57,27 +85,35 @@ TEST(RunWordsTest, TheTimeLeftIsRoundedAsAPersonSaysIt) {
 }
 
 TEST(RunWordsTest, TheCountShowsAfterAMomentAndTheTimeLeftOnceThePaceTellsIt) {
+    using tolvane::RunKind;
     const struct {
+        RunKind kind;
         int nDone;
         int nTotal;
         std::chrono::milliseconds elapsed;
         const char* words;
     } cases[] = {
-        {500, 1000, 999ms, ""},
-        {500, 1000, 1s, "Renaming 500 of 1,000"},
-        {500, 1000, 1999ms, "Renaming 500 of 1,000"},
+        {RunKind::Rename, 500, 1000, 999ms, ""},
+        {RunKind::Rename, 500, 1000, 1s, "Renaming 500 of 1,000"},
+        {RunKind::Rename, 500, 1000, 1999ms, "Renaming 500 of 1,000"},
         // A file a second: half of the run has half a minute left.
-        {30, 60, 30s, "Renaming 30 of 60, about 30 seconds left"},
-        {12345, 100000, 2min, "Renaming 12,345 of 100,000, about 14 minutes left"},
+        {RunKind::Rename, 30, 60, 30s, "Renaming 30 of 60, about 30 seconds left"},
+        {RunKind::Rename, 12345, 100000, 2min, "Renaming 12,345 of 100,000, about 14 minutes left"},
         // Nothing done yet tells no pace; all done has nothing left to tell.
-        {0, 1000, 5s, "Renaming 0 of 1,000"},
-        {1000, 1000, 5s, "Renaming 1,000 of 1,000"},
+        {RunKind::Rename, 0, 1000, 5s, "Renaming 0 of 1,000"},
+        {RunKind::Rename, 1000, 1000, 5s, "Renaming 1,000 of 1,000"},
         // A large folder at a slow pace: the estimate does not overflow.
-        {1, 1000000, 10h, "Renaming 1 of 1,000,000, about 9,999,990 hours left"},
+        {RunKind::Rename, 1, 1000000, 10h, "Renaming 1 of 1,000,000, about 9,999,990 hours left"},
+        // Undo's look at its files before the question, and its renames back.
+        {RunKind::UndoLook, 500, 1901, 999ms, ""},
+        {RunKind::UndoLook, 950, 1901, 1s, "Looking at 950 of 1,901 files"},
+        {RunKind::UndoLook, 950, 1900, 3s, "Looking at 950 of 1,900 files, a few seconds left"},
+        {RunKind::Undo, 30, 60, 30s, "Undoing 30 of 60, about 30 seconds left"},
+        {RunKind::Undo, 103328, 300000, 1s, "Undoing 103,328 of 300,000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
-        EXPECT_EQ(tolvane::RunProgressText(c.nDone, c.nTotal, c.elapsed), c.words);
+        EXPECT_EQ(tolvane::RunProgressText(c.kind, c.nDone, c.nTotal, c.elapsed), c.words);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/window/Button.h"
 #include "platform/window/Menu.h"
 #include "support/Fixtures.h"
+#include "support/UndoQuestion.h"
 #include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,10 @@ protected:
         return pMenu && pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND) == MF_ENABLED;
     }
     // The window menu's Undo entry, chosen.
-    void Undo() { dlg->SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0); }
+    void Undo() {
+        shape = tolvane::test::ShapeOfNextUndo(work.path());
+        dlg->SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
+    }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> result;
@@ -137,12 +141,12 @@ protected:
         return result;
     }
 
+    // The question the last Undo() asked, of n files.
     std::string UndoQuestion(int n) const {
-        return "Undo the last rename in " + work.path() + "?\n" + std::to_string(n) +
-               (n == 1 ? " file gets its old name back." : " files get their old names back.");
+        return tolvane::test::UndoQuestionText(shape, work.path(), n);
     }
     std::string UndoDone(int n, const std::string& failures = "") const {
-        return std::to_string(n) +
+        return tolvane::test::Thousands(n) +
                (n == 1 ? " file got its old name back in "
                        : " files got their old names back in ") +
                work.path() + "." + failures;
@@ -152,6 +156,7 @@ protected:
     TempFolder work;
     std::unique_ptr<CRenameDlg> dlg;
     std::vector<Box> boxes;
+    tolvane::test::UndoQuestionShape shape; // of the run the last Undo() was about
     std::function<int(const Box&)> answer;
 };
 
@@ -253,7 +258,8 @@ TEST_F(UndoTest, UndoLeavesFilesRenamedByHandAndListsThoseItCannotPutBack) {
     Undo();
     EXPECT_EQ(texts(), std::vector<std::string>(
                            {UndoQuestion(3), UndoDone(2, "\nThese could not:\nT_b2.jpg: renamed "
-                                                         "since the run\nc.jpg: gone from the "
+                                                         "since the run; it is named by hand.jpg "
+                                                         "now\nc.jpg: gone from the "
                                                          "folder\nT_d4.jpg: its old name d.jpg "
                                                          "is taken now")}));
     Contents expected = before;

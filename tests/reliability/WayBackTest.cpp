@@ -17,6 +17,7 @@
 #include "platform/files/journal/Token.h"
 #include "platform/window/Menu.h"
 #include "support/Mounts.h"
+#include "support/UndoQuestion.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,8 +133,9 @@ protected:
     }
     // Undo, asked about n files of folder and answered Yes, takes all n back.
     void UndoAll(const std::string& folder, int n) {
+        const std::string question = Question(folder, n);
         Undo();
-        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(folder, n), Done(folder, n)}));
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{question, Done(folder, n)}));
     }
     // The program started again: the recovery's question, answered bYes.
     void Start(bool bYes) {
@@ -151,11 +154,10 @@ protected:
         return pMenu && pMenu->GetMenuState(IDM_UNDOLASTRUN, MF_BYCOMMAND) == MF_ENABLED;
     }
     std::string Question(const std::string& folder, int n) const {
-        return "Undo the last rename in " + folder + "?\n" + std::to_string(n) +
-               (n == 1 ? " file gets its old name back." : " files get their old names back.");
+        return tolvane::test::UndoQuestionFor(folder, n);
     }
     std::string Done(const std::string& folder, int n, const std::string& left = "") const {
-        return std::to_string(n) +
+        return tolvane::test::Thousands(n) +
                (n == 1 ? " file got its old name back in "
                        : " files got their old names back in ") +
                folder + "." + left;
@@ -427,10 +429,16 @@ TEST_F(SizeAndTimeTest, AFolderMadeAgainIsNotTakenBack) {
     Undo();
     EXPECT_EQ(Look(seen), made);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_TRUE(boxes.back().text == "The last rename cannot be undone: the folder " + work +
-                                         " is not the one that was renamed." ||
-                boxes.back().text.rfind("0 files got their old names back in ", 0) == 0)
-        << boxes.back().text;
+    // Passed over, with the reason, and nothing before it to undo; or, where the folder's inode
+    // number came back, nothing of it is found.
+    const std::string& told = boxes.back().text;
+    EXPECT_TRUE((told.rfind("The rename of ", 0) == 0 &&
+                 told.find(" is passed over: the folder " + work +
+                           " is not the one that was renamed. Undo offers it again once its "
+                           "folder can be used.\n\nThere is no earlier rename to undo.") !=
+                     std::string::npos) ||
+                told.rfind("0 files got their old names back in ", 0) == 0)
+        << told;
 }
 
 // A file of the user's put under the name the run gave, perhaps with the inode number of the
@@ -448,13 +456,14 @@ void WayBackTest::AnotherFileUnderTheRunsName(const std::string& work, const std
     ASSERT_EQ(stat((work + "/T_a1.jpg").c_str(), &st), 0);
     std::printf("[     INFO ] the inode number was %s\n",
                 st.st_ino == inode ? "given out again" : "not given out again");
+    const std::string question = Question(work, 1);
     Undo();
     EXPECT_EQ(Look(seen),
               Files({{"T_a1.jpg", "the user's own, of another size"}, {"b.jpg", "photo b"}}));
-    EXPECT_EQ(boxes.texts(),
-              (std::vector<std::string>{
-                  Question(work, 1),
-                  Done(work, 1, "\nThis one could not:\nT_a1.jpg: replaced by another file")}));
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            question, Done(work, 1, "\nThis one could not:\nT_a1.jpg: replaced by another file")}));
 }
 
 TEST_F(WayBackTest, AFileUnderAReusedInodeNumberIsNotRenamed) {
@@ -570,6 +579,110 @@ TEST_F(WayBackTest, AfterARunThatCouldNotBeJournaledNoEarlierRunIsOffered) {
     EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
 }
 
+// A state folder too full for a journal (a tmpfs of its own, filled up), the unjournaled run in a
+// process of its own (the rename driver): this process never saw that run, yet its windows and
+// those of every later process offer no run from before it. A run journaled again is offered,
+// and once it is undone the runs before the unjournaled one stay out of reach, with the
+// question saying so.
+TEST_F(WayBackTest, AnUnjournaledRunInAnotherProcessHidesTheRunsBeforeIt) {
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    const std::string state = home.stateHome() + "/tolvane";
+    ASSERT_EQ(mkdir(home.stateHome().c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+    ScopedMount tmpfs = ScopedMount::Tmpfs(state, MS_NOSUID | MS_NODEV, "size=1m,mode=0700");
+    if (!tmpfs.ok()) {
+        GTEST_SKIP() << tmpfs.why();
+    }
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/a.jpg", "photo a"));
+    Run(Prefixed(work));
+    ASSERT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+    ASSERT_TRUE(UndoOffered());
+
+    // Every block of the state folder taken.
+    const std::string filler = state + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    const std::string second = MakeFolder("second");
+    ASSERT_TRUE(WriteFile(second + "/b.jpg", "photo b"));
+    const std::vector<std::string> ran = RunDriver({second, "U_", "1"}, home.path());
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_NE(ran[1].find("Undo will not be available for this rename: "), std::string::npos)
+        << ran[1];
+    ASSERT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+
+    const char* const kUnjournaled =
+        "The last rename could not be journaled, so no earlier rename is offered for undoing.";
+    EXPECT_FALSE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kUnjournaled});
+    // A later process alike.
+    const std::vector<std::string> undone = RunDriver({"--undo"}, home.path());
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_NE(undone[0].find(kUnjournaled), std::string::npos) << undone[0];
+    EXPECT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+    EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+
+    // Room again: a run journaled again is offered, and its question tells that it is the last.
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    Run(Prefixed(second, "V_"));
+    ASSERT_EQ(Look(second), Files({{"V_U_b11.jpg", "photo b"}}));
+    EXPECT_TRUE(UndoOffered());
+    const std::string question = Question(second, 1);
+    Undo();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 question + "\nNo rename before it can be undone: an earlier one "
+                                            "could not be journaled.",
+                                 Done(second, 1)}));
+    EXPECT_EQ(Look(second), Files({{"U_b1.jpg", "photo b"}}));
+    EXPECT_FALSE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{"An earlier rename could not be journaled, so no rename "
+                                       "before it is offered for undoing."});
+    EXPECT_EQ(Look(work), Files({{"T_a1.jpg", "photo a"}}));
+}
+
+// A run whose folder is gone (moved away, as a share that is not mounted) is passed over with a
+// word: the runs before it can still be undone, and it is offered again once its folder is back.
+TEST_F(WayBackTest, ARunWhoseFolderIsGoneIsPassedOverAndTheRunsBeforeItAreReached) {
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/a.jpg", "photo a"));
+    Run(Prefixed(work));
+    const std::string workQuestion = Question(work, 1);
+    const std::string gone = MakeFolder("gone");
+    ASSERT_TRUE(WriteFile(gone + "/b.jpg", "photo b"));
+    Run(Prefixed(gone, "G_"));
+    const std::string goneQuestion = Question(gone, 1);
+    const std::string when = tolvane::test::ShapeOfNextUndo(gone).when;
+    const std::string moved = root.file("moved");
+    ASSERT_EQ(rename(gone.c_str(), moved.c_str()), 0);
+
+    const std::string passed = "The rename of " + when + " in " + gone +
+                               " is passed over: the folder " + gone +
+                               " cannot be read: No such file or directory. Undo offers it "
+                               "again once its folder can be used.\n\n";
+    EXPECT_TRUE(UndoOffered());
+    Undo();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{passed + workQuestion, Done(work, 1)}));
+    EXPECT_EQ(Look(work), Files({{"a.jpg", "photo a"}}));
+    Undo();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{passed + "The last rename has been undone already."});
+
+    // Back in its place, the run is offered again and taken back.
+    ASSERT_EQ(rename(moved.c_str(), gone.c_str()), 0);
+    Undo();
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{goneQuestion, Done(gone, 1)}));
+    EXPECT_EQ(Look(gone), Files({{"b.jpg", "photo b"}}));
+}
+
 // ---- f. Two windows of one process. ----
 
 TEST_F(WayBackTest, WhileOneWindowAsksWhetherToUndoTheOthersRunIsRefused) {
@@ -588,15 +701,16 @@ TEST_F(WayBackTest, WhileOneWindowAsksWhetherToUndoTheOthersRunIsRefused) {
     ApplyOptions(renaming, Prefixed(other));
     boxes.clear();
     boxes.setAnswer([&](const std::string& text, unsigned type) {
-        if (type == MB_YESNO && text.rfind("Undo the last rename in ", 0) == 0) {
+        if (type == MB_YESNO && text.rfind("Undo the rename of ", 0) == 0) {
             PressRename(renaming); // the other window, while this one asks
         }
         return tolvane::test::AnswerYesOrOk(text, type);
     });
+    const std::string question = Question(work, 1);
     undoing.SendMessage(WM_SYSCOMMAND, IDM_UNDOLASTRUN, 0);
     boxes.setAnswer(tolvane::test::AnswerYesOrOk);
 
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{Question(work, 1), kBusy, Done(work, 1)}));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{question, kBusy, Done(work, 1)}));
     EXPECT_EQ(Look(work), before);
     EXPECT_EQ(Look(other), Files({{"b.jpg", "photo b"}}));
     const journal::ReadResult read = journal::ReadJournal(path);
@@ -649,12 +763,12 @@ TEST_F(WayBackTest, AFileALaterRunRenamedAgainIsLeftByTheEarlierRunsUndo) {
     ASSERT_NE(home.journalFile(), firstJournal);
     ASSERT_EQ(unlink(home.journalFile().c_str()), 0);
 
+    const std::string question = Question(work, 1);
     Undo();
-    EXPECT_EQ(boxes.texts(),
-              (std::vector<std::string>{Question(work, 1),
-                                        Done(work, 1,
-                                             "\nThis one could not:\nA_a1.jpg: renamed since "
-                                             "the run")}));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 question, Done(work, 1,
+                                                "\nThis one could not:\nA_a1.jpg: renamed since "
+                                                "the run; it is named B_A_a11.jpg now")}));
     EXPECT_EQ(Look(work), Files({{"B_A_a11.jpg", "photo a.jpg"}, {"b.png", "photo b.png"}}));
 }
 
@@ -681,6 +795,113 @@ TEST_F(WayBackTest, ARunAndItsUndoFindEveryFileOnAnOverlay) {
               Files({{"T_a1.jpg", "photo a"}, {"T_b2.jpg", "photo b"}, {"T_c3.jpg", "photo c"}}));
     UndoAll(merged, 3);
     EXPECT_EQ(Look(merged), before);
+}
+
+// Two files of one run with the same size and time, as an unpacked archive leaves them, swapped
+// by hand after the run. On an overlay size and time are the identity, and they match either
+// file; the inode number, which the overlay keeps across copy-up, tells them apart: each was
+// renamed since, and is left where the user put it, named in the closing box. Nothing gives a
+// file the other's old name.
+TEST_F(WayBackTest, TwoFilesOfOneSizeAndTimeSwappedByHandOnAnOverlayAreNotMixedUp) {
+    for (const char* name : {"lower", "upper", "work", "merged"}) {
+        root.mkdir(name);
+    }
+    ASSERT_TRUE(WriteFile(root.file("lower/a.jpg"), "photo a"));
+    ASSERT_TRUE(WriteFile(root.file("lower/b.jpg"), "photo b"));
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"lower/a.jpg", "lower/b.jpg"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, root.file(name).c_str(), times, 0), 0);
+    }
+    ScopedMount overlay("overlay", root.file("merged"), "overlay", 0,
+                        "lowerdir=" + root.file("lower") + ",upperdir=" + root.file("upper") +
+                            ",workdir=" + root.file("work"));
+    if (!overlay.ok()) {
+        GTEST_SKIP() << "overlay: " << overlay.why();
+    }
+    const std::string merged = root.file("merged");
+    Run(Prefixed(merged));
+    ASSERT_EQ(Look(merged), Files({{"T_a1.jpg", "photo a"}, {"T_b2.jpg", "photo b"}}));
+    const std::string when = tolvane::test::ShapeOfNextUndo(merged).when;
+    // Swapped by hand; the times stay as they were.
+    ASSERT_EQ(rename((merged + "/T_a1.jpg").c_str(), (merged + "/swap").c_str()), 0);
+    ASSERT_EQ(rename((merged + "/T_b2.jpg").c_str(), (merged + "/T_a1.jpg").c_str()), 0);
+    ASSERT_EQ(rename((merged + "/swap").c_str(), (merged + "/T_b2.jpg").c_str()), 0);
+    const Folder swapped = Look(merged);
+
+    Undo();
+    EXPECT_EQ(Look(merged), swapped);
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            "Undo the rename of " + when + " in " + merged + "?\n0 files get their old names back.",
+            Done(merged, 0,
+                 "\nThese could not:\nT_a1.jpg: renamed since the run; it is named "
+                 "T_b2.jpg now\nT_b2.jpg: renamed since the run; it is named T_a1.jpg "
+                 "now")}));
+}
+
+// The same, where nothing but size and time was there to record (a file system whose inode
+// numbers say nothing, as the journal of such a run holds them): the evidence matches either
+// file, so it decides nothing, and neither file is moved, with the reason in the closing box.
+TEST_F(WayBackTest, TwoFilesOfOneSizeAndTimeThatNothingTellsApartAreLeftAsTheyAre) {
+    const std::string work = MakeFolder("work");
+    ASSERT_TRUE(WriteFile(work + "/T_a1.jpg", "photo a"));
+    ASSERT_TRUE(WriteFile(work + "/T_b2.jpg", "photo b"));
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"T_a1.jpg", "T_b2.jpg"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (work + "/" + name).c_str(), times, 0), 0);
+    }
+    // The journal of the run that gave them these names, as such a file system has it written.
+    {
+        const int dirFd = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dirFd, 0);
+        tolvane::FileIdentity folder;
+        ASSERT_FALSE(tolvane::IdentityOf(dirFd, &folder));
+        close(dirFd);
+        journal::Start start;
+        start.user = static_cast<std::uint32_t>(geteuid());
+        start.pid = static_cast<std::uint32_t>(getpid());
+        start.startNs = NowNs();
+        start.folderDevice = folder.device;
+        start.folderInode = folder.inode;
+        start.total = 2;
+        start.token = journal::NewRunToken();
+        start.folder = work;
+        tolvane::FileIdentity identity;
+        identity.rule = tolvane::IdentityRule::BySizeAndTime;
+        identity.size = 7;
+        identity.mtimeNs = 1700000000LL * 1000000000LL;
+        journal::RunLock lock;
+        ASSERT_TRUE(lock.IsHeld());
+        journal::Writer writer;
+        ASSERT_FALSE(writer.Begin(start, lock));
+        journal::Batch batch;
+        ASSERT_TRUE(batch.Add(identity, "a.jpg", "T_a1.jpg"));
+        ASSERT_TRUE(batch.Add(identity, "b.jpg", "T_b2.jpg"));
+        ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
+        journal::Results results(0);
+        ASSERT_TRUE(results.Add(journal::Outcome::Renamed, "T_a1.jpg"));
+        ASSERT_TRUE(results.Add(journal::Outcome::Renamed, "T_b2.jpg"));
+        ASSERT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
+        ASSERT_FALSE(writer.WriteEnd(journal::End::Complete, 2)) << writer.LastError().words;
+    }
+    // Swapped by hand, the times as they were.
+    ASSERT_EQ(rename((work + "/T_a1.jpg").c_str(), (work + "/swap").c_str()), 0);
+    ASSERT_EQ(rename((work + "/T_b2.jpg").c_str(), (work + "/T_a1.jpg").c_str()), 0);
+    ASSERT_EQ(rename((work + "/swap").c_str(), (work + "/T_b2.jpg").c_str()), 0);
+    const Folder swapped = Look(work);
+    const std::string when = tolvane::test::ShapeOfNextUndo(work).when;
+
+    EXPECT_TRUE(UndoOffered());
+    Undo();
+    EXPECT_EQ(Look(work), swapped);
+    const std::string why = ": another file of the run has the same size and time, and nothing "
+                            "tells the two apart; left as it is";
+    EXPECT_EQ(
+        boxes.texts(),
+        (std::vector<std::string>{
+            "Undo the rename of " + when + " in " + work + "?\n0 files get their old names back.",
+            Done(work, 0, "\nThese could not:\nT_a1.jpg" + why + "\nT_b2.jpg" + why)}));
 }
 
 // ---- i. A journal no run could have written. ----

@@ -2,6 +2,7 @@
 // stores, and what the next start gets; then the faults of the store (a file or folder in the
 // way, a folder that cannot be written, a write cut short, two dialogs saving, the file
 // changing behind a dialog's back).
+#include "settings/Settings.h"
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/Button.h"
@@ -188,8 +189,18 @@ struct StoreRow {
     // At the next start:
     Items nextList;
     std::string nextFolder;
+    // The stored folder is too long for the folder field: the start says so, and the field
+    // keeps the form's own folder.
+    bool refusedAtStart = false;
 };
 
+std::string TooLongText(const std::string& folder) {
+    return "The folder is too long for the folder field (at most 200 characters) and is not "
+           "used:\n" +
+           folder;
+}
+
+const std::string kFolder201 = "/" + std::string(200, 'f');
 const std::string kFolder255 = "/" + std::string(254, 'f');
 const std::string kFolder256 = "/" + std::string(255, 'f');
 const std::string kExts255 = Repeat("abcd;", 51);
@@ -294,16 +305,28 @@ const StoreRow kStoreRows[] = {
      true, Ini(kExts255, kFolder), Items(51, "abcd"), kFolder},
     {"list of 256 bytes", Ini(kExts256, kFolder), nullptr, kDefaults, kStart,
      Ini(kDefaultText, kStart), true, Ini(kDefaultText, kStart), kDefaults, kStart},
+    {"folder of 201 bytes",
+     Ini("bmp;", kFolder201),
+     nullptr,
+     {"bmp"},
+     kStart,
+     std::nullopt,
+     true,
+     Ini("bmp;", kStart),
+     {"bmp"},
+     kStart,
+     true},
     {"folder of 255 bytes",
      Ini("bmp;", kFolder255),
      nullptr,
      {"bmp"},
-     kFolder255,
+     kStart,
      std::nullopt,
-     false,
-     Ini("bmp;", kFolder255),
+     true,
+     Ini("bmp;", kStart),
      {"bmp"},
-     kFolder255},
+     kStart,
+     true},
     {"folder of 256 bytes",
      Ini("bmp;", kFolder256),
      nullptr,
@@ -385,6 +408,15 @@ TEST_F(SettingsTest, StoredFormThroughStartOkAndNextStart) {
             EXPECT_EQ(dlg.m_strFolder.str(), row.folder);
             EXPECT_EQ(Text(dlg, IDC_FOLDER), row.folder);
             EXPECT_EQ(ReadFile(home.settingsFile()), row.written ? *row.written : *row.file);
+            if (row.refusedAtStart) {
+                // The store still holds the folder the start refused.
+                const auto stored = tolvane::LoadStoredSettings();
+                ASSERT_TRUE(stored && stored->strFolder);
+                EXPECT_EQ(m_boxes, Items{TooLongText(stored->strFolder->str())});
+            } else {
+                EXPECT_EQ(m_boxes, Items{});
+            }
+            m_boxGuard.clear();
 
             if (row.add) {
                 AddExtension(dlg, row.add);

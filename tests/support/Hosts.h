@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/RunHost.h"
+#include "engine/RunWords.h"
 
 #include <deque>
 #include <functional>
@@ -25,7 +26,7 @@ public:
     void ShowProgress(int) override {}
     void HideProgress() override {}
     void AdvanceProgress(int) override {}
-    void BeginRun(int) override {}
+    void BeginRun(int, RunKind) override {}
     void FollowCounts(const RunCounts*) override {}
     bool AdvanceRun(int) override { return true; }
     void EndRun() override {}
@@ -56,7 +57,10 @@ public:
     void ShowProgress(int nCount) override;
     void HideProgress() override { m_bProgressShown = false; }
     void AdvanceProgress(int nSteps) override { m_nProgress += nSteps; }
-    void BeginRun(int) override { ++m_nRuns; }
+    void BeginRun(int, RunKind kind) override {
+        ++m_nRuns;
+        m_kinds.push_back(kind);
+    }
     void FollowCounts(const RunCounts* pCounts) override;
     bool AdvanceRun(int nSteps) override;
     void EndRun() override {}
@@ -78,6 +82,8 @@ public:
     int waitDepth() const { return m_nWaitDepth; }
     int endSounds() const { return m_nEndSounds; }
     int runs() const { return m_nRuns; }
+    // The kind of each run begun, in order.
+    const std::vector<RunKind>& runKinds() const { return m_kinds; }
     // The leftover as the run last handed it over (empty before).
     const RunLeftover& leftover() const { return *m_pLeftover; }
 
@@ -95,6 +101,7 @@ private:
     int m_nWaitDepth = 0;
     int m_nEndSounds = 0;
     int m_nRuns = 0;
+    std::vector<RunKind> m_kinds;
     int m_nStopAfter = -1;
     std::unique_ptr<RunLeftover> m_pLeftover;
     std::function<void()> m_onStart;

@@ -2,9 +2,11 @@
 // file manager, the names a screen reader announces, and the help viewer's window.
 #include "ui/FormFixture.h"
 
+#include "browse/PickerDriver.h"
 #include "platform/files/FolderFromOutside.h"
 #include "platform/shell/HelpPlacement.h"
 #include "platform/window/WaitCursor.h"
+#include "settings/Settings.h"
 #include "support/Files.h"
 #include "ui/CommandLine.h"
 
@@ -368,13 +370,15 @@ size_t Characters(const std::string& text) {
 }
 
 // A folder from outside that the folder field cannot hold (200, counted as the field counts:
-// in bytes) is refused with a box that names it, whether it comes on the command line or in a
-// drop, and the field keeps the stored folder. Either way every later exchange of the form
-// works, so that a Rename goes with exactly the options shown: the prefix "Z_" on the form
-// gives "Z_z.txt".
+// in bytes) is refused with a box that names it, whether it comes on the command line, in a
+// drop, from the stored settings or from the picker, and the field keeps the folder it held
+// (the stored one; for a stored folder refused, the form's own "/", and the store keeps the
+// long one). Every later exchange of the form works, so that a Rename goes with exactly the
+// options shown: the prefix "Z_" and lower case extensions on the form give "Z_z.txt" of
+// "z.TXT".
 TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
     constexpr size_t kLimit = 200;
-    enum class Way { CommandLine, Drop };
+    enum class Way { CommandLine, Drop, Stored, Picker };
     struct Row {
         const char* name;
         size_t length; // of the folder's path, in bytes; 0: a short one
@@ -385,6 +389,7 @@ TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
         {"a short folder", 0, "s", true},
         {"exactly at the limit", kLimit, "e", true},
         {"one over", kLimit + 1, "o", false},
+        {"the longest the settings hold", 255, "l", false},
         {"far over", 3 * kLimit, "f", false},
         {"at the limit in two-byte characters", kLimit, "\xc3\xa9", true},
         {"one byte over in two-byte characters, fewer characters than the limit", kLimit + 1,
@@ -393,13 +398,16 @@ TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
     const struct {
         const char* name;
         Way way;
-    } ways[] = {{"on the command line", Way::CommandLine}, {"dropped on the form", Way::Drop}};
+    } ways[] = {{"on the command line", Way::CommandLine},
+                {"dropped on the form", Way::Drop},
+                {"from the stored settings", Way::Stored},
+                {"chosen in the picker", Way::Picker}};
     for (const auto& way : ways) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ", " + way.name);
             TempFolder place;
             place.mkdir("Stored");
-            place.write("Stored/z.txt", "z");
+            place.write("Stored/z.TXT", "z");
             const std::string stored = place.file("Stored");
             const std::string outside =
                 row.length == 0 ? place.file("Short")
@@ -407,7 +415,7 @@ TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
             if (row.length == 0) {
                 place.mkdir("Short");
             }
-            ASSERT_TRUE(tolvane::test::WriteFile(outside + "/z.txt", "z"));
+            ASSERT_TRUE(tolvane::test::WriteFile(outside + "/z.TXT", "z"));
             if (std::string(row.unit).size() > 1) {
                 ASSERT_LT(Characters(outside), kLimit + 1);
             }
@@ -416,16 +424,43 @@ TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
             click(IDOK);
 
             boxGuard.clear();
-            if (way.way == Way::CommandLine) {
+            switch (way.way) {
+            case Way::CommandLine:
                 start(tolvane::ParseCommandLine({CString(outside)}, place.cpath()).strFolder);
-            } else {
+                break;
+            case Way::Drop: {
                 start("");
                 QMimeData data;
                 data.setUrls({QUrl::fromLocalFile(QString::fromStdString(outside))});
                 EXPECT_EQ(DragAndDrop(widget(IDC_FOLDER), data).taken, row.fits);
+                break;
             }
-            const std::string shown = row.fits ? outside : stored;
-            if (row.fits) {
+            case Way::Stored: {
+                const auto settings = tolvane::LoadStoredSettings();
+                ASSERT_TRUE(settings);
+                ASSERT_FALSE(tolvane::SaveStoredSettings(
+                    tolvane::StoredExtList(settings->extensions), CString(outside)));
+                start("");
+                break;
+            }
+            case Way::Picker: {
+                start("");
+                tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+                    EXPECT_TRUE(tolvane::test::Highlight(picker, CString(outside)));
+                    tolvane::test::PressOk(picker);
+                });
+                click(IDC_BROWSE);
+                EXPECT_EQ(steps.runs(), 1);
+                break;
+            }
+            }
+            // A stored folder refused leaves the form's own; any other, the stored one. The store
+            // hands out no value of more than 255 bytes: such a stored folder never reaches the
+            // form, and nothing is said.
+            const std::string kept = way.way == Way::Stored ? "/" : stored;
+            const std::string shown = row.fits ? outside : kept;
+            const bool bRead = way.way != Way::Stored || row.length < 256;
+            if (row.fits || !bRead) {
                 EXPECT_TRUE(boxes.empty());
             } else {
                 ASSERT_EQ(boxes.size(), 1u);
@@ -436,29 +471,45 @@ TEST_F(DesktopTest, FolderTheFieldCannotHoldIsRefusedAndTheRunFollowsTheForm) {
             }
             EXPECT_EQ(text(IDC_FOLDER), shown);
             EXPECT_EQ(dlg->m_strFolder.str(), shown);
+            if (way.way == Way::Stored && bRead) {
+                // The store keeps what it held; only OK stores the field's folder.
+                const auto settings = tolvane::LoadStoredSettings();
+                ASSERT_TRUE(settings);
+                ASSERT_TRUE(settings->strFolder);
+                EXPECT_EQ(settings->strFolder->str(), outside);
+            }
+            // Not a run on the root: the folder is typed in, as a person would.
+            const std::string used = shown == "/" ? stored : shown;
+            if (used != shown) {
+                type(IDC_FOLDER, QString::fromStdString(used));
+                EXPECT_EQ(dlg->m_strFolder.str(), used);
+            }
 
             // The options, set as a person sets them, are taken without a word.
             boxGuard.clear();
             click(IDC_ALL_FILES);
             click(IDC_USE_CURRENT_NAME);
             click(IDC_AUTO_NUMBER);
+            click(IDC_EXT_LOWER);
             type(IDC_PREFIX, "Z_");
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(dlg->m_strPrefix.str(), "Z_");
+            EXPECT_EQ(dlg->m_bExtLower, 1);
 
             boxGuard.setAnswer(tolvane::test::AnswerYesOrOk);
             click(IDC_RENAME);
             boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_NE(boxes[0].find("Total files to rename: 1    Folder: " + shown + " "),
+            EXPECT_NE(boxes[0].find("Total files to rename: 1    Folder: " + used + " "),
                       std::string::npos)
                 << boxes[0];
-            EXPECT_TRUE(std::filesystem::exists(shown + "/Z_z.txt"));
-            EXPECT_FALSE(std::filesystem::exists(shown + "/z.txt"));
-            EXPECT_FALSE(std::filesystem::exists(shown + "/1.txt"));
+            EXPECT_NE(boxes[0].find("\nwith case change.\n"), std::string::npos) << boxes[0];
+            EXPECT_TRUE(std::filesystem::exists(used + "/Z_z.txt"));
+            EXPECT_FALSE(std::filesystem::exists(used + "/z.TXT"));
+            EXPECT_FALSE(std::filesystem::exists(used + "/1.TXT"));
             // The folder that was not used is as it was.
-            const std::string other = row.fits ? stored : outside;
-            EXPECT_TRUE(std::filesystem::exists(other + "/z.txt"));
+            const std::string other = used == outside ? stored : outside;
+            EXPECT_TRUE(std::filesystem::exists(other + "/z.TXT"));
             EXPECT_FALSE(std::filesystem::exists(other + "/Z_z.txt"));
         }
     }

@@ -298,6 +298,10 @@ TEST(HelpFile, BuiltInPagesAreCompleteAndLinked) {
           "finished.",
           "The last rename could not be journaled, so no earlier rename is offered for "
           "undoing.",
+          "An earlier rename could not be journaled, so no rename before it is offered for "
+          "undoing.",
+          "is passed over:",
+          "Stop undoing?",
           "The rename cannot begin: the system gave no random number to mark its files with. "
           "Nothing was renamed."}) {
         EXPECT_TRUE(messages.contains(message)) << message;

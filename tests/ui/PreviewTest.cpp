@@ -3,6 +3,8 @@
 // changes nothing on the form while it follows it.
 #include "ui/FormFixture.h"
 
+#include "platform/files/TemporaryName.h"
+#include "platform/files/journal/Store.h"
 #include "platform/window/Menu.h"
 #include "ui/PreviewWindow.h"
 
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using tolvane::PreviewWindow;
@@ -403,6 +406,60 @@ TEST_F(PreviewTest, TheRefusalLineStandsAtTheTop) {
     preview->layout()->activate();
     EXPECT_LT(line->geometry().bottom(), preview->height() / 3)
         << line->geometry().y() << " of " << preview->height();
+}
+
+} // namespace
+
+namespace {
+
+// The journals' tokens are read under the lock of the runs, as the run reads them: a mark of a
+// journaled run is left out of the rows. Where another window holds the lock, the rows are a
+// guess, and a note above them says so until the folder is read again without it.
+TEST_F(PreviewTest, TheJournalsTokensAreReadUnderTheLockOrTheRowsSayTheyMayChange) {
+    // A journaled run, then a mark of its run in the folder.
+    TempFolder ran;
+    ran.write("r.jpg");
+    type(IDC_FOLDER, QString::fromStdString(ran.path()));
+    click(IDC_ALL_FILES);
+    boxGuard.setAnswer(tolvane::test::AnswerYesOrOk);
+    click(IDC_RENAME);
+    boxGuard.setAnswer(tolvane::test::AnswerNoOrOk);
+    const std::vector<tolvane::journal::JournalEntry> journals = tolvane::journal::ListJournals();
+    ASSERT_EQ(journals.size(), 1u);
+    folder.write(tolvane::MakeTemporaryName("z.jpg", journals[0].token, 1));
+    type(IDC_FOLDER, QString::fromStdString(folder.path()));
+    type(IDC_PREFIX, "P_");
+
+    const struct {
+        const char* name;
+        bool bLockTaken; // by another window while the folder is read
+        bool bNote;
+    } rows[] = {
+        {"the lock free", false, false},
+        {"the lock another window's", true, true},
+        {"free again, the folder read again", false, false},
+    };
+    PreviewWindow* preview = openWithF2();
+    ASSERT_NE(preview, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<tolvane::journal::RunLock> other;
+        if (row.bLockTaken) {
+            other.emplace();
+            ASSERT_TRUE(other->IsHeld());
+        }
+        QTest::keyClick(preview, Qt::Key_F5);
+        waitUntilCurrent(preview);
+        EXPECT_EQ(preview->noteLine()->isVisible(), row.bNote);
+        if (row.bNote) {
+            EXPECT_EQ(preview->noteLine()->text().toStdString(), tolvane::kPreviewBusyNote);
+        }
+        const std::vector<std::string> names = shown(preview);
+        ASSERT_FALSE(names.empty());
+        for (const std::string& line : names) {
+            EXPECT_EQ(line.find(".tolvane-"), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr const char* kAside = ".damaged";
 constexpr std::string_view kRunPrefix = "run-";
 constexpr std::string_view kRunSuffix = ".journal";
 constexpr std::size_t kStartDigits = 20;
+constexpr std::string_view kUnjournaledPrefix = "unjournaled-";
 
 std::error_code Errno(int err) {
     return std::error_code(err, std::generic_category());
@@ -181,6 +182,38 @@ bool IsBeside(std::string_view name) {
            name.ends_with(std::string(kRunSuffix) + kBeside);
 }
 
+// The digits of a time as names carry it; false unless they are kStartDigits digits of a time
+// that is not negative.
+bool ParseTime(std::string_view digits, std::int64_t* pNs) {
+    if (digits.size() != kStartDigits) {
+        return false;
+    }
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > static_cast<std::uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    *pNs = static_cast<std::int64_t>(value);
+    return true;
+}
+
+std::string TimeDigits(std::int64_t ns) {
+    char digits[kStartDigits + 1];
+    std::snprintf(digits, sizeof digits, "%020lld", static_cast<long long>(ns));
+    return digits;
+}
+
+// The time in a name MarkUnjournaled makes; false for any other name.
+bool ParseUnjournaledName(std::string_view name, std::int64_t* pNs) {
+    return name.starts_with(kUnjournaledPrefix) &&
+           ParseTime(name.substr(kUnjournaledPrefix.size()), pNs);
+}
+
 // The start time and token in a name RunFileName makes; false for any other name.
 bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string* pToken) {
     const std::size_t nLength =
@@ -192,17 +225,9 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
     const std::string_view digits = name.substr(kRunPrefix.size(), kStartDigits);
     const std::string_view token =
         name.substr(kRunPrefix.size() + kStartDigits + 1, 2 * kTokenBytes);
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > static_cast<std::uint64_t>(INT64_MAX) || !IsRunToken(token)) {
+    if (!ParseTime(digits, pStartNs) || !IsRunToken(token)) {
         return false;
     }
-    *pStartNs = static_cast<std::int64_t>(value);
     pToken->assign(token);
     return true;
 }
@@ -352,9 +377,49 @@ tolvane::Status MakeStateFolder() {
 }
 
 std::string RunFileName(std::int64_t startNs, std::string_view token) {
-    char digits[kStartDigits + 1];
-    std::snprintf(digits, sizeof digits, "%020lld", static_cast<long long>(startNs));
-    return std::string(kRunPrefix) + digits + "-" + std::string(token) + std::string(kRunSuffix);
+    return std::string(kRunPrefix) + TimeDigits(startNs) + "-" + std::string(token) +
+           std::string(kRunSuffix);
+}
+
+tolvane::Status MarkUnjournaled(std::int64_t timeNs) {
+    if (const tolvane::Status made = MakeStateFolder()) {
+        return made;
+    }
+    const std::string folder = StateFolder();
+    const std::string name = std::string(kUnjournaledPrefix) + TimeDigits(timeNs);
+    const std::string path = folder + "/" + name;
+    // Empty: a new name in the folder and an inode, no data block to find on a full disk.
+    const UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd && errno != EEXIST) {
+        const int err = errno;
+        return Error(Errno(err), "the mark " + path + " cannot be made: " + Reason(err));
+    }
+    SyncFolder(folder);
+    // Only the newest mark says anything; the others go once this one is on disk.
+    std::vector<std::pair<std::int64_t, std::string>> marks;
+    ForEachName(folder, [&](int, const char* pszName) {
+        std::int64_t ns = 0;
+        if (ParseUnjournaledName(pszName, &ns)) {
+            marks.emplace_back(ns, pszName);
+        }
+    });
+    std::sort(marks.begin(), marks.end());
+    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
+        ::unlink((folder + "/" + marks[i].second).c_str());
+    }
+    return {};
+}
+
+std::optional<std::int64_t> UnjournaledSince() {
+    std::optional<std::int64_t> newest;
+    ForEachName(StateFolder(), [&](int, const char* pszName) {
+        std::int64_t ns = 0;
+        if (ParseUnjournaledName(pszName, &ns) && (!newest || ns > *newest)) {
+            newest = ns;
+        }
+    });
+    return newest;
 }
 
 std::vector<JournalEntry> ListJournals(std::error_code* pError) {

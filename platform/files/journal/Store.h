@@ -22,6 +22,7 @@
 #include "platform/files/journal/Format.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -84,6 +85,16 @@ SummaryResult ReadSummary(const std::string& path);
 // ... when that is taken; never over anything), so that it is listed no more but kept for the
 // user to look at. *pNewPath, when given, receives where it went.
 std::error_code PutAside(const std::string& path, std::string* pNewPath = nullptr);
+
+// A run that renamed files without a journal leaves a mark of it in the state folder for every
+// later process, unjournaled-<time ns, 20 digits>: an empty file, whose name is all it says, so
+// that it can still be made where the disk is too full for a journal. The runs journaled before
+// that time may have had their files renamed again by that run, and are offered no more. The
+// caller holds the lock; the newest mark replaces those before it.
+tolvane::Status MarkUnjournaled(std::int64_t timeNs);
+
+// The time of the newest such mark; nullopt when there is none.
+std::optional<std::int64_t> UnjournaledSince();
 
 // The lock of the runs: taken at once or not at all, never waited for, and held until the
 // object goes (or Release). A run holds it from its counting pass to its end, an Undo from its

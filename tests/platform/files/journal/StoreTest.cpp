@@ -885,3 +885,52 @@ TEST(JournalWordsTest, AWriterThatGaveUpSaysWhereAndWhy) {
 }
 
 } // namespace
+
+// The mark of a run that could not be journaled: its time, and only the newest one's, comes back
+// to a later look; names that only look like a mark say nothing, and the journals are no marks.
+TEST_F(JournalStoreTest, TheMarkOfAnUnjournaledRunKeepsItsTimeForLaterLooks) {
+    EXPECT_EQ(UnjournaledSince(), std::nullopt);
+    writeRun(1, 3);
+    EXPECT_EQ(UnjournaledSince(), std::nullopt);
+    const struct {
+        const char* name;
+        const char* made; // a name made by hand beside the marks, or null
+        std::int64_t mark;
+        std::optional<std::int64_t> since;
+    } rows[] = {
+        {"the first mark", nullptr, 1700000000000000005, 1700000000000000005},
+        {"a newer one replaces it", nullptr, 1700000000000000009, 1700000000000000009},
+        {"an older one made later tells nothing newer", nullptr, 1700000000000000007,
+         1700000000000000009},
+        {"a name too short for a time", "unjournaled-123", 1700000000000000009,
+         1700000000000000009},
+        {"a name with a letter in its time", "unjournaled-9999999999999999999x",
+         1700000000000000009, 1700000000000000009},
+        {"a name with more digits", "unjournaled-000017000000000000000099", 1700000000000000009,
+         1700000000000000009},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.made) {
+            ASSERT_TRUE(tolvane::test::WriteFile(folder + "/" + row.made, ""));
+        }
+        RunLock lock;
+        ASSERT_TRUE(lock.IsHeld());
+        EXPECT_FALSE(MarkUnjournaled(row.mark));
+        EXPECT_EQ(UnjournaledSince(), row.since);
+    }
+    // One mark is left, the newest, empty and the user's alone; the journal is as it was.
+    std::vector<std::string> marks;
+    for (const std::string& name : tolvane::test::NamesIn(folder)) {
+        if (name.rfind("unjournaled-", 0) == 0 && name.size() == 32 &&
+            name.find_first_not_of("0123456789", 12) == std::string::npos) {
+            marks.push_back(name);
+        }
+    }
+    EXPECT_EQ(marks, std::vector<std::string>{"unjournaled-01700000000000000009"});
+    struct stat st;
+    ASSERT_EQ(::stat((folder + "/" + marks[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(listed().size(), 1u);
+}
