@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/UndoSurvey.h"
+#include "platform/files/journal/Store.h"
 #include "platform/text/String.h"
 
 #include <cstddef>
@@ -31,7 +32,8 @@ struct Outcome {
 // taken old name is reported, not numbered), and takes the name the run added away from a file
 // it left under two. A failure asks the host whether to go on; its Cancel leaves the rest as they
 // are. The host's progress shows the renames.
-Outcome TakeBack(RunHost& host, const Survey& survey);
+// With a journal, each reservation the way back makes is named in it first (journal::Mark).
+Outcome TakeBack(RunHost& host, const Survey& survey, journal::JournalFile* pJournal = nullptr);
 
 // What the recovery did when the user kept the run.
 struct Settled {
@@ -45,7 +47,7 @@ struct Settled {
 // two names the old name goes; nothing else is touched. What stays as it is besides the files
 // the run renamed (a file still under the run's temporary name, an empty file under a name the
 // run meant, a file not found) is given, to be told.
-Settled Settle(const Survey& survey);
+Settled Settle(const Survey& survey, journal::JournalFile* pJournal = nullptr);
 
 // The closing box's text of a way back in the folder.
 CString OutcomeText(const Outcome& outcome, const std::string& folder);
