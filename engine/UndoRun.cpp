@@ -167,6 +167,7 @@ private:
 
     void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
         m_left.emplace_back(i, LeftLine(reason, subject, about));
+        m_outcome.nFailed += reason == Reason::CouldNotRename ? 1 : 0;
     }
 
     // Takes file i back; false, doing nothing, when bMayDefer and its old name is held by a
@@ -472,9 +473,10 @@ void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& jou
     // way back goes on as it would have without it, and its end says why.
     (void)journalFile.AppendWayBack(journal::WayBackState::Begun);
     Outcome outcome = TakeBack(host, survey, &journalFile);
-    // Cancelled in an error box: the rest can still be undone later, and the start does not
-    // ask about it.
-    if (outcome.bCancelled) {
+    // Cancelled in an error box, or a file whose rename back failed: the rest can still be
+    // undone later, and the start does not ask about it. The run is undone only once every file
+    // that can be taken back has been.
+    if (outcome.bCancelled || outcome.nFailed != 0) {
         (void)journalFile.AppendWayBack(journal::WayBackState::Left);
     } else if (journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
                                         static_cast<std::uint32_t>(outcome.left.size()))) {

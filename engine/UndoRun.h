@@ -25,6 +25,9 @@ struct Outcome {
     // The files left as they are: a line each, "name: why", in the journal's order.
     std::vector<std::string> left;
     bool bCancelled = false;
+    // Files whose rename back failed (Reason::CouldNotRename): a failure that may pass, so the
+    // run stays offered for them.
+    std::size_t nFailed = 0;
 };
 
 // Removes the run's marks, then renames every file the survey found under a name of the run
