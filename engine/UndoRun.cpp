@@ -611,7 +611,7 @@ void RecoverCutShortRun(RunHost& host) {
     }
     // Kept for the Undo entry: what the evidence proves is settled, the rest stays, and what is
     // left as it is is told.
-    const Settled settled = Settle(survey);
+    const Settled settled = Settle(survey, &journalFile);
     journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(settled.nRenamed));
     const CString strLeft = SettledText(settled, run.start.folder);
     if (!strLeft.IsEmpty()) {
