@@ -67,8 +67,11 @@ bool CanUndoLastRun();
 // of the runs.
 void UndoLastRun(RunHost& host);
 
-// The question at start-up about a run that was cut short, and the way back or the settling
-// after its answer; nothing when no run was cut short, or another window holds the lock.
+// The question at start-up about a way back that was cut short (the newest run not undone has
+// one begun and not finished: its journal says so before the way back touches the folder), and
+// its finish on Yes; else the question about a run that was cut short, and the way back or the
+// settling after its answer. Nothing when neither was cut short, or another window holds the
+// lock. Every way back names each reservation it makes in the run's journal first.
 void RecoverCutShortRun(RunHost& host);
 
 } // namespace tolvane::undo
