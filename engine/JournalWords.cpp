@@ -75,6 +75,22 @@ CString CutShortQuestionText(const std::string& folder, std::size_t nElsewhere,
     return strQuestion;
 }
 
+CString UndoCutShortCannotFinishText(const std::string& why) {
+    return "The last Undo did not finish, and it cannot be finished now: " + CString(why) +
+           ". Undo offers it again once its folder can be used.";
+}
+
+CString UndoCutShortQuestionText(const std::string& folder, std::size_t nElsewhere) {
+    CString strQuestion = "The last Undo did not finish: in ";
+    strQuestion += CString(folder);
+    strQuestion += ", ";
+    strQuestion += Files(nElsewhere);
+    strQuestion += nElsewhere == 1 ? " is still to get its old name back."
+                                   : " are still to get their old names back.";
+    strQuestion += "\nFinish it now?";
+    return strQuestion;
+}
+
 CString UntrustedJournalText(const std::string& path, journal::Status status,
                              const std::string& why, const std::string& aside) {
     const bool bDamaged = status == journal::Status::Damaged;

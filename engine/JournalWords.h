@@ -63,6 +63,14 @@ CString UndoQuestionText(const std::string& folder, std::size_t nElsewhere, std:
 CString CutShortCannotUndoText(const std::string& why);
 CString CutShortQuestionText(const std::string& folder, std::size_t nElsewhere, std::size_t nTotal);
 
+// The question at start-up about an Undo (or the recovery's way back) that was cut short: "The
+// last Undo did not finish: in FOLDER, N files are still to get their old names back.\nFinish
+// it now?"
+CString UndoCutShortQuestionText(const std::string& folder, std::size_t nElsewhere);
+
+// An Undo cut short whose folder cannot be used now (why: in the survey's words).
+CString UndoCutShortCannotFinishText(const std::string& why);
+
 // What a run says, once, when its journal cannot be started or kept (why: in the journal's own
 // words): "Undo will not be available for this rename: WHY."
 CString UnjournaledRunText(const std::string& why);

@@ -124,6 +124,7 @@ JournaledPass::JournaledPass(const FolderListing& listing, const CString& strSho
     m_op.pCollisions = &m_collisions;
     if (journal::IsEnabled()) {
         StartJournal(dirFd, nCount, run, folderCase, std::move(renameOrder));
+        m_road.SetMarkAheadHook([this](const std::string& name) { WriteMarkAhead(name); });
     }
 }
 
@@ -194,6 +195,29 @@ void JournaledPass::GiveUpJournal(const std::string& why) {
     m_identities.reset();
     m_nBatch = 1;
     m_host.Tell(UnjournaledRunText(why));
+}
+
+void JournaledPass::WriteMarkAhead(const std::string& name) {
+    if (!m_bJournal || !m_bInHandJournaled) {
+        return;
+    }
+    // The file in hand is the one after those whose results are gathered; those go first, so
+    // that the mark comes between whole records.
+    const std::uint32_t inHand = m_results.First() + m_results.size();
+    if (!m_results.empty()) {
+        if (m_writer.WriteResults(m_results)) {
+            GiveUpJournal(m_writer.LastError().words);
+            return;
+        }
+        m_results.clear(inHand);
+    }
+    const tolvane::Status written = m_writer.WriteMark(
+        journal::Mark{inHand, journal::MarkKind::Reservation, name, NowNanoseconds()});
+    // A journal that holds as many marks as it may goes on without this one: the reservation
+    // still carries its line.
+    if (written && written.code != std::errc::file_too_large) {
+        GiveUpJournal(m_writer.LastError().words);
+    }
 }
 
 void JournaledPass::Step() {
@@ -307,7 +331,9 @@ bool JournaledPass::CarryOut() {
         const std::string_view wanted = WantedOf(i);
         m_op.strFrom.str().assign(FromOf(held));
         m_op.strTo.str().assign(wanted);
+        m_bInHandJournaled = held.bJournaled != 0;
         const AskedRename asked = RenameFileAsking(m_op, m_host);
+        m_bInHandJournaled = false;
         ++m_nAttempted;
         m_nLastNumber = held.nNumber;
         RecordResult(asked.outcome, held.bJournaled != 0);

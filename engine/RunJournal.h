@@ -135,6 +135,8 @@ private:
     void StartJournal(int dirFd, int nCount, const RunStart& run, FolderCase folderCase,
                       std::vector<std::uint32_t> renameOrder);
     void GiveUpJournal(const std::string& why);
+    // Names a reservation the road is about to make for the file in hand in the journal.
+    void WriteMarkAhead(const std::string& name);
     void WriteAhead();
     bool CarryOut();
     // Ends the run before the held rename nFirst: it and those behind it keep their names.
@@ -160,6 +162,7 @@ private:
     bool m_bGaveUp = false; // and then could not be kept, or never could be started
     bool m_bEnded = false;
     bool m_bStopped = false;
+    bool m_bInHandJournaled = false; // the file being renamed is in the journal
     std::vector<Held> m_held;
     std::string m_wanted; // the wanted names of the held renames, back to back
     std::string m_stored; // room for a wanted name as the file system stores it

@@ -5,6 +5,7 @@
 #include "engine/RunHost.h"
 #include "engine/RunJournal.h"
 #include "engine/RunWords.h"
+#include "platform/files/Clock.h"
 #include "platform/files/CollisionNames.h"
 #include "platform/files/OpenedFolder.h"
 #include "platform/files/RenameRoad.h"
@@ -33,22 +34,42 @@ CString Files(std::size_t n) {
     return Number(n) + (n == 1 ? " file" : " files");
 }
 
-// Removes each mark of the run the survey found, after looking again that it is one.
+// Removes each mark of the run the survey found, after looking again that it still holds no
+// more than a mark: the survey proved it the run's, by its token or by the journal's record.
 void RemoveMarks(const Survey& survey) {
     for (const std::string& name : survey.Marks()) {
         std::string content;
         if (!ReadSmallFile(survey.Fd(), name, kMarkLimit, &content) &&
-            KindOfMark(name, content, survey.run().start.token) == MarkKind::Ours) {
+            KindOfMark(name, content, survey.run().start.token) != MarkKind::None) {
             RemoveEntry(survey.Fd(), name);
         }
     }
 }
 
+// The file of the journal a way back is renaming, whose reservations it writes ahead.
+struct InHand {
+    journal::JournalFile* pJournal = nullptr;
+    std::optional<std::size_t> file;
+
+    void WriteAhead(const std::string& name) const {
+        if (pJournal && file) {
+            // A journal that cannot take the record leaves the reservation to its line.
+            (void)pJournal->AppendMark(journal::Mark{static_cast<std::uint32_t>(*file),
+                                                     journal::MarkKind::Reservation, name,
+                                                     NowNanoseconds()});
+        }
+    }
+};
+
 // The road of the way back: the run's own token on every mark it makes, so that a way back cut
-// short leaves marks the next one knows, in the folder as the run found its case.
-RenameRoad RoadOfRun(const Survey& survey) {
+// short leaves marks the next one knows, in the folder as the run found its case; each
+// reservation named in the journal before it is made.
+RenameRoad RoadOfRun(const Survey& survey, const InHand& inHand) {
     const journal::Start& start = survey.run().start;
-    return MakeRenameRoad(survey.Fd(), RoadRun{start.token, CaseOfRecord(start.folderCase)});
+    RenameRoad road =
+        MakeRenameRoad(survey.Fd(), RoadRun{start.token, CaseOfRecord(start.folderCase)});
+    road.SetMarkAheadHook([&inHand](const std::string& name) { inHand.WriteAhead(name); });
+    return road;
 }
 
 // A line of a closing box: the file's name and why it is left, or, for a note about another
@@ -98,8 +119,9 @@ void AppendLeft(CString& strMessage, const std::vector<std::string>& left, const
 // road, the rename's question through the host when it fails.
 class WayBack : public RunCounts {
 public:
-    WayBack(RunHost& host, const Survey& survey)
-        : m_host(host), m_survey(survey), m_run(survey.run()), m_road(RoadOfRun(survey)),
+    WayBack(RunHost& host, const Survey& survey, journal::JournalFile* pJournal)
+        : m_host(host), m_survey(survey), m_run(survey.run()), m_inHand{pJournal, {}},
+          m_road(RoadOfRun(survey, m_inHand)),
           m_bFolds(CaseOfRecord(m_run.start.folderCase) == FolderCase::Insensitive) {
         m_op.pRoad = &m_road;
         m_op.strFolder = CString(m_run.start.folder);
@@ -156,6 +178,7 @@ private:
 
     void Leave(std::size_t i, Reason reason, std::string_view subject, std::string_view about) {
         m_left.emplace_back(i, LeftLine(reason, subject, about));
+        m_outcome.nFailed += reason == Reason::CouldNotRename ? 1 : 0;
     }
 
     // Takes file i back; false, doing nothing, when bMayDefer and its old name is held by a
@@ -218,10 +241,23 @@ private:
             m_pending.erase(PendingKey(current));
             return true;
         }
+        // Its old name holds the very file too: a way back cut short between its link and its
+        // unlink. The name the run gave it goes, as the link road would have taken it away.
+        if (m_survey.HasBothNames(i, oldName, current)) {
+            m_pending.erase(PendingKey(current));
+            if (RemoveEntry(m_survey.Fd(), current)) {
+                Leave(i, Reason::CouldNotRename, current, {});
+            } else {
+                ++m_outcome.nBack;
+            }
+            return true;
+        }
         // Taken by another file: a name that differs only in case may be the file itself, on
-        // a file system that ignores case, which the rename tells apart.
+        // a file system that ignores case, which the rename tells apart; so may a name that no
+        // entry of the folder has (FUSE keeps a name looked up a moment ago for a while, across
+        // processes), which the rename asks the file system about afresh.
         if (HasEntry(m_survey.Fd(), oldName) &&
-            CString(oldName).CompareNoCase(CString(current)) != 0) {
+            CString(oldName).CompareNoCase(CString(current)) != 0 && !m_survey.OldNameUnlisted(i)) {
             if (bMayDefer && m_pending.count(PendingKey(oldName)) != 0) {
                 return false;
             }
@@ -239,7 +275,9 @@ private:
         ++m_nAttempted;
         m_op.strFrom = CString(current);
         m_op.strTo = CString(oldName);
+        m_inHand.file = i;
         const AskedRename asked = RenameFileAsking(m_op, m_host);
+        m_inHand.file.reset();
         const std::string& resultName = asked.outcome.name;
         const bool bRenamed = !asked.outcome.error;
         m_pending.erase(PendingKey(current));
@@ -259,6 +297,7 @@ private:
     RunHost& m_host;
     const Survey& m_survey;
     const journal::Run& m_run;
+    InHand m_inHand;
     RenameRoad m_road;
     FileRename m_op;
     // The names files of the run that are still to go back hold now, as the folder tells names
@@ -275,14 +314,15 @@ private:
 
 } // namespace
 
-Outcome TakeBack(RunHost& host, const Survey& survey) {
-    return WayBack(host, survey).Go();
+Outcome TakeBack(RunHost& host, const Survey& survey, journal::JournalFile* pJournal) {
+    return WayBack(host, survey, pJournal).Go();
 }
 
-Settled Settle(const Survey& survey) {
+Settled Settle(const Survey& survey, journal::JournalFile* pJournal) {
     RemoveMarks(survey);
     const journal::Run& run = survey.run();
-    RenameRoad road = RoadOfRun(survey);
+    InHand inHand{pJournal, {}};
+    RenameRoad road = RoadOfRun(survey, inHand);
     Settled settled;
     std::vector<std::pair<std::size_t, std::string>> left;
     for (std::size_t i = 0; i < run.size(); ++i) {
@@ -294,10 +334,12 @@ Settled Settle(const Survey& survey) {
             // To the name the run meant, where it is free: a name the run did not mean is no
             // settling, and the file stays under the run's mark for Undo to take back.
             const std::string wanted(file.wantedName);
+            inHand.file = i;
             const std::error_code error =
                 survey.IsFileAt(i, current)
                     ? road.RenameNoReplace(current, wanted).error
                     : std::make_error_code(std::errc::no_such_file_or_directory);
+            inHand.file.reset();
             if (error == std::errc::file_exists) {
                 left.emplace_back(i, LeftLine(Reason::NewNameTaken, current, wanted));
             } else if (error) {
@@ -408,12 +450,20 @@ bool IsNotUndone(const journal::Summary& summary) {
     return !summary.undone;
 }
 
+// A run cut short whose way back the user left half way is not asked about again: Undo goes on
+// with it.
 bool IsCutShort(const journal::Summary& summary) {
-    return summary.end == journal::End::None && !summary.undone;
+    return summary.end == journal::End::None && !summary.undone &&
+           summary.wayBack == journal::WayBackState::None;
+}
+
+bool IsWayBackCutShort(const journal::Summary& summary) {
+    return summary.wayBack == journal::WayBackState::Begun && !summary.undone;
 }
 
 constexpr JournalSearch kNewestNotUndone{IsNotUndone, false};
 constexpr JournalSearch kCutShort{IsCutShort, true};
+constexpr JournalSearch kWayBackCutShort{IsWayBackCutShort, false};
 
 // The journals' summaries, newest first, up to the first the search wants, past those at the
 // paths in passed. pHost, where given, is told of the untrusted journals the search looks past.
@@ -475,13 +525,21 @@ bool OpenTrusted(RunHost& host, const std::string& path, journal::JournalFile& j
     return true;
 }
 
-// Takes the run back and records so in its journal, unless the user stopped it half way.
+// Takes the run back and records so in its journal, unless the user stopped it half way. The
+// journal says first that a way back began, so that one a kill cuts short is known at the next
+// start, and names each reservation it makes before making it.
 void UndoSurveyed(RunHost& host, const Survey& survey, journal::JournalFile& journalFile) {
-    Outcome outcome = TakeBack(host, survey);
-    // Cancelled in an error box or stopped: the rest can still be undone later.
-    if (!outcome.bCancelled && !outcome.bStopped &&
-        journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
-                                 static_cast<std::uint32_t>(outcome.left.size()))) {
+    // A journal that cannot take the record is one the undone record will not reach either: the
+    // way back goes on as it would have without it, and its end says why.
+    (void)journalFile.AppendWayBack(journal::WayBackState::Begun);
+    Outcome outcome = TakeBack(host, survey, &journalFile);
+    // Cancelled in an error box, stopped, or a file whose rename back failed: the rest can still
+    // be undone later, and the start does not ask about it. The run is undone only once every
+    // file that can be taken back has been.
+    if (outcome.bCancelled || outcome.bStopped || outcome.nFailed != 0) {
+        (void)journalFile.AppendWayBack(journal::WayBackState::Left);
+    } else if (journalFile.AppendUndone(static_cast<std::uint32_t>(outcome.nBack),
+                                        static_cast<std::uint32_t>(outcome.left.size()))) {
         // The files are back all the same; without the record Undo would be offered again,
         // and would find nothing left to do but what failed.
         outcome.left.push_back("(" + journalFile.LastError().words + ")");
@@ -588,6 +646,36 @@ void UndoNewest(RunHost& host) {
     }
 }
 
+// The question about a way back that a kill cut short, and its finish on Yes; No keeps what it
+// did (Undo still offers the run) and the start asks no more about it, nor about the run. False
+// when there is none: the newest journal not undone holds no way back begun and left unfinished.
+bool FinishWayBack(RunHost& host) {
+    const FoundJournal newest = FindJournal(kNewestNotUndone, nullptr);
+    if (newest.what != Found::Journal || !IsWayBackCutShort(newest.summary.summary)) {
+        return false;
+    }
+    journal::JournalFile journalFile;
+    journal::ReadResult read;
+    if (!OpenTrusted(host, newest.path, journalFile, &read)) {
+        return true;
+    }
+    const HostWait wait(host);
+    const Survey survey(read.run);
+    if (const Status& problem = survey.FolderStatus()) {
+        host.Tell(UndoCutShortCannotFinishText(problem.Words()));
+        (void)journalFile.AppendWayBack(journal::WayBackState::Left);
+        return true;
+    }
+    if (host.AskYesNo(UndoCutShortQuestionText(read.run.start.folder, survey.Elsewhere()))) {
+        UndoSurveyed(host, survey, journalFile);
+        return true;
+    }
+    // No end record for a run cut short: the mark its way back may have left stays open for the
+    // Undo that goes on with it.
+    (void)journalFile.AppendWayBack(journal::WayBackState::Left);
+    return true;
+}
+
 } // namespace
 
 bool CanUndoLastRun() {
@@ -624,6 +712,9 @@ void RecoverCutShortRun(RunHost& host) {
     if (!lock.IsHeld()) {
         return;
     }
+    if (FinishWayBack(host)) {
+        return;
+    }
     const FoundJournal found = FindJournal(kCutShort, &host);
     if (found.what != Found::Journal) {
         return;
@@ -648,7 +739,7 @@ void RecoverCutShortRun(RunHost& host) {
     }
     // Kept for the Undo entry: what the evidence proves is settled, the rest stays, and what is
     // left as it is is told.
-    const Settled settled = Settle(survey);
+    const Settled settled = Settle(survey, &journalFile);
     journalFile.AppendEnd(journal::End::CutShort, static_cast<std::uint32_t>(settled.nRenamed));
     const CString strLeft = SettledText(settled, run.start.folder);
     if (!strLeft.IsEmpty()) {

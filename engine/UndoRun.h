@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/UndoSurvey.h"
+#include "platform/files/journal/Store.h"
 #include "platform/text/String.h"
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct Outcome {
     // The user stopped it (Esc or the close box, and Yes): nStopped files keep the run's names.
     bool bStopped = false;
     std::size_t nStopped = 0;
+    // Files whose rename back failed (Reason::CouldNotRename): a failure that may pass, so the
+    // run stays offered for them.
+    std::size_t nFailed = 0;
 };
 
 // Removes the run's marks, then renames every file the survey found under a name of the run
@@ -34,8 +38,9 @@ struct Outcome {
 // taken old name is reported, not numbered), and takes the name the run added away from a file
 // it left under two. A failure asks the host whether to go on; its Cancel leaves the rest as they
 // are. The host shows the renames as a run of RunKind::Undo, and its stop leaves the rest with
-// the run's names.
-Outcome TakeBack(RunHost& host, const Survey& survey);
+// the run's names. With a journal, each reservation the way back makes is named in it first
+// (journal::Mark).
+Outcome TakeBack(RunHost& host, const Survey& survey, journal::JournalFile* pJournal = nullptr);
 
 // What the recovery did when the user kept the run.
 struct Settled {
@@ -49,7 +54,7 @@ struct Settled {
 // two names the old name goes; nothing else is touched. What stays as it is besides the files
 // the run renamed (a file still under the run's temporary name, an empty file under a name the
 // run meant, a file not found) is given, to be told.
-Settled Settle(const Survey& survey);
+Settled Settle(const Survey& survey, journal::JournalFile* pJournal = nullptr);
 
 // The closing box's text of a way back in the folder.
 CString OutcomeText(const Outcome& outcome, const std::string& folder);
@@ -67,8 +72,11 @@ bool CanUndoLastRun();
 // cannot be used now passed over with a line before what is said next.
 void UndoLastRun(RunHost& host);
 
-// The question at start-up about a run that was cut short, and the way back or the settling
-// after its answer; nothing when no run was cut short, or another window holds the lock.
+// The question at start-up about a way back that was cut short (the newest run not undone has
+// one begun and not finished: its journal says so before the way back touches the folder), and
+// its finish on Yes; else the question about a run that was cut short, and the way back or the
+// settling after its answer. Nothing when neither was cut short, or another window holds the
+// lock. Every way back names each reservation it makes in the run's journal first.
 void RecoverCutShortRun(RunHost& host);
 
 } // namespace tolvane::undo

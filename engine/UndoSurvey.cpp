@@ -17,6 +17,10 @@ namespace {
 // A reservation is one short line; a file of this many bytes or more is none.
 constexpr std::size_t kMarkLimit = 128;
 
+// How much older than the record that named it a file under a mark's name may look and still be
+// the mark: FAT keeps times to two seconds, rounded down.
+constexpr std::int64_t kFileTimeSlackNs = 3'000'000'000;
+
 struct ReasonWords {
     Reason reason;
     const char* pszBefore;
@@ -117,6 +121,8 @@ struct Survey::FolderNames {
     // entry under any spelling, so "IMG_1.JPG" answers for the file that is "IMG_1.jpg" now, and
     // only the listing tells under which of the run's names the file is.
     std::unordered_set<std::string> spelt;
+    // After a way back cut short, every name folded as the folder folds ASCII letters.
+    std::unordered_set<std::string> folded;
     bool bSpelling = false;
     bool bRead = false;
 
@@ -157,6 +163,7 @@ Survey::Survey(const journal::Run& run, const SurveyTurn& onTurn)
     FindTwins();
     // First what the journal knows: the names of those files are the run's, and no file whose
     // result is not recorded may take one of them.
+    m_byTemporary.assign(run.size(), false);
     for (std::size_t i = 0; i < run.size(); ++i) {
         if (m_twins[i] == Twin::Indistinct) {
             // Its names stay out of reach of every other file of the run as well.
@@ -175,6 +182,9 @@ Survey::Survey(const journal::Run& run, const SurveyTurn& onTurn)
             m_unrecorded[i] = true;
         }
     }
+    // Then the marks the journal named before they were made: what is under those names now
+    // and no file of the run is, the run or its way back made.
+    LookAtWrittenMarks();
     FolderNames names;
     names.bSpelling = CaseOfRecord(run.start.folderCase) != FolderCase::Sensitive;
     if (NeedsListing()) {
@@ -186,8 +196,26 @@ Survey::Survey(const journal::Run& run, const SurveyTurn& onTurn)
         }
         if (m_unrecorded[i]) {
             LookUnrecorded(i, names.bRead ? &names : nullptr);
+        } else if (names.bRead && SeenOnlyThroughCase(i, names)) {
+            LookBySpelling(i, names);
+        } else if (m_byTemporary[i] && names.bRead && LookUnderTemporary(i, names)) {
+            continue;
         } else if (m_elsewhere[i]) {
             LookElsewhere(i, names);
+        }
+    }
+    m_oldNameUnlisted.assign(run.size(), false);
+    if (m_run.wayBacks != 0 && names.bRead && names.bSpelling) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            m_oldNameUnlisted[i] =
+                names.folded.count(AsciiFolded(std::string(run.File(i).oldName))) == 0;
+        }
+    }
+    if (m_run.wayBacks != 0 && names.bRead) {
+        // A way back cut short may have left a mark under a temporary name of the run for a
+        // file that is back under a name of its own since: every such name no file holds.
+        for (const auto& [original, name] : names.temporary) {
+            LookForMark(0, Keep(name), &names);
         }
     }
     for (const FileState& state : m_files) {
@@ -276,7 +304,8 @@ bool Survey::IsFileAt(std::size_t i, const std::string& name) const {
         return false;
     }
     const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
-    if (!parts || parts->token != m_run.start.token || parts->original != file.oldName) {
+    if (!parts || parts->token != m_run.start.token ||
+        (parts->original != file.oldName && parts->original != file.resultName)) {
         return false;
     }
     if (now.size >= kMarkLimit) {
@@ -359,6 +388,9 @@ void Survey::LookAtExpected(std::size_t i, std::string_view name) {
     }
     state.place = Place::Left;
     const bool bTwin = m_twins[i] == Twin::ByInode;
+    // A way back cut short in a change of case may have left it under a temporary name of the
+    // run's token, made from the name it was taking back.
+    m_byTemporary[i] = true;
     if (HasEntry(Fd(), expected)) {
         // Its twin under its name, say: the inode number may find where it went.
         state.reason = MatchesButForInode(i, expected) ? Reason::Indistinct : Reason::Replaced;
@@ -376,18 +408,26 @@ void Survey::LookAtExpected(std::size_t i, std::string_view name) {
 }
 
 bool Survey::NeedsListing() const {
-    return !m_inodes.empty() ||
-           std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end();
+    return !m_inodes.empty() || m_run.wayBacks != 0 ||
+           std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end() ||
+           std::find(m_byTemporary.begin(), m_byTemporary.end(), true) != m_byTemporary.end();
 }
 
 bool Survey::ReadFolder(FolderNames* pNames) const {
+    // Both the files whose result is not recorded and those not found where it says are
+    // looked for under the names the run and its way back may have given them.
     const bool bUnrecorded =
-        std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end();
+        m_run.wayBacks != 0 ||
+        std::find(m_unrecorded.begin(), m_unrecorded.end(), true) != m_unrecorded.end() ||
+        std::find(m_byTemporary.begin(), m_byTemporary.end(), true) != m_byTemporary.end();
     FolderReader reader(Fd());
     while (const char* pszName = reader.Next()) {
         const std::string_view name(pszName);
         if (pNames->bSpelling && bUnrecorded) {
             pNames->spelt.emplace(name);
+        }
+        if (pNames->bSpelling && m_run.wayBacks != 0) {
+            pNames->folded.insert(AsciiFolded(std::string(name)));
         }
         if (!m_inodes.empty() && m_inodes.count(reader.Inode()) != 0) {
             pNames->byInode.emplace(reader.Inode(), std::string(name));
@@ -405,6 +445,77 @@ bool Survey::ReadFolder(FolderNames* pNames) const {
         }
     }
     return !reader.Error();
+}
+
+bool Survey::SeenOnlyThroughCase(std::size_t i, const FolderNames& names) const {
+    // After a way back cut short, on a folder that may ignore case, the kernel may still answer
+    // for a spelling the file had a moment ago (FUSE keeps a looked-up name for a while, across
+    // processes): the listing says whether the file is really under the name it was found by.
+    const journal::FileView file = m_run.File(i);
+    const FileState& state = m_files[i];
+    if (m_run.wayBacks == 0 || !names.bSpelling || file.outcome == journal::Outcome::Failed ||
+        file.outcome == journal::Outcome::Same) {
+        return false;
+    }
+    const std::string_view at = state.place == Place::Old        ? file.oldName
+                                : state.place == Place::RunsName ? state.current
+                                                                 : std::string_view();
+    return !at.empty() && !names.Spelt(at);
+}
+
+void Survey::LookBySpelling(std::size_t i, const FolderNames& names) {
+    const journal::FileView file = m_run.File(i);
+    FileState& state = m_files[i];
+    if (names.Spelt(file.oldName) && IsFileAt(i, std::string(file.oldName))) {
+        state = FileState{Place::Old, {}, Reason::Gone};
+    } else if (names.Spelt(file.resultName) && IsFileAt(i, std::string(file.resultName))) {
+        state = FileState{Place::RunsName, file.resultName, Reason::Gone};
+    } else {
+        state = FileState{Place::Left, {}, Reason::Gone};
+        LookUnderTemporary(i, names);
+    }
+}
+
+bool Survey::LookUnderTemporary(std::size_t i, const FolderNames& names) {
+    const journal::FileView file = m_run.File(i);
+    const std::string oldName(file.oldName);
+    const std::string result(file.resultName);
+    bool bFound = false;
+    for (const std::string* pKey : {&oldName, &result}) {
+        names.ForEach(names.temporary, *pKey, [&](const std::string& name) {
+            bFound = bFound || TryName(i, Keep(name), Place::Temporary, &names);
+        });
+    }
+    return bFound;
+}
+
+void Survey::LookAtWrittenMarks() {
+    if (!m_run.openMark) {
+        return;
+    }
+    const journal::Mark& mark = *m_run.openMark;
+    std::string content;
+    if (m_claimed.count(mark.name) != 0 || ReadSmallFile(Fd(), mark.name, kMarkLimit, &content) ||
+        KindOfMark(mark.name, content, m_run.start.token) == MarkKind::None ||
+        IsFileAt(mark.file, mark.name)) {
+        return;
+    }
+    // An entry of the size of one of the run's files may be that file (an empty file of the
+    // user's, renamed by the run), and proves nothing.
+    for (std::size_t i = 0; i < m_run.size(); ++i) {
+        if (m_run.File(i).identity.size == content.size()) {
+            return;
+        }
+    }
+    // Where the file system tells when the entry was last changed, a file older than the record
+    // was there before the mark was tried: the user's, not the mark.
+    FileIdentity there;
+    if (!m_identities.Take(mark.name.c_str(), &there) &&
+        there.mtimeNs < mark.timeNs - kFileTimeSlackNs) {
+        return;
+    }
+    m_marks.push_back(mark.name);
+    Claim(mark.name);
 }
 
 void Survey::LookElsewhere(std::size_t i, const FolderNames& names) {

@@ -16,9 +16,14 @@
 // archive leaves files), that evidence matches either one: where the journal holds inode numbers
 // that tell them apart, the inode number must match as well (an overlay keeps it across
 // copy-up); where it does not, neither file is touched, and both are left as "indistinct".
-// Reservations (see platform/files/TemporaryName.h) are the run's only when they hold the line
-// with its token; an empty or partial file under a wanted name is listed, never removed, except
-// under a temporary name with the run's token, which nobody else makes.
+// Reservations (see platform/files/TemporaryName.h) are the run's when they hold the line with its
+// token, or when the journal named them before they were made (a mark record, written by the run
+// or by a way back) and what is under the name is empty or the beginning of that line, and can be
+// no file of the run (of no size a small file of the run has); any other empty or partial file
+// under a wanted name is listed, never removed, except under a temporary name with the run's
+// token, which nobody else makes. A file not found under the name its result gives is looked for
+// under the run's temporary names made from its old name or from that one, where a way back's
+// change of case cut short leaves it.
 #pragma once
 
 #include "platform/Expected.h"
@@ -118,6 +123,12 @@ public:
     // Whether the journal's file i is under both names right now: one file, with its identity,
     // that says it has more than one name.
     bool HasBothNames(std::size_t i, const std::string& a, const std::string& b) const;
+    // Whether, on a folder that may ignore case, after a way back cut short, no entry of the
+    // listing answers to file i's old name under any case of its ASCII letters: a look-up that
+    // finds it there is answered from what the kernel keeps of an earlier one.
+    bool OldNameUnlisted(std::size_t i) const {
+        return i < m_oldNameUnlisted.size() && m_oldNameUnlisted[i];
+    }
 
 private:
     struct FolderNames;
@@ -127,6 +138,16 @@ private:
     bool NeedsListing() const;
     bool ReadFolder(FolderNames* pNames) const;
     void LookElsewhere(std::size_t i, const FolderNames& names);
+    // A file not where its result says, under a temporary name of the run made from its old
+    // name or from that one; false when it is not.
+    bool LookUnderTemporary(std::size_t i, const FolderNames& names);
+    // Whether file i, found under a name by a look-up, is not under that spelling in the listing.
+    bool SeenOnlyThroughCase(std::size_t i, const FolderNames& names) const;
+    // Where file i is, by the names as the listing spells them: its old name, the name the run
+    // gave it, or a temporary name of the run.
+    void LookBySpelling(std::size_t i, const FolderNames& names);
+    // The reservations the journal named before making them (journal::Mark).
+    void LookAtWrittenMarks();
     void LookUnrecorded(std::size_t i, const FolderNames* pNames);
     bool TryName(std::size_t i, std::string_view name, Place place, const FolderNames* pNames);
     void LookForTwoNames(std::size_t i, const FolderNames* pNames);
@@ -150,6 +171,8 @@ private:
     std::vector<Twin> m_twins;
     std::vector<bool> m_unrecorded;             // files whose result the journal does not hold
     std::vector<bool> m_elsewhere;              // files to look for by their inode number
+    std::vector<bool> m_byTemporary;            // files to look for under the run's temporary names
+    std::vector<bool> m_oldNameUnlisted;        // as OldNameUnlisted
     std::unordered_set<std::uint64_t> m_inodes; // the inode numbers of those
     std::size_t m_nElsewhere = 0;
     std::vector<std::string> m_marks;

@@ -158,12 +158,17 @@ void KeepModificationTime(int fd, const std::string& name, const struct stat& be
 // and puts a file of its own there just then would see it replaced. A kill between the reservation
 // and the rename leaves that file under the new name.
 RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, const std::string& from,
-                              const std::string& to) {
+                              const std::string& to, const MarkAheadHook& markAhead) {
     if (token.empty()) {
         // A reservation nobody could tell for ours would be left for good: none is made.
         return {std::make_error_code(std::errc::resource_unavailable_try_again), {}};
     }
     const int fd = steps.fd();
+    if (markAhead && TokenOfTemporaryName(to) != token) {
+        // Named before it exists. No look first: through FUSE a look-up may be answered from a
+        // name the kernel still keeps, where the exclusive create asks the file system itself.
+        markAhead(to);
+    }
     UniqueFd reservation;
     std::error_code error = steps.Run(RenameStep::Reserve, to, [&] {
         reservation.reset(::openat(fd, to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
@@ -214,7 +219,8 @@ RoadOutcome ReserveThenRename(const Steps& steps, const std::string& token, cons
 }
 
 RoadOutcome RenameNoReplaceBy(RoadKind kind, const Steps& steps, const std::string& token,
-                              const std::string& from, const std::string& to) {
+                              const std::string& from, const std::string& to,
+                              const MarkAheadHook& markAhead) {
     switch (kind) {
     case RoadKind::Auto: {
         std::error_code error = KernelNoReplace(steps.fd(), from.c_str(), to.c_str());
@@ -233,7 +239,7 @@ RoadOutcome RenameNoReplaceBy(RoadKind kind, const Steps& steps, const std::stri
     case RoadKind::CheckThenRename:
         break;
     }
-    return ReserveThenRename(steps, token, from, to);
+    return ReserveThenRename(steps, token, from, to, markAhead);
 }
 
 RenameRoadFactory& RoadFactory() {
@@ -273,8 +279,8 @@ RenameRoad::~RenameRoad() = default;
 RenameRoad::RenameRoad(RenameRoad&& other) noexcept
     : m_fd(other.m_fd), m_ownedFolder(std::move(other.m_ownedFolder)),
       m_openError(other.m_openError), m_kind(other.m_kind), m_hook(std::move(other.m_hook)),
-      m_done(std::move(other.m_done)), m_token(std::move(other.m_token)), m_case(other.m_case),
-      m_nTemporary(other.m_nTemporary) {}
+      m_done(std::move(other.m_done)), m_markAhead(std::move(other.m_markAhead)),
+      m_token(std::move(other.m_token)), m_case(other.m_case), m_nTemporary(other.m_nTemporary) {}
 
 std::error_code RenameRoad::OpenError() const {
     if (m_fd >= 0) {
@@ -284,7 +290,7 @@ std::error_code RenameRoad::OpenError() const {
 }
 
 RoadOutcome RenameRoad::RenameNoReplace(const std::string& from, const std::string& to) {
-    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook, m_done), m_token, from, to);
+    return RenameNoReplaceBy(m_kind, Steps(m_fd, m_hook, m_done), m_token, from, to, m_markAhead);
 }
 
 std::error_code RenameRoad::LookUp(const std::string& name) {

@@ -48,6 +48,13 @@ using RenameStepHook =
 using RenameStepDoneHook = std::function<void(RenameStep step, int dirFd, const std::string& name,
                                               std::error_code result)>;
 
+// Called by the reservation road right before it tries to make a reservation under name: the
+// journal of the run names it there before it exists, so that what a kill leaves under it (a file
+// whose line was never written) is known for the run's own. The name may turn out to be taken;
+// the journal's record says when it was written, and a file older than that is not the run's.
+// Not called for a temporary name of the run's token, which says whose it is by itself.
+using MarkAheadHook = std::function<void(const std::string& name)>;
+
 // What a road serves: the run whose token every mark it leaves carries (a temporary name, a
 // reservation; see TemporaryName.h), in a folder whose way with case the plan decided.
 struct RoadRun {
@@ -73,6 +80,8 @@ public:
     RoadKind Kind() const { return m_kind; }
     // The hook called after each step (the seam above); empty: none.
     void SetStepDoneHook(RenameStepDoneHook hook) { m_done = std::move(hook); }
+    // The hook called ahead of each reservation (the seam above); empty: none.
+    void SetMarkAheadHook(MarkAheadHook hook) { m_markAhead = std::move(hook); }
     // The token of the run the road serves, which its marks carry (empty only when the system
     // gave no random bytes for a fresh one: then the road makes no mark at all).
     const std::string& token() const { return m_token; }
@@ -98,6 +107,7 @@ private:
     RoadKind m_kind;
     RenameStepHook m_hook;
     RenameStepDoneHook m_done;
+    MarkAheadHook m_markAhead;
     std::string m_token;
     FolderCase m_case = FolderCase::Unknown;
     unsigned long m_nTemporary = 0; // temporary names made so far

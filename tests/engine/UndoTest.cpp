@@ -314,6 +314,33 @@ TEST_F(UndoTest, AnUndoCancelledHalfWayCanBeFinishedLater) {
     EXPECT_FALSE(UndoOffered());
 }
 
+// A file whose rename back failed keeps the run offered, with its reason, until it is back: the
+// run is undone only once every file that can be taken back has been.
+TEST_F(UndoTest, AFileThatCouldNotGoBackKeepsTheRunOffered) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        work.write(name);
+    }
+    const Contents before = work.contents();
+    Rename("T_");
+    if (!SetImmutable(work.file("T_b2.jpg"), true)) {
+        GTEST_SKIP() << "the temp folder's file system refuses chattr +i";
+    }
+    boxes.clear();
+    Undo(); // the rename's error box answered OK: go on
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, UndoDone(2, "\nThis one could not:\nT_b2.jpg: could not be renamed"));
+    EXPECT_FALSE(journal::ReadJournal(home.journalFile()).run.undone);
+    EXPECT_TRUE(UndoOffered());
+    ASSERT_TRUE(SetImmutable(work.file("T_b2.jpg"), false));
+    Start();
+    EXPECT_TRUE(boxes.size() == 3u) << "asked at the start: " << boxes.back().text;
+    boxes.clear();
+    Undo();
+    EXPECT_EQ(texts(), std::vector<std::string>({UndoQuestion(1), UndoDone(1)}));
+    EXPECT_EQ(work.contents(), before);
+    EXPECT_FALSE(UndoOffered());
+}
+
 TEST_F(UndoTest, AStateFolderThatCannotBeWrittenStillRenamesAndSaysSoOnce) {
     Files(600);
     TempFolder scratch;
@@ -530,6 +557,112 @@ TEST_F(RecoveryTest, ARunStillGoingInAnotherWindowIsLeftAlone) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(work.contents(), left);
     EXPECT_FALSE(UndoOffered());
+}
+
+} // namespace
+
+namespace {
+
+// What an Undo cut short leaves, made by hand in a journal and a folder, and the next start: a
+// way back begun, and the reservation it named before making it (empty: the kill fell before its
+// line), or a file it had linked under its old name before the kill. Yes to the start's question
+// finishes the way back; No keeps what it did for the next Undo; the start asks no more.
+class CutShortUndoTest : public UndoTest {
+protected:
+    // A run T_ over three files, whose Undo began and, unless reserved is empty, named a
+    // reservation of the journal's first file under it, the record written at markNs.
+    void RunAndBeginUndo(const std::string& reserved, std::int64_t markNs) {
+        Files(3);
+        before = work.contents();
+        Rename("T_");
+        ASSERT_NE(work.contents(), before);
+        journal::JournalFile journalFile;
+        ASSERT_EQ(journalFile.Open(home.journalFile()).status, journal::Status::Ok);
+        ASSERT_FALSE(journalFile.AppendWayBack(journal::WayBackState::Begun));
+        if (!reserved.empty()) {
+            ASSERT_FALSE(
+                journalFile.AppendMark({0, journal::MarkKind::Reservation, reserved, markNs}));
+        }
+        const journal::ReadResult read = journal::ReadJournal(home.journalFile());
+        ASSERT_EQ(read.status, journal::Status::Ok) << read.error.words;
+        for (std::size_t i = 0; i < read.run.size(); ++i) {
+            given[std::string(read.run.File(i).oldName)] = read.run.File(i).resultName;
+        }
+        boxes.clear();
+    }
+    std::string CutShortQuestion(int n) const {
+        return "The last Undo did not finish: in " + work.path() + ", " + std::to_string(n) +
+               (n == 1 ? " file is still to get its old name back."
+                       : " files are still to get their old names back.") +
+               "\nFinish it now?";
+    }
+    static std::int64_t Now() {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    Contents before;
+    std::map<std::string, std::string> given; // old name -> the name the run gave it
+};
+
+TEST_F(CutShortUndoTest, YesFinishesItAndTheReservationItNamedGoes) {
+    RunAndBeginUndo("IMG_1.jpg", Now());
+    // The reservation under the old name, its line never written; and an empty file of the
+    // user's that no journal names.
+    work.write("IMG_1.jpg", "");
+    work.write("notes.txt", "");
+    Start();
+    EXPECT_EQ(texts(), std::vector<std::string>({CutShortQuestion(3), UndoDone(3)}));
+    Contents expected = before;
+    expected["notes.txt"] = "";
+    EXPECT_EQ(work.contents(), expected);
+    EXPECT_TRUE(journal::ReadJournal(home.journalFile()).run.undone);
+    boxes.clear();
+    Start();
+    EXPECT_TRUE(boxes.empty()) << "asked again: " << boxes.front().text;
+}
+
+TEST_F(CutShortUndoTest, NoKeepsItForTheNextUndoWhichGoesOn) {
+    RunAndBeginUndo("IMG_1.jpg", Now());
+    work.write("IMG_1.jpg", "");
+    answer = [](const Box& box) { return box.type == MB_YESNO ? IDNO : 0; };
+    Start();
+    EXPECT_EQ(texts(), std::vector<std::string>({CutShortQuestion(3)}));
+    EXPECT_EQ(work.read("IMG_1.jpg"), "") << "No touches nothing";
+    boxes.clear();
+    Start();
+    EXPECT_TRUE(boxes.empty()) << "asked again: " << boxes.front().text;
+    EXPECT_TRUE(UndoOffered());
+    answer = {};
+    Undo();
+    EXPECT_EQ(texts(), std::vector<std::string>({UndoQuestion(3), UndoDone(3)}));
+    EXPECT_EQ(work.contents(), before);
+}
+
+// A file that was under the name before the mark was written is not the mark, even empty: the
+// user's, where the name was found taken.
+TEST_F(CutShortUndoTest, AnEmptyFileOlderThanTheMarkStays) {
+    RunAndBeginUndo("IMG_1.jpg", Now() + 60'000'000'000);
+    work.write("IMG_1.jpg", "");
+    Start();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
+                                             ": its old name IMG_1.jpg is taken now"));
+    EXPECT_EQ(work.read("IMG_1.jpg"), "");
+    EXPECT_EQ(work.read(given.at("IMG_1.jpg")), before.at("IMG_1.jpg"));
+}
+
+// Killed between its link and its unlink, the way back left the file under both names: the
+// name the run gave it goes.
+TEST_F(CutShortUndoTest, AFileLinkedUnderItsOldNameLosesTheRunsName) {
+    RunAndBeginUndo("", 0);
+    ASSERT_EQ(link(work.file(given.at("IMG_2.jpg")).c_str(), work.file("IMG_2.jpg").c_str()), 0);
+    Start();
+    EXPECT_EQ(texts(), std::vector<std::string>({CutShortQuestion(3), UndoDone(3)}));
+    const Photo photo = PhotographFolder(work);
+    EXPECT_EQ(photo.contents, before);
+    EXPECT_FALSE(photo.bSharedNames);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ bool SameFile(const FileView& a, const FileView& b) {
 }
 
 // The run written out again: one batch of all its files, the result of each file in a record
-// of its own, its end and its undone record.
+// of its own, its end, its open mark and its last way back record, and its undone record.
 std::string Rewritten(const Run& run) {
     std::string bytes = EncodeHeader() + EncodeStart(run.start);
     Batch batch;
@@ -53,6 +53,12 @@ std::string Rewritten(const Run& run) {
     }
     if (run.end != End::None) {
         bytes += EncodeEnd(run.end, run.attempted);
+    }
+    if (run.openMark) {
+        bytes += EncodeMark(*run.openMark);
+    }
+    if (run.wayBack != WayBackState::None) {
+        bytes += EncodeWayBack(run.wayBack, 0);
     }
     if (run.undone) {
         bytes += EncodeUndone(run.undoneRecord);
@@ -88,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!run.empty() && run.size() <= run.start.total, "the files are those the start means");
     Check(run.ResultCount() <= run.size(), "no more results than files");
     Check(inMemory.wholeBytes <= size, "the whole records lie within the bytes");
+    Check(!run.openMark || (run.openMark->file < run.size() && IsFileName(run.openMark->name) &&
+                            run.marks != 0 && !run.undone),
+          "an open mark is of a file of the run, under a file name, before any undone record");
     Check(size <= LargestJournal(run.start.total, run.start.folder.size()), "the bound holds");
     for (size_t i = 0; i < run.size(); ++i) {
         const FileView file = run.File(i);
@@ -99,13 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!run.tailCut) {
         Check(summary.status == Status::Ok && summary.summary.files == run.size() &&
                   summary.summary.results == run.ResultCount() && summary.summary.end == run.end &&
-                  summary.summary.undone == run.undone && summary.summary.start == run.start,
+                  summary.summary.undone == run.undone && summary.summary.start == run.start &&
+                  summary.summary.wayBack == run.wayBack &&
+                  summary.summary.wayBacks == run.wayBacks,
               "the summary of a whole journal says what the journal says");
     }
     const ReadResult again = Parse(Rewritten(run));
     Check(again.status == Status::Ok && !again.run.tailCut && again.run.start == run.start &&
               again.run.size() == run.size() && again.run.end == run.end &&
-              again.run.attempted == run.attempted && again.run.undone == run.undone,
+              again.run.attempted == run.attempted && again.run.undone == run.undone &&
+              again.run.openMark == run.openMark && again.run.wayBack == run.wayBack,
           "the run written out again reads back");
     for (size_t i = 0; i < run.size(); ++i) {
         Check(SameFile(again.run.File(i), run.File(i)), "every file reads back as it was");

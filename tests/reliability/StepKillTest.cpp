@@ -12,10 +12,9 @@
 // Then the program starts afresh and its question about the run cut short is answered Yes or
 // No; every entry of the folder is held against what may be there. Yes: every file under its
 // old name, once, and nothing else. No: every file under one name, its old one or the one the
-// run meant, and nothing else; then Undo in the window menu takes the run back. The one thing
-// that may stay is what no evidence proves the run's own: an empty file under a reserved name
-// (the kill fell between making the reservation and writing its line), which is listed in the
-// box and left as it is, and no content is lost. And the case of a user on FAT whose runs were
+// run meant, and nothing else; then Undo in the window menu takes the run back. Nothing else
+// stays: a reservation the kill caught before its line was written is known by the journal,
+// which names it before it is made. And the case of a user on FAT whose runs were
 // cut short four times in a row, each time started again and answered No before the next run,
 // and at last answered Yes.
 //
@@ -33,6 +32,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,18 +45,6 @@ namespace {
 
 using Names = std::map<std::string, std::string>; // old name -> content, or -> the name meant
 
-// What a kill may leave that no evidence proves the run's own.
-enum class Unprovable {
-    Nothing,
-    // An empty file under the name the file was to get: made as the reservation, its line not
-    // yet written.
-    EmptyReservation,
-    // The same on a folder that ignores case, where the file's way went through its temporary
-    // name and the name reserved is its old one under another case: the empty file holds both
-    // names the file could go back to, so the file stays under its temporary name.
-    EmptyReservationOverItsNames,
-};
-
 // Where one file's run is stopped: a step of the road, counted over the run's files (the Nth
 // file's), as the driver names it.
 struct Point {
@@ -65,62 +53,51 @@ struct Point {
     const char* step;   // the step, with "@temporary" or "@plain" for the names it counts
     const char* failed; // a step of that file made to fail (EIO) first, so that the kill falls
                         // on the first step of the way back from it (counted once); or nullptr
-    Unprovable left;
 };
 
 const Point kReservationPoints[] = {
-    {"BeforeReserve", "--kill-before", "Reserve", nullptr, Unprovable::Nothing},
-    {"AfterReserve", "--kill-after", "Reserve", nullptr, Unprovable::EmptyReservation},
-    {"BeforeRenameOverReservation", "--kill-before", "RenameOverReservation", nullptr,
-     Unprovable::Nothing},
-    {"AfterRenameOverReservation", "--kill-after", "RenameOverReservation", nullptr,
-     Unprovable::Nothing},
-    {"BeforeRemoveReservation", "--kill-before", "RemoveReservation", "RenameOverReservation",
-     Unprovable::Nothing},
-    {"AfterRemoveReservation", "--kill-after", "RemoveReservation", "RenameOverReservation",
-     Unprovable::Nothing},
+    {"BeforeReserve", "--kill-before", "Reserve", nullptr},
+    {"AfterReserve", "--kill-after", "Reserve", nullptr},
+    {"BeforeRenameOverReservation", "--kill-before", "RenameOverReservation", nullptr},
+    {"AfterRenameOverReservation", "--kill-after", "RenameOverReservation", nullptr},
+    {"BeforeRemoveReservation", "--kill-before", "RemoveReservation", "RenameOverReservation"},
+    {"AfterRemoveReservation", "--kill-after", "RemoveReservation", "RenameOverReservation"},
 };
 
 // A change of case: the file to its temporary name, then to the wanted name, each by the
 // reservation road on FAT.
 const Point kCaseChangePoints[] = {
-    {"BeforeReservingTheTemporaryName", "--kill-before", "Reserve@temporary", nullptr,
-     Unprovable::Nothing},
-    {"AfterReservingTheTemporaryName", "--kill-after", "Reserve@temporary", nullptr,
-     Unprovable::Nothing}, // an empty file under a temporary name of the run's is the run's
-    {"BeforeTheStepToTheTemporaryName", "--kill-before", "RenameOverReservation@temporary", nullptr,
-     Unprovable::Nothing},
-    {"AfterTheStepToTheTemporaryName", "--kill-after", "RenameOverReservation@temporary", nullptr,
-     Unprovable::Nothing},
-    {"BeforeReservingTheWantedName", "--kill-before", "Reserve@plain", nullptr,
-     Unprovable::Nothing},
-    {"AfterReservingTheWantedName", "--kill-after", "Reserve@plain", nullptr,
-     Unprovable::EmptyReservationOverItsNames},
-    {"BeforeTheStepToTheWantedName", "--kill-before", "RenameOverReservation@plain", nullptr,
-     Unprovable::Nothing},
-    {"AfterTheStepToTheWantedName", "--kill-after", "RenameOverReservation@plain", nullptr,
-     Unprovable::Nothing},
+    {"BeforeReservingTheTemporaryName", "--kill-before", "Reserve@temporary", nullptr},
+    // An empty file under a temporary name of the run's is the run's.
+    {"AfterReservingTheTemporaryName", "--kill-after", "Reserve@temporary", nullptr},
+    {"BeforeTheStepToTheTemporaryName", "--kill-before", "RenameOverReservation@temporary",
+     nullptr},
+    {"AfterTheStepToTheTemporaryName", "--kill-after", "RenameOverReservation@temporary", nullptr},
+    {"BeforeReservingTheWantedName", "--kill-before", "Reserve@plain", nullptr},
+    {"AfterReservingTheWantedName", "--kill-after", "Reserve@plain", nullptr},
+    {"BeforeTheStepToTheWantedName", "--kill-before", "RenameOverReservation@plain", nullptr},
+    {"AfterTheStepToTheWantedName", "--kill-after", "RenameOverReservation@plain", nullptr},
     {"BeforeRemovingTheTemporaryReservation", "--kill-before", "RemoveReservation",
-     "RenameOverReservation@temporary", Unprovable::Nothing},
+     "RenameOverReservation@temporary"},
     {"AfterRemovingTheTemporaryReservation", "--kill-after", "RemoveReservation",
-     "RenameOverReservation@temporary", Unprovable::Nothing},
+     "RenameOverReservation@temporary"},
     {"BeforeRemovingTheWantedReservation", "--kill-before", "RemoveReservation",
-     "RenameOverReservation@plain", Unprovable::Nothing},
+     "RenameOverReservation@plain"},
     {"AfterRemovingTheWantedReservation", "--kill-after", "RemoveReservation",
-     "RenameOverReservation@plain", Unprovable::Nothing},
+     "RenameOverReservation@plain"},
 };
 
 // The link road: the file under its new name as well, then its old name removed.
 const Point kLinkPoints[] = {
-    {"BeforeLink", "--kill-before", "Link", nullptr, Unprovable::Nothing},
-    {"AfterLink", "--kill-after", "Link", nullptr, Unprovable::Nothing},
-    {"BeforeUnlinkOld", "--kill-before", "UnlinkOld", nullptr, Unprovable::Nothing},
-    {"AfterUnlinkOld", "--kill-after", "UnlinkOld", nullptr, Unprovable::Nothing},
-    {"BeforeUnlinkNew", "--kill-before", "UnlinkNew", "UnlinkOld", Unprovable::Nothing},
-    {"AfterUnlinkNew", "--kill-after", "UnlinkNew", "UnlinkOld", Unprovable::Nothing},
+    {"BeforeLink", "--kill-before", "Link", nullptr},
+    {"AfterLink", "--kill-after", "Link", nullptr},
+    {"BeforeUnlinkOld", "--kill-before", "UnlinkOld", nullptr},
+    {"AfterUnlinkOld", "--kill-after", "UnlinkOld", nullptr},
+    {"BeforeUnlinkNew", "--kill-before", "UnlinkNew", "UnlinkOld"},
+    {"AfterUnlinkNew", "--kill-after", "UnlinkNew", "UnlinkOld"},
 };
 
-enum class Place { Temp, Bindfs, FatNoCaches, FatDefaultCaches };
+enum class Place { Temp, Bindfs, FatNoCaches, FatDefaultCaches, Tmpfs, Ext4, Delayed };
 
 struct Road {
     const char* title;
@@ -157,16 +134,25 @@ public:
             return;
         }
         using Kind = ScratchFileSystem::Kind;
-        const Kind kind = place == Place::Bindfs        ? Kind::Bindfs
-                          : place == Place::FatNoCaches ? Kind::FuseFat
-                                                        : Kind::FuseFatDefaultCaches;
-        m_pFs = std::make_unique<ScratchFileSystem>(kind, 64);
+        struct KindOfPlace {
+            Place place;
+            Kind kind;
+        };
+        constexpr KindOfPlace kKinds[] = {
+            {Place::Bindfs, Kind::Bindfs},   {Place::FatNoCaches, Kind::FuseFat},
+            {Place::Tmpfs, Kind::Tmpfs},     {Place::Ext4, Kind::Ext4},
+            {Place::Delayed, Kind::Delayed}, {Place::FatDefaultCaches, Kind::FuseFatDefaultCaches},
+        };
+        const auto* pKind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                         [&](const KindOfPlace& k) { return k.place == place; });
+        m_pFs = std::make_unique<ScratchFileSystem>(pKind->kind, 64);
         if (!m_pFs->mounted()) {
             m_why = m_pFs->why();
             return;
         }
         m_root = m_pFs->path();
-        m_realRoot = place == Place::Bindfs ? m_pFs->backing() : m_root;
+        const bool bPassedThrough = place == Place::Bindfs || place == Place::Delayed;
+        m_realRoot = bPassedThrough ? m_pFs->backing() : m_root;
     }
     const std::string& root() const { return m_root; }
     // Where the files' link counts are true: through bindfs each name of a file has a count of
@@ -250,15 +236,10 @@ std::string Listed(const std::vector<std::string>& boxes) {
 struct Allowed {
     const Names* pOriginals = nullptr; // old name -> content
     const Names* pMeant = nullptr;     // old name -> the name the run meant; nullptr: not allowed
-    Unprovable left = Unprovable::Nothing;
-    std::string killedOld;  // the old name of the file the kill caught
-    std::string reserved;   // the name reserved for it, where an empty file may be left
-    bool bMustList = false; // the boxes must list what is left
 };
 
 // Holds every entry of the folder against what is allowed: each content once, under a name it
-// may have, as a file of one name; nothing else, but the empty file no evidence proves the
-// run's, which stays and is listed.
+// may have, as a file of one name; nothing else.
 void CheckFolder(const std::string& folder, const std::string& realFolder, const Allowed& allowed,
                  const std::vector<std::string>& boxes) {
     const std::map<std::string, FolderEntryState> real = Look(realFolder);
@@ -267,7 +248,6 @@ void CheckFolder(const std::string& folder, const std::string& realFolder, const
         oldOfContent[content] = name;
     }
     std::map<std::string, std::vector<std::string>> found; // old name -> names it has now
-    bool bEmptyLeft = false;
     for (const auto& [name, entry] : Look(folder)) {
         EXPECT_EQ(entry.kind, 'f') << Shown(name) << " is not a file";
         auto counted = real.find(name);
@@ -275,39 +255,21 @@ void CheckFolder(const std::string& folder, const std::string& realFolder, const
             << Shown(name) << " has another name too";
         auto it = oldOfContent.find(entry.content);
         if (it == oldOfContent.end()) {
-            const bool bUnprovable = allowed.left != Unprovable::Nothing &&
-                                     name == allowed.reserved && entry.content.empty();
-            bEmptyLeft = bEmptyLeft || bUnprovable;
-            EXPECT_TRUE(bUnprovable)
-                << "left in the folder: " << Shown(name) << " holding "
-                << Shown(entry.content.substr(0, 80)) << "; the boxes:" << Listed(boxes);
+            ADD_FAILURE() << "left in the folder: " << Shown(name) << " holding "
+                          << Shown(entry.content.substr(0, 80)) << "; the boxes:" << Listed(boxes);
             continue;
         }
         const std::string& old = it->second;
         found[old].push_back(name);
         const bool bMeant = allowed.pMeant && allowed.pMeant->at(old) == name;
-        const auto temporary = tolvane::ParseTemporaryName(name);
-        const bool bStranded = allowed.left == Unprovable::EmptyReservationOverItsNames &&
-                               old == allowed.killedOld && temporary && temporary->original == old;
-        EXPECT_TRUE(name == old || bMeant || bStranded)
-            << "the file first named " << old << " is under " << Shown(name)
-            << "; the boxes:" << Listed(boxes);
-        EXPECT_TRUE(!bStranded || AnyBoxHolds(boxes, name))
-            << "the file left under " << name << " is not listed; the boxes:" << Listed(boxes);
+        EXPECT_TRUE(name == old || bMeant) << "the file first named " << old << " is under "
+                                           << Shown(name) << "; the boxes:" << Listed(boxes);
     }
     for (const auto& [old, content] : *allowed.pOriginals) {
         auto it = found.find(old);
         EXPECT_TRUE(it != found.end()) << "lost: the file first named " << old;
         EXPECT_TRUE(it == found.end() || it->second.size() == 1)
             << "the file first named " << old << " is there more than once";
-    }
-    if (allowed.left != Unprovable::Nothing) {
-        // Never removed, being nobody's for sure; and the user is told of it.
-        EXPECT_TRUE(bEmptyLeft) << "the empty file under " << allowed.reserved << " is gone";
-        EXPECT_TRUE(!allowed.bMustList ||
-                    AnyBoxHolds(boxes, "an empty file under " + allowed.reserved))
-            << "the empty file under " << allowed.reserved
-            << " is not listed; the boxes:" << Listed(boxes);
     }
 }
 
@@ -423,25 +385,16 @@ TEST_P(StepKillTest, StartedAgainEveryFileIsUnderOneNameAndNothingElseIsLeft) {
             Allowed allowed;
             allowed.pOriginals = &originals;
             allowed.pMeant = bYes ? nullptr : &meant;
-            allowed.left = pPoint->left;
-            allowed.killedOld = OldName(nFile);
-            allowed.reserved = meant.at(OldName(nFile));
-            allowed.bMustList = true;
             CheckFolder(folder, realFolder, allowed, boxes);
-            EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
-                        !AnyErrorBox(boxes))
-                << "the boxes:" << Listed(boxes);
+            EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
             if (!bYes) {
                 // No settled the run; Undo takes it back all the same.
                 const std::vector<std::string> undone =
                     RunDriver({"--road", roadArg, "--undo"}, home.path());
                 SCOPED_TRACE("then Undo");
                 allowed.pMeant = nullptr;
-                allowed.bMustList = false;
                 CheckFolder(folder, realFolder, allowed, undone);
-                EXPECT_TRUE(pPoint->left == Unprovable::EmptyReservationOverItsNames ||
-                            !AnyErrorBox(undone))
-                    << "the boxes:" << Listed(undone);
+                EXPECT_FALSE(AnyErrorBox(undone)) << "the boxes:" << Listed(undone);
             }
             RemoveFolder(folder);
             if (HasFailure()) {
@@ -571,5 +524,302 @@ INSTANTIATE_TEST_SUITE_P(Fat, FourKillsInARowTest,
                                                     ? "WithItsDefaultCaches"
                                                     : "WithCachesOff");
                          });
+
+// --- The way back stopped at its steps ------------------------------------------------------
+//
+// An Undo, or the recovery's Yes, stopped right before or right after a step of its road, for the
+// first or the last file it takes back; then the program starts afresh. Its question about the
+// way back cut short is answered Yes: every file under its old name, once, and nothing else; or
+// No: nothing is lost, and Undo then takes the run back to the same end. The way back takes the
+// road the run took, on every file system the roads are on: the reservation road forced on the
+// temp folder, tmpfs, ext4 and the delayed share, the link road on bindfs and the delayed share,
+// and changes of case on FAT through fusefat, with its caches off and with its defaults.
+
+// Which way back the kill stops: Undo of a run that went to its end, or the recovery's Yes after
+// a run that was cut short before its last file.
+enum class Stage { Undo, Recovery };
+
+struct WayBackRoad {
+    const char* title;
+    Place place;
+    const char* road;
+    const char* extCase;
+    const Point* points;
+    size_t nPoints;
+    int nFiles;
+    const char* runKill; // the step before which the run is stopped at its last file (Recovery)
+};
+
+const WayBackRoad kWayBackRoads[] = {
+    {"ReservationRoadOnTheTempFolder", Place::Temp, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 24, "Reserve"},
+    {"ReservationRoadOnTmpfs", Place::Tmpfs, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 24, "Reserve"},
+    {"ReservationRoadOnExt4", Place::Ext4, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 24, "Reserve"},
+    {"ReservationRoadOnTheDelayedShare", Place::Delayed, "reserve", nullptr, kReservationPoints,
+     std::size(kReservationPoints), 8, "Reserve"},
+    {"LinkRoadOnBindfs", Place::Bindfs, "link", nullptr, kLinkPoints, std::size(kLinkPoints), 24,
+     "Link"},
+    {"LinkRoadOnTheDelayedShare", Place::Delayed, "link", nullptr, kLinkPoints,
+     std::size(kLinkPoints), 8, "Link"},
+    {"CaseChangeOnFat", Place::FatNoCaches, "auto", "lower", kCaseChangePoints,
+     std::size(kCaseChangePoints), 4, "Reserve@temporary"},
+    {"CaseChangeOnFatWithItsDefaultCaches", Place::FatDefaultCaches, "auto", "lower",
+     kCaseChangePoints, std::size(kCaseChangePoints), 4, "Reserve@temporary"},
+};
+
+struct WayBackCase {
+    const WayBackRoad* pRoad;
+    Stage stage;
+    bool bYes;
+};
+
+void PrintTo(const WayBackCase& c, std::ostream* pOut) {
+    *pOut << c.pRoad->title << (c.stage == Stage::Undo ? " Undo" : " Recovery")
+          << (c.bYes ? " Yes" : " No");
+}
+
+// Runs the driver; true when it was killed (it never got to its end).
+bool KilledAt(const std::vector<std::string>& args, const std::string& home) {
+    DriverProcess driver;
+    if (!driver.Start(args, home)) {
+        ADD_FAILURE() << "the driver did not start";
+        return false;
+    }
+    std::string line;
+    bool bDone = false;
+    while (driver.ReadLine(&line, 300000)) {
+        bDone = bDone || line == "DONE";
+    }
+    const int status = driver.Wait();
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && !bDone;
+}
+
+// Nothing of the originals is lost: each content is in the folder, under one name or two, and
+// whatever else is there holds no more than a reservation's line.
+void CheckNothingLost(const std::string& folder, const Names& originals,
+                      const std::vector<std::string>& boxes) {
+    std::set<std::string> contents;
+    for (const auto& [name, entry] : Look(folder)) {
+        contents.insert(entry.content);
+        EXPECT_TRUE(entry.content.rfind("photo first named ", 0) == 0 || entry.content.size() < 64)
+            << "left in the folder: " << Shown(name) << "; the boxes:" << Listed(boxes);
+    }
+    for (const auto& [name, content] : originals) {
+        EXPECT_EQ(contents.count(content), 1u) << "lost: the file first named " << name;
+    }
+}
+
+// The driver's arguments of the road, stopped at the point for the file.
+std::vector<std::string> WithRoad(const char* pszRoad, const Point& point, int nFile,
+                                  std::vector<std::string> then) {
+    std::vector<std::string> args = StopArguments(pszRoad, point, nFile);
+    args.insert(args.end(), then.begin(), then.end());
+    return args;
+}
+
+class WayBackStepKillTest : public ::testing::TestWithParam<WayBackCase> {};
+
+TEST_P(WayBackStepKillTest, StartedAgainTheWayBackEndsWithEveryFileUnderItsOldName) {
+    const WayBackRoad& road = *GetParam().pRoad;
+    const Stage stage = GetParam().stage;
+    const bool bYes = GetParam().bYes;
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    if (road.place == Place::Delayed && ScratchFileSystem::DelayFsPath().empty()) {
+        GTEST_SKIP() << "this build has no delayed share (no libfuse3)";
+    }
+    Scratch scratch(road.place);
+    if (!scratch.ok()) {
+        GTEST_SKIP() << "cannot mount for this road: " << scratch.why();
+    }
+    const int nFiles = road.nFiles;
+    const char* pszPrefix = road.extCase ? "" : "K_";
+    const Names originals = Originals(nFiles);
+    // The way back of a run cut short at its last file takes back the files before it.
+    const int nBack = stage == Stage::Undo ? nFiles : nFiles - 1;
+    int nCase = 0;
+    for (const Point* pPoint = road.points; pPoint != road.points + road.nPoints; ++pPoint) {
+        for (int nFile : {1, nBack}) {
+            SCOPED_TRACE(std::string(pPoint->title) + " of file " + std::to_string(nFile) +
+                         ", answered " + (bYes ? "Yes" : "No"));
+            const std::string subfolder = "/case" + std::to_string(++nCase);
+            const std::string folder = scratch.root() + subfolder;
+            const std::string realFolder = scratch.realRoot() + subfolder;
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+            WriteAll(realFolder, originals);
+            TempFolder home;
+            std::vector<std::string> run = {"--road", road.road};
+            if (stage == Stage::Recovery) {
+                run.insert(run.end(), {"--kill-before", road.runKill, std::to_string(nFiles)});
+            }
+            run.insert(run.end(), {folder, pszPrefix, "1"});
+            if (road.extCase) {
+                run.emplace_back(road.extCase);
+            }
+            if (stage == Stage::Undo) {
+                RunDriver(run, home.path());
+            } else {
+                ASSERT_TRUE(KilledAt(run, home.path())) << "the run was not stopped";
+            }
+            ASSERT_NE(FilesIn(folder), originals) << "the run renamed nothing";
+            const std::vector<std::string> back = stage == Stage::Undo
+                                                      ? std::vector<std::string>{"--undo"}
+                                                      : std::vector<std::string>{"--start", "yes"};
+            ASSERT_TRUE(KilledAt(WithRoad(road.road, *pPoint, nFile, back), home.path()))
+                << "the way back was not stopped there: it never took that step";
+
+            const std::vector<std::string> boxes =
+                RunDriver({"--road", road.road, "--start", bYes ? "yes" : "no"}, home.path());
+            EXPECT_TRUE(!boxes.empty() &&
+                        boxes[0].rfind("BOX 4 The last Undo did not finish: ", 0) == 0)
+                << "no question after the kill; the boxes:" << Listed(boxes);
+            EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
+            Allowed allowed;
+            allowed.pOriginals = &originals;
+            if (bYes) {
+                CheckFolder(folder, realFolder, allowed, boxes);
+            } else {
+                CheckNothingLost(folder, originals, boxes);
+                const std::vector<std::string> undone =
+                    RunDriver({"--road", road.road, "--undo"}, home.path());
+                SCOPED_TRACE("then Undo");
+                CheckFolder(folder, realFolder, allowed, undone);
+                EXPECT_FALSE(AnyErrorBox(undone)) << "the boxes:" << Listed(undone);
+                EXPECT_FALSE(AnyBoxHolds(undone, "could not")) << "the boxes:" << Listed(undone);
+            }
+            EXPECT_FALSE(AnyBoxHolds(boxes, "could not")) << "the boxes:" << Listed(boxes);
+            RemoveFolder(folder);
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+std::vector<WayBackCase> AllWayBackCases() {
+    std::vector<WayBackCase> cases;
+    for (const WayBackRoad& road : kWayBackRoads) {
+        for (Stage stage : {Stage::Undo, Stage::Recovery}) {
+            cases.push_back(WayBackCase{&road, stage, true});
+            cases.push_back(WayBackCase{&road, stage, false});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WayBackStepKillTest, ::testing::ValuesIn(AllWayBackCases()),
+                         [](const auto& row) {
+                             return std::string(row.param.pRoad->title) +
+                                    (row.param.stage == Stage::Undo ? "_Undo" : "_Recovery") +
+                                    (row.param.bYes ? "_Yes" : "_No");
+                         });
+
+// One Undo of a card's photos stopped four times in a row, at other steps each time, each
+// stopped Undo followed by a fresh start whose question is answered No, and then an Undo that
+// goes to the end: every photo under its old name, once, and nothing else.
+struct InARow {
+    const char* title;
+    Place place;
+    const char* road;
+    const char* extCase;
+    int nFiles;
+    struct Kill {
+        const char* when;
+        const char* step;
+        int nth;
+    } kills[4];
+};
+
+const InARow kInARow[] = {
+    {"CaseChangeOnFatWithItsDefaultCaches",
+     Place::FatDefaultCaches,
+     "auto",
+     "lower",
+     12,
+     {{"--kill-after", "Reserve@plain", 2},
+      {"--kill-before", "RenameOverReservation@plain", 3},
+      {"--kill-after", "RenameOverReservation@temporary", 1},
+      {"--kill-after", "Reserve@temporary", 2}}},
+    {"LinkRoadOnBindfs",
+     Place::Bindfs,
+     "link",
+     nullptr,
+     40,
+     {{"--kill-after", "Link", 5},
+      {"--kill-before", "UnlinkOld", 7},
+      {"--kill-after", "Link", 1},
+      {"--kill-after", "UnlinkOld", 9}}},
+    {"ReservationRoadOnTmpfs",
+     Place::Tmpfs,
+     "reserve",
+     nullptr,
+     40,
+     {{"--kill-after", "Reserve", 5},
+      {"--kill-before", "RenameOverReservation", 7},
+      {"--kill-after", "Reserve", 1},
+      {"--kill-after", "RenameOverReservation", 9}}},
+};
+
+class UndoKilledInARowTest : public ::testing::TestWithParam<const InARow*> {};
+
+TEST_P(UndoKilledInARowTest, EveryFileComesBackAndNothingElseIsLeft) {
+    const InARow& row = *GetParam();
+    if (DriverProcess::Path().empty()) {
+        GTEST_SKIP() << "this build has no rename driver";
+    }
+    Scratch scratch(row.place);
+    if (!scratch.ok()) {
+        GTEST_SKIP() << "cannot mount for this road: " << scratch.why();
+    }
+    const std::string folder = scratch.root() + "/card";
+    const std::string realFolder = scratch.realRoot() + "/card";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+    const Names originals = Originals(row.nFiles);
+    WriteAll(realFolder, originals);
+    TempFolder home;
+    std::vector<std::string> run = {"--road", row.road, folder, row.extCase ? "" : "K_", "1"};
+    if (row.extCase) {
+        run.emplace_back(row.extCase);
+    }
+    RunDriver(run, home.path());
+    ASSERT_NE(FilesIn(folder), originals) << "the run renamed nothing";
+    for (const InARow::Kill& kill : row.kills) {
+        SCOPED_TRACE(std::string("Undo stopped ") + kill.when + " " + kill.step + " " +
+                     std::to_string(kill.nth));
+        ASSERT_TRUE(
+            KilledAt({"--road", row.road, kill.when, kill.step, std::to_string(kill.nth), "--undo"},
+                     home.path()))
+            << "the Undo was not stopped there: it never took that step";
+        const std::vector<std::string> boxes =
+            RunDriver({"--road", row.road, "--start", "no"}, home.path());
+        EXPECT_TRUE(!boxes.empty() &&
+                    boxes[0].rfind("BOX 4 The last Undo did not finish: ", 0) == 0)
+            << "no question after the kill; the boxes:" << Listed(boxes);
+        CheckNothingLost(folder, originals, boxes);
+        if (HasFailure()) {
+            return;
+        }
+    }
+    const std::vector<std::string> boxes = RunDriver({"--road", row.road, "--undo"}, home.path());
+    Allowed allowed;
+    allowed.pOriginals = &originals;
+    CheckFolder(folder, realFolder, allowed, boxes);
+    EXPECT_FALSE(AnyErrorBox(boxes)) << "the boxes:" << Listed(boxes);
+    EXPECT_FALSE(AnyBoxHolds(boxes, "could not")) << "the boxes:" << Listed(boxes);
+    EXPECT_EQ(FilesIn(folder), originals);
+    // Taken back whole: Undo offers the run no more.
+    const std::vector<std::string> again = RunDriver({"--road", row.road, "--undo"}, home.path());
+    EXPECT_TRUE(AnyBoxHolds(again, "There is no rename to undo.") ||
+                AnyBoxHolds(again, "has been undone already"))
+        << "the boxes:" << Listed(again);
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UndoKilledInARowTest,
+                         ::testing::Values(&kInARow[0], &kInARow[1], &kInARow[2]),
+                         [](const auto& row) { return std::string(row.param->title); });
 
 } // namespace

@@ -26,6 +26,8 @@ constexpr std::size_t kResultsFixed = 4 + 4;
 constexpr std::size_t kResultFile = 1 + 2;
 constexpr std::size_t kEndPayload = 1 + 4;
 constexpr std::size_t kUndonePayload = 8 + 4 + 4;
+constexpr std::size_t kMarkFixed = 4 + 1 + 8 + 2;
+constexpr std::size_t kWayBackPayload = 1 + 8;
 
 // The most one file can add to a journal: its part of a batch and of a results record, and a
 // record of each of its own, as a run that hands over one file at a time writes them.
@@ -33,6 +35,12 @@ constexpr std::uint64_t kLargestPerFile =
     (kFrameSize + kBatchFixed + kBatchFile + 2 * kLongestName) +
     (kFrameSize + kResultsFixed + kResultFile + kLongestName);
 constexpr std::uint64_t kSmallRecords = (kFrameSize + kEndPayload) + (kFrameSize + kUndonePayload);
+// The marks written ahead for one file, by its run and by its ways back together, and the way
+// back records of a journal, at most.
+constexpr std::uint64_t kLargestMarksPerFile =
+    std::uint64_t{kMostMarksPerFile} * (kFrameSize + kMarkFixed + kLongestName);
+constexpr std::uint64_t kLargestWayBacks =
+    std::uint64_t{kMostWayBacks} * (kFrameSize + kWayBackPayload);
 
 // The plain words of what is wrong.
 constexpr const char* kNotOurs = "it is not a journal of this program";
@@ -47,6 +55,7 @@ constexpr const char* kBatchTooLarge = "a batch holds more files than its run me
 constexpr const char* kResultsOfNothing = "it gives results for files no batch gave";
 constexpr const char* kResultTwice = "it gives the result of a file twice";
 constexpr const char* kNoFiles = "it holds no file of a run";
+constexpr const char* kMarkOfNothing = "it names a mark for a file no batch gave";
 
 std::uint32_t Crc(const char* p, std::size_t n) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -228,6 +237,8 @@ struct Tally {
     std::uint32_t attempted = 0;
     bool undone = false;
     UndoneRecord undoneRecord;
+    WayBackState wayBack = WayBackState::None;
+    std::uint32_t wayBacks = 0;
 };
 
 // Walks the records of a journal, checking each against the ones before. With a run to fill,
@@ -255,6 +266,8 @@ private:
     std::string Results(std::string_view payload, std::size_t nLength);
     std::string EndRecord(std::string_view payload);
     std::string Undone(std::string_view payload);
+    std::string MarkRecord(std::string_view payload);
+    std::string WayBackRecord(std::string_view payload);
     // Why a record of this type and length cannot be one a run wrote here (its kind is
     // unknown, it cannot follow the records before, or it is longer than the files left could
     // make it), or null when it can be.
@@ -276,7 +289,9 @@ std::string Walk::Head() {
         header.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
         return kNotOurs;
     }
-    if (header != EncodeHeader()) {
+    // A journal of version 2 holds no mark or way back records; it reads as one of this
+    // version without them.
+    if (header != EncodeHeader() && header != HeaderOfVersion(kOldestReadVersion)) {
         return kOtherVersion;
     }
     std::string_view frame;
@@ -324,6 +339,8 @@ const char* Walk::Misplaced(char type) const {
     case 'E':
         return m_tally.files == 0 || bClosed ? kOutOfOrder : nullptr;
     case 'U':
+    case 'M':
+    case 'W':
         return m_tally.files == 0 || m_tally.undone ? kOutOfOrder : nullptr;
     default:
         return nullptr;
@@ -347,6 +364,10 @@ const char* Walk::TooLong(char type, std::uint64_t nLength) const {
         return nLength > kEndPayload ? kNonsense : nullptr;
     case 'U':
         return nLength > kUndonePayload ? kNonsense : nullptr;
+    case 'M':
+        return nLength > kMarkFixed + kLongestName ? kNonsense : nullptr;
+    case 'W':
+        return nLength > kWayBackPayload ? kNonsense : nullptr;
     default:
         return kBadMiddle; // a kind of record this program never writes
     }
@@ -431,6 +452,12 @@ std::string Walk::Record(char type, std::size_t nLength) {
     } else if (!WholeRecord(nLength, &payload, &why)) {
         return why;
     }
+    if (m_pRun && type != 'R' && type != 'W') {
+        // Written after the step of the mark before it was taken (a results record only when
+        // it gives that file's result). A way back record is not: a way back begins by
+        // removing what the one before it left, and one the user left half way removed nothing.
+        m_pRun->openMark.reset();
+    }
     switch (type) {
     case 'B':
         return Batch(payload, nLength);
@@ -438,6 +465,10 @@ std::string Walk::Record(char type, std::size_t nLength) {
         return Results(payload, nLength);
     case 'E':
         return EndRecord(payload);
+    case 'M':
+        return MarkRecord(payload);
+    case 'W':
+        return WayBackRecord(payload);
     default:
         return Undone(payload);
     }
@@ -503,6 +534,9 @@ std::string Walk::Results(std::string_view payload, std::size_t nLength) {
     if (IsSummary()) {
         return {};
     }
+    if (m_pRun->openMark && m_pRun->openMark->file >= first && m_pRun->openMark->file - first < n) {
+        m_pRun->openMark.reset();
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint8_t outcome = 0;
         std::string_view name;
@@ -540,6 +574,42 @@ std::string Walk::Undone(std::string_view payload) {
     return {};
 }
 
+std::string Walk::MarkRecord(std::string_view payload) {
+    Fields in(payload);
+    Mark mark;
+    std::uint8_t kind = 0;
+    std::string_view name;
+    if (!in.Get(&mark.file) || !in.Get(&kind) || !in.Get(&mark.timeNs) ||
+        !in.GetText<std::uint16_t>(&name) || !in.AtEnd() ||
+        kind != static_cast<std::uint8_t>(MarkKind::Reservation) || !IsFileName(name)) {
+        return kNonsense;
+    }
+    if (mark.file >= m_tally.files) {
+        return kMarkOfNothing;
+    }
+    if (m_pRun) {
+        mark.kind = static_cast<MarkKind>(kind);
+        mark.name.assign(name);
+        ++m_pRun->marks;
+        m_pRun->openMark = std::move(mark);
+    }
+    return {};
+}
+
+std::string Walk::WayBackRecord(std::string_view payload) {
+    Fields in(payload);
+    std::uint8_t state = 0;
+    std::int64_t time = 0;
+    if (!in.Get(&state) || !in.Get(&time) || !in.AtEnd() ||
+        state < static_cast<std::uint8_t>(WayBackState::Begun) ||
+        state > static_cast<std::uint8_t>(WayBackState::Left)) {
+        return kNonsense;
+    }
+    m_tally.wayBack = static_cast<WayBackState>(state);
+    ++m_tally.wayBacks;
+    return {};
+}
+
 // What a walk found of the run's course, as a whole run and its summary both tell it.
 template <class Told> void TellCourse(const Walk& walk, Told* pTold) {
     pTold->start = walk.start();
@@ -547,6 +617,8 @@ template <class Told> void TellCourse(const Walk& walk, Told* pTold) {
     pTold->attempted = walk.tally().attempted;
     pTold->undone = walk.tally().undone;
     pTold->undoneRecord = walk.tally().undoneRecord;
+    pTold->wayBack = walk.tally().wayBack;
+    pTold->wayBacks = walk.tally().wayBacks;
     pTold->tailCut = walk.tailCut();
 }
 
@@ -670,7 +742,8 @@ void Run::Reserve(std::size_t nFiles, std::size_t nNameBytes) {
 
 std::uint64_t LargestJournal(std::uint32_t total, std::size_t folderLength) {
     return kHeaderSize + kFrameSize + kStartFixed + folderLength +
-           std::uint64_t{total} * kLargestPerFile + kSmallRecords;
+           std::uint64_t{total} * (kLargestPerFile + kLargestMarksPerFile) + kSmallRecords +
+           kLargestWayBacks;
 }
 
 ReadResult Parse(std::string_view bytes) {
@@ -693,11 +766,15 @@ SummaryResult Summarize(std::uint64_t size, const ReadAt& readAt) {
     return SummarizeFrom(source);
 }
 
-std::string EncodeHeader() {
+std::string HeaderOfVersion(std::uint32_t version) {
     std::string header(kMagic, sizeof kMagic);
-    Put<std::uint32_t>(header, kFormatVersion);
+    Put<std::uint32_t>(header, version);
     Put<std::uint32_t>(header, Crc(header.data(), header.size()));
     return header;
+}
+
+std::string EncodeHeader() {
+    return HeaderOfVersion(kFormatVersion);
 }
 
 std::string EncodeStart(const Start& start) {
@@ -731,6 +808,29 @@ std::string EncodeUndone(const UndoneRecord& undone) {
     Put(payload, undone.back);
     Put(payload, undone.failed);
     return Frame('U', payload);
+}
+
+std::string EncodeMark(const Mark& mark) {
+    if (!IsFileName(mark.name) || mark.kind != MarkKind::Reservation) {
+        return {};
+    }
+    std::string payload;
+    Put(payload, mark.file);
+    Put(payload, static_cast<std::uint8_t>(mark.kind));
+    Put(payload, mark.timeNs);
+    Put(payload, static_cast<std::uint16_t>(mark.name.size()));
+    payload += mark.name;
+    return Frame('M', payload);
+}
+
+std::string EncodeWayBack(WayBackState state, std::int64_t time) {
+    if (state == WayBackState::None) {
+        return {};
+    }
+    std::string payload;
+    Put(payload, static_cast<std::uint8_t>(state));
+    Put(payload, time);
+    return Frame('W', payload);
 }
 
 GrowingRecord::GrowingRecord(char type, std::size_t nFixed) : m_type(type), m_nFixed(nFixed) {

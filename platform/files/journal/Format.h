@@ -1,10 +1,10 @@
-// The bytes of a run's journal, format version 2: encoding its records and reading them back,
+// The bytes of a run's journal, format version 3: encoding its records and reading them back,
 // bounded, with nothing but standard C++ and zlib's CRC-32 (no system call: the storage beside
 // it, Store.h, does the reading and writing).
 //
 // All numbers little-endian.
 //
-//   header  "TOLVJRNL", u32 version (2), u32 CRC-32 of the twelve bytes before it
+//   header  "TOLVJRNL", u32 version (3), u32 CRC-32 of the twelve bytes before it
 //   record  u32 length of the payload, u8 type, payload, u32 CRC-32 of length, type and payload
 //
 //   'S' start    u32 user id, u32 process id, i64 start (ns since 1970), u64 device and u64
@@ -19,10 +19,28 @@
 //                the file has now (empty for Failed and Same)
 //   'E' end      u8 how (see End), u32 rename attempts made
 //   'U' undone   i64 time (seconds since 1970), u32 files put back, u32 files that could not be
+//   'M' mark     u32 index of the file (as in 'R'), u8 kind (see MarkKind), i64 time (ns since
+//                1970) when it was written, u16 length + bytes of the name: written right
+//                before the mark is tried under that name, by the run or by a way back, so that
+//                what a kill leaves there is known for the run's own even where the mark never
+//                got its line (the name may have been taken: a file older than the record is
+//                not the mark)
+//   'W' way back u8 state (see WayBackState), i64 time (seconds since 1970): Begun before a way
+//                back (Undo, the recovery's Yes) touches the folder, Left when it stopped
+//                before its end and the user keeps what it did so far
 //
 // A journal is the header, one start record, then batches each followed by the results of its
 // renames, then at most one end record and at most one undone record, in that order (an undone
-// record may come without an end, for a run that was cut short and taken back). Every batch of
+// record may come without an end, for a run that was cut short and taken back). Mark and way
+// back records may come anywhere after the first batch and before the undone record; a mark
+// names a file a batch before it gave. Only the last mark of a journal can be one a kill cut
+// short, and only while no record after it says its step was done (Run::openMark). A journal
+// holds at most kMostMarksPerFile marks per file
+// of its start record's count and kMostWayBacks way back records, as its largest size says; a
+// writer that would pass them makes its mark without writing it ahead.
+//
+// Version 2 is version 3 without mark and way back records: a journal of version 2 is read as
+// one of version 3, and a way back adds its records to it as to any. Every batch of
 // a journal holds at least one file, and a journal holds at least one batch: the storage gives
 // a journal its name only with its first batch.
 //
@@ -45,13 +63,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvane::journal {
 
-constexpr std::uint32_t kFormatVersion = 2;
+constexpr std::uint32_t kFormatVersion = 3;
+// The oldest version read: a journal of it is read as one of kFormatVersion.
+constexpr std::uint32_t kOldestReadVersion = 2;
+constexpr std::uint32_t kMostMarksPerFile = 16;
+constexpr std::uint32_t kMostWayBacks = 64;
 constexpr std::uint32_t kMostFiles = 16777216;
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestFolder = 65535;
@@ -86,6 +109,28 @@ bool FitsOutcome(Outcome outcome, std::string_view name);
 enum class End : std::uint8_t { None = 0, Complete = 1, Aborted = 2, CutShort = 3, Stopped = 4 };
 // The last value of End that a journal may hold.
 constexpr End kLastEnd = End::Stopped;
+
+// What a mark record says is made under its name.
+enum class MarkKind : std::uint8_t {
+    Reservation = 1, // a file of the run's own, made O_EXCL, to hold a name for a rename
+};
+
+// A mark record: the mark of the run's file (its index through the batches) under name.
+struct Mark {
+    std::uint32_t file = 0;
+    MarkKind kind = MarkKind::Reservation;
+    std::string name;
+    std::int64_t timeNs = 0; // when the record was written, before the mark was tried
+
+    bool operator==(const Mark&) const = default;
+};
+
+// The last way back record of a journal.
+enum class WayBackState : std::uint8_t {
+    None = 0,  // no way back began
+    Begun = 1, // a way back began and did not finish: a kill, unless an undone record follows
+    Left = 2,  // a way back stopped half way, and what it did is kept as it is
+};
 
 // The start record.
 struct Start {
@@ -133,6 +178,14 @@ public:
     UndoneRecord undoneRecord; // when undone
     // The last record was cut short (a crash while it was being written): left out.
     bool tailCut = false;
+    std::uint32_t marks = 0; // mark records
+    // The last mark record, where no record after it says that its step was taken: a batch, an
+    // end or undone record, another mark, or the result of its file. The one mark a
+    // kill may have cut short; every other was made and renamed over or removed (or never made,
+    // its name being taken) while the program went on.
+    std::optional<Mark> openMark;
+    WayBackState wayBack = WayBackState::None;
+    std::uint32_t wayBacks = 0; // way back records
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
@@ -196,6 +249,8 @@ struct Summary {
     bool undone = false;
     UndoneRecord undoneRecord;
     bool tailCut = false; // the frames stop short of the end (a record cut, or zeros)
+    WayBackState wayBack = WayBackState::None;
+    std::uint32_t wayBacks = 0;
 };
 
 struct SummaryResult {
@@ -220,10 +275,16 @@ std::uint64_t LargestJournal(std::uint32_t total, std::size_t folderLength);
 
 // The bytes of the records, for the writer and for tests that make journals by hand.
 std::string EncodeHeader();
+// The header of another version, for tests.
+std::string HeaderOfVersion(std::uint32_t version);
 // Empty when !IsValidStart(start).
 std::string EncodeStart(const Start& start);
 std::string EncodeEnd(End how, std::uint32_t attempted);
 std::string EncodeUndone(const UndoneRecord& undone);
+// Empty for a name that is not IsFileName.
+std::string EncodeMark(const Mark& mark);
+// Empty for WayBackState::None.
+std::string EncodeWayBack(WayBackState state, std::int64_t time);
 
 // A batch or results record built file by file, which a writer may put on disk in parts while
 // it grows: the record of a large batch need not be held whole. Its bytes are the same either

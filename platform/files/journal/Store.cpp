@@ -578,6 +578,7 @@ tolvane::Status Writer::Begin(const Start& start, const RunLock& lock) {
     m_path = StateFolder() + "/" + RunFileName(start.startNs, start.token);
     m_pending = EncodeHeader() + EncodeStart(start);
     m_total = start.total;
+    m_largest = LargestJournal(start.total, start.folder.size());
     return {};
 }
 
@@ -612,6 +613,7 @@ template <class Record> tolvane::Status Writer::AppendGrown(Record& record, bool
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     m_size = rest + last.size();
+    m_bPartsOut = false;
     return {};
 }
 
@@ -635,6 +637,7 @@ tolvane::Status Writer::WritePart(GrowingRecord& record) {
         return Fail("the journal " + m_path + " could not be written", errno);
     }
     record.Taken();
+    m_bPartsOut = true;
     return {};
 }
 
@@ -733,6 +736,22 @@ tolvane::Status Writer::WriteEnd(End how, std::uint32_t attempted) {
     return {};
 }
 
+tolvane::Status Writer::WriteMark(const Mark& mark) {
+    if (m_bFailed) {
+        return FailedBefore();
+    }
+    const std::string record = EncodeMark(mark);
+    if (!m_fd || m_bPartsOut || record.empty() || mark.file >= m_nFiles) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (m_size + record.size() > m_largest) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    // Not waited for: it is in the system's hands before the mark is made, which is what a kill
+    // of the program needs; the next batch or the end carries it to disk.
+    return Append(record, false);
+}
+
 tolvane::Status Writer::Discard() {
     m_pending.clear();
     m_fd.reset();
@@ -775,6 +794,8 @@ ReadResult JournalFile::Open(const std::string& path) {
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_start = result.run.start;
+    m_nFiles = static_cast<std::uint32_t>(result.run.size());
+    m_end = 0;
     return result;
 }
 
@@ -793,6 +814,40 @@ tolvane::Status JournalFile::AppendEnd(End how, std::uint32_t attempted) {
 tolvane::Status JournalFile::AppendUndone(std::uint32_t back, std::uint32_t failed) {
     const UndoneRecord undone{static_cast<std::int64_t>(std::time(nullptr)), back, failed};
     return Append(EncodeUndone(undone), false);
+}
+
+tolvane::Status JournalFile::AppendWayBack(WayBackState state) {
+    const std::string record = EncodeWayBack(state, static_cast<std::int64_t>(std::time(nullptr)));
+    if (record.empty()) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return Append(record, false);
+}
+
+tolvane::Status JournalFile::AppendMark(const Mark& mark) {
+    const std::string record = EncodeMark(mark);
+    if (record.empty() || mark.file >= m_nFiles) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (m_end == 0) {
+        return Append(record, false); // checked whole once, then added to as it was found
+    }
+    if (m_end + record.size() > LargestJournal(m_start.total, m_start.folder.size())) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    // A way back writes one before each mark it makes: the journal is not read again for each,
+    // only its name is seen to hold the very file. Not waited for, as the run's marks are.
+    struct stat named;
+    if (!m_fd || ::lstat(m_path.c_str(), &named) != 0 || named.st_dev != m_device ||
+        named.st_ino != m_inode) {
+        return Refuse(JournalError::Replaced, "another file has taken its name since it was read");
+    }
+    if (!WriteAllAt(m_fd.get(), record, m_end)) {
+        const int err = errno;
+        return Refuse(Errno(err), Reason(err));
+    }
+    m_end += record.size();
+    return {};
 }
 
 tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
@@ -832,6 +887,10 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
     // After the last whole record: a record cut short at the end was never trusted, and
     // would make the new one look damaged.
     const std::uint64_t at = now.wholeBytes;
+    if (at + record.size() > LargestJournal(m_start.total, m_start.folder.size())) {
+        return Refuse(std::make_error_code(std::errc::file_too_large),
+                      "it holds as many records as a journal may");
+    }
     if (!WriteAllAt(m_fd.get(), record, at) ||
         (bytes.size() > at + record.size() &&
          ::ftruncate(m_fd.get(), static_cast<off_t>(at + record.size())) != 0) ||
@@ -839,6 +898,8 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
         const int err = errno;
         return Refuse(Errno(err), Reason(err));
     }
+    m_end = at + record.size();
+    m_nFiles = static_cast<std::uint32_t>(now.run.size());
     m_error = {};
     return {};
 }

@@ -161,6 +161,11 @@ public:
     // Writes the end record, waits until it is on disk, closes the journal and prunes the
     // journals beyond the ten newest (PruneJournals; its failure is not the run's).
     tolvane::Status WriteEnd(End how, std::uint32_t attempted);
+    // Writes a mark record ahead of making the mark, for a file a batch gave, between records
+    // (std::errc::invalid_argument while a record is in parts, or before the first batch;
+    // std::errc::file_too_large when the journal holds as many marks as it may, which fails
+    // nothing). Not waited for: a kill of the program finds it in the journal all the same.
+    tolvane::Status WriteMark(const Mark& mark);
     // For a run that renamed nothing, in place of WriteEnd: removes its journal (the file this
     // writer named, nothing else), so that it displaces no other.
     tolvane::Status Discard();
@@ -197,6 +202,8 @@ private:
     std::uint32_t m_total = 0;
     std::uint32_t m_nFiles = 0;
     std::uint32_t m_nResultsFrom = 0; // results may be given from this file on
+    std::uint64_t m_largest = 0;      // the largest the journal may grow
+    bool m_bPartsOut = false;         // a record is on disk in parts: nothing else may go
 };
 
 // One journal, opened once, read, and later added to: the end record of a run the recovery
@@ -221,6 +228,14 @@ public:
     // (a record cut short at the end goes), waits until it is on disk and is read back.
     tolvane::Status AppendEnd(End how, std::uint32_t attempted);
     tolvane::Status AppendUndone(std::uint32_t back, std::uint32_t failed);
+    // Adds a way back record (now), after the same checks, waiting until it is on disk.
+    tolvane::Status AppendWayBack(WayBackState state);
+    // Adds a mark record ahead of the mark a way back makes. The first after opening goes
+    // through the checks above; the next ones, many in a way back over a large folder, only
+    // through the look that the name still holds the file, and are not waited for (a kill of
+    // the program finds them all the same). std::errc::file_too_large when the journal holds
+    // as many as it may.
+    tolvane::Status AppendMark(const Mark& mark);
 
     // What the last record refused said (a refused argument has none and leaves it as it was);
     // empty once a record was added.
@@ -237,6 +252,8 @@ private:
     std::uint64_t m_inode = 0;
     Start m_start;
     Error m_error;
+    std::uint32_t m_nFiles = 0; // files the batches give
+    std::uint64_t m_end = 0;    // after the last record this object added; 0: none yet
 };
 
 } // namespace tolvane::journal

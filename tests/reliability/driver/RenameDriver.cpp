@@ -2,8 +2,8 @@
 // own: one to kill in the middle, or one with the rights of another user.
 //
 //   tolvane_rename_driver [STEPS] FOLDER PREFIX USE_CURRENT_NAME [lower|upper]
-//   tolvane_rename_driver [--road KIND] --start yes|no
-//   tolvane_rename_driver [--road KIND] --undo
+//   tolvane_rename_driver [--road KIND] [STEPS] --start yes|no
+//   tolvane_rename_driver [--road KIND] [STEPS] --undo
 //
 // The first sets the form as a user would (the folder, the prefix, "Use current file name" when
 // USE_CURRENT_NAME is 1, numbering from 1, all files), presses Rename and answers every box with
@@ -28,7 +28,10 @@
 // on a temporary name of a case change count) or "@plain" (only the steps on any other name).
 // Steps are counted from 1, over the whole run; the dialog's start (its question about a run
 // cut short) comes before the road is set, so that its steps are not counted. --road applies to
-// --start and --undo as well, so that the way back takes the road the run took.
+// --start and --undo as well, so that the way back takes the road the run took, and so do the
+// kill points: with --start they stop the way back or the settling that follows the answer, with
+// --undo the way back of Undo (and of the start before it, whose steps come first). The
+// question about an Undo cut short is answered as --start says, and No with --undo.
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/RenameRoad.h"
@@ -58,6 +61,7 @@ using tolvane::RoadKind;
 
 // The start of the question the dialog asks at start-up about a run cut short.
 constexpr const char* kCutShortQuestion = "The last rename did not finish: ";
+constexpr const char* kUndoCutShortQuestion = "The last Undo did not finish: ";
 
 void Say(const std::string& line) {
     std::string escaped;
@@ -225,13 +229,12 @@ int main(int argc, char** argv) {
     const bool bOptions = TakeOptions(args, &plan);
     const bool bStart = args.size() == 2 && args[0] == "--start";
     const bool bUndo = args.size() == 1 && args[0] == "--undo";
-    if (!bOptions || (args.size() != 3 && args.size() != 4 && !bStart && !bUndo) ||
-        ((bStart || bUndo) && plan.Stops())) {
+    if (!bOptions || (args.size() != 3 && args.size() != 4 && !bStart && !bUndo)) {
         std::fprintf(stderr,
                      "usage: %s [--road auto|link|reserve] [--kill-before|--kill-after|--fail "
                      "STEP[@temporary|@plain] N]... [--number-from N] FOLDER PREFIX "
                      "USE_CURRENT_NAME [lower|upper] "
-                     "| [--road KIND] --start yes|no | [--road KIND] --undo\n",
+                     "| [--road KIND] [STEPS] --start yes|no | [--road KIND] [STEPS] --undo\n",
                      argv[0]);
         return 2;
     }
@@ -245,7 +248,8 @@ int main(int argc, char** argv) {
     tolvane::UseHelpViewer();
     SetMessageBoxHandler([bRecover](const CString& text, unsigned type) {
         Say("BOX " + std::to_string(type) + " " + text.str());
-        if (type == MB_YESNO && text.str().rfind(kCutShortQuestion, 0) == 0) {
+        if (type == MB_YESNO && (text.str().rfind(kCutShortQuestion, 0) == 0 ||
+                                 text.str().rfind(kUndoCutShortQuestion, 0) == 0)) {
             return bRecover ? IDYES : IDNO;
         }
         return type == MB_YESNO ? IDYES : IDOK;

@@ -109,8 +109,10 @@ TEST(JournalFormat, ARunsTokenIs32LowerCaseHexDigitsOfItsOwn) {
 TEST(JournalFormat, RecordsAreLaidOutAsDescribed) {
     const Start start = StartOf("/photos/trip", 7, "00ff10ee20dd30cc40bb50aa60997088");
     const std::vector<File> files = FilesOf(0, 2);
-    EXPECT_EQ(EncodeHeader(), std::string("TOLVJRNL") + Le(std::uint32_t{2}) +
-                                  Crc(std::string("TOLVJRNL") + Le(std::uint32_t{2})));
+    EXPECT_EQ(EncodeHeader(), std::string("TOLVJRNL") + Le(std::uint32_t{3}) +
+                                  Crc(std::string("TOLVJRNL") + Le(std::uint32_t{3})));
+    EXPECT_EQ(HeaderOfVersion(2), std::string("TOLVJRNL") + Le(std::uint32_t{2}) +
+                                      Crc(std::string("TOLVJRNL") + Le(std::uint32_t{2})));
     EXPECT_EQ(EncodeStart(start), RawStart(start, 2));
     EXPECT_EQ(BatchRecord(files), RawBatch(files));
     EXPECT_EQ(ResultsRecord(5, {{Outcome::Stranded, "a.tolvane-x-1"}, {Outcome::Same, ""}}),
@@ -119,6 +121,132 @@ TEST(JournalFormat, RecordsAreLaidOutAsDescribed) {
     EXPECT_EQ(
         EncodeUndone({1700000001, 5, 2}),
         Framed('U', Le(std::int64_t{1700000001}) + Le(std::uint32_t{5}) + Le(std::uint32_t{2})));
+    EXPECT_EQ(EncodeMark({6, MarkKind::Reservation, "Trip_6.JPG", 1700000000000000007}),
+              Framed('M', Le(std::uint32_t{6}) + Le(std::uint8_t{1}) +
+                              Le(std::int64_t{1700000000000000007}) + Name16("Trip_6.JPG")));
+    EXPECT_EQ(EncodeWayBack(WayBackState::Begun, 1700000002),
+              Framed('W', Le(std::uint8_t{1}) + Le(std::int64_t{1700000002})));
+    EXPECT_EQ(EncodeWayBack(WayBackState::Left, 3),
+              Framed('W', Le(std::uint8_t{2}) + Le(std::int64_t{3})));
+    EXPECT_EQ(EncodeWayBack(WayBackState::None, 3), "");
+    EXPECT_EQ(EncodeMark({6, MarkKind::Reservation, "a/b"}), "");
+}
+
+// Marks written ahead and way backs, by the run and after its end, read back in their order;
+// the last way back record is the one that counts. A journal of version 2 reads as one of this
+// version that holds none.
+TEST(JournalFormat, MarksAndWayBacksReadBack) {
+    const std::string batch = BatchRecord(FilesOf(0, 3));
+    const std::string body = EncodeStart(StartOf("/photos", 3)) + batch;
+    const std::string bytes =
+        EncodeHeader() + body + EncodeMark({0, MarkKind::Reservation, "a"}) +
+        ResultsRecord(0, RenamedOf(0, 1)) + EncodeMark({2, MarkKind::Reservation, "c (2)", 77}) +
+        EncodeEnd(End::Complete, 3) + EncodeWayBack(WayBackState::Begun, 10) +
+        EncodeMark({1, MarkKind::Reservation, "b"}) + EncodeWayBack(WayBackState::Left, 11);
+    ReadResult result = ParseBoth(bytes);
+    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
+    EXPECT_EQ(result.run.marks, 3u);
+    // The last, with no record after it but a way back: the step it was for may be cut short.
+    EXPECT_EQ(result.run.openMark, (Mark{1, MarkKind::Reservation, "b"}));
+    EXPECT_EQ(result.run.wayBack, WayBackState::Left);
+    EXPECT_EQ(result.run.wayBacks, 2u);
+    EXPECT_EQ(result.run.end, End::Complete);
+    const SummaryResult summary = Summarize(bytes);
+    ASSERT_EQ(summary.status, Status::Ok) << summary.error.words;
+    EXPECT_EQ(summary.summary.wayBack, WayBackState::Left);
+    EXPECT_EQ(summary.summary.wayBacks, 2u);
+
+    const std::string begun = EncodeHeader() + body + EncodeWayBack(WayBackState::Begun, 10);
+    EXPECT_EQ(Summarize(begun).summary.wayBack, WayBackState::Begun);
+
+    ReadResult older = ParseBoth(HeaderOfVersion(2) + body + ResultsRecord(0, RenamedOf(0, 3)));
+    ASSERT_EQ(older.status, Status::Ok) << older.error.words;
+    EXPECT_EQ(older.run.ResultCount(), 3u);
+    EXPECT_EQ(older.run.marks, 0u);
+    EXPECT_FALSE(older.run.openMark);
+    EXPECT_EQ(older.run.wayBack, WayBackState::None);
+}
+
+// Only the last mark can be one a kill cut short, and only while nothing written after its step
+// follows it.
+TEST(JournalFormat, AMarkStaysOpenUntilARecordAfterItsStep) {
+    const std::string head =
+        EncodeHeader() + EncodeStart(StartOf("/photos", 4)) + BatchRecord(FilesOf(0, 3));
+    const Mark mark{1, MarkKind::Reservation, "Trip_1.JPG", 5};
+    const struct {
+        const char* what;
+        std::string after;
+        bool bOpen;
+    } cases[] = {
+        {"nothing", "", true},
+        {"the results of the files before it", ResultsRecord(0, RenamedOf(0, 1)), true},
+        {"a way back begun", EncodeWayBack(WayBackState::Begun, 1), true},
+        {"a way back left", EncodeWayBack(WayBackState::Left, 1), true},
+        {"its file's result", ResultsRecord(0, RenamedOf(0, 2)), false},
+        {"the next batch", BatchRecord(FilesOf(3, 1)), false},
+        {"the end", EncodeEnd(End::CutShort, 1), false},
+        {"the undone record", EncodeUndone({1, 1, 0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadResult result = ParseBoth(head + EncodeMark(mark) + c.after);
+        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
+        EXPECT_EQ(result.run.marks, 1u);
+        EXPECT_EQ(result.run.openMark.has_value(), c.bOpen);
+        if (c.bOpen) {
+            EXPECT_EQ(*result.run.openMark, mark);
+        }
+    }
+    const Mark next{2, MarkKind::Reservation, "Trip_2.JPG", 6};
+    ReadResult both = ParseBoth(head + EncodeMark(mark) + EncodeMark(next));
+    EXPECT_EQ(both.run.marks, 2u);
+    EXPECT_EQ(both.run.openMark, next) << "another mark: the one before it was done";
+}
+
+TEST(JournalFormat, MarksAndWayBacksOutOfPlaceAreDamage) {
+    const std::string head = EncodeHeader() + EncodeStart(StartOf("/photos", 3));
+    const std::string ok = head + BatchRecord(FilesOf(0, 2));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"a mark before any batch", head + EncodeMark({0, MarkKind::Reservation, "a"}),
+         "its records are out of order"},
+        {"a way back before any batch", head + EncodeWayBack(WayBackState::Begun, 1),
+         "its records are out of order"},
+        {"a mark for a file no batch gave", ok + EncodeMark({2, MarkKind::Reservation, "a"}),
+         "it names a mark for a file no batch gave"},
+        {"a mark after the undone record",
+         ok + EncodeUndone({1, 2, 0}) + EncodeMark({0, MarkKind::Reservation, "a"}),
+         "its records are out of order"},
+        {"a way back after the undone record",
+         ok + EncodeUndone({1, 2, 0}) + EncodeWayBack(WayBackState::Begun, 1),
+         "its records are out of order"},
+        {"a mark of no kind",
+         ok + Framed('M', Le(std::uint32_t{0}) + Le(std::uint8_t{0}) + Le(std::int64_t{1}) +
+                              Name16("a")),
+         "its records do not make sense"},
+        {"a mark under no file name",
+         ok + Framed('M', Le(std::uint32_t{0}) + Le(std::uint8_t{1}) + Le(std::int64_t{1}) +
+                              Name16("..")),
+         "its records do not make sense"},
+        {"a way back of no state", ok + Framed('W', Le(std::uint8_t{0}) + Le(std::int64_t{1})),
+         "its records do not make sense"},
+        {"a way back of an unknown state",
+         ok + Framed('W', Le(std::uint8_t{3}) + Le(std::int64_t{1})),
+         "its records do not make sense"},
+        {"a way back cut in its middle", ok + Framed('W', Le(std::uint8_t{1})),
+         "its records do not make sense"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A record in the middle: something follows it.
+        const std::string bytes = c.bytes + EncodeEnd(End::Complete, 1);
+        ReadResult result = ParseBoth(bytes);
+        EXPECT_EQ(result.status, Status::Damaged);
+        EXPECT_EQ(result.error.words, c.why);
+    }
 }
 
 TEST(JournalFormat, AWholeRunReadsBackWithItsResults) {
@@ -608,7 +736,18 @@ TEST(JournalFormat, TheBoundIsTheLargestJournalItsCountCouldGive) {
         bytes += BatchRecord({{IdentityOf(static_cast<int>(i)), longest, longest}});
         bytes += ResultsRecord(i, {{Outcome::Renamed, longest}});
     }
-    bytes += EncodeEnd(End::Complete, kFiles) + EncodeUndone({1, kFiles, 0});
+    // Each file's marks, the most it may have, under the longest names.
+    for (std::uint32_t i = 0; i < kFiles; ++i) {
+        for (std::uint32_t n = 0; n < kMostMarksPerFile; ++n) {
+            bytes += EncodeMark(
+                {i, MarkKind::Reservation, std::string(kLongestName, static_cast<char>('A' + n))});
+        }
+    }
+    bytes += EncodeEnd(End::Complete, kFiles);
+    for (std::uint32_t n = 0; n < kMostWayBacks; ++n) {
+        bytes += EncodeWayBack(WayBackState::Begun, n);
+    }
+    bytes += EncodeUndone({1, kFiles, 0});
     EXPECT_EQ(bytes.size(), LargestJournal(kFiles, folder.size()));
     ReadResult result = ParseBoth(bytes);
     ASSERT_EQ(result.status, Status::Ok) << result.error.words;

@@ -727,6 +727,89 @@ TEST_F(JournalStoreTest, APartGoesOnlyWhereARecordCanFollow) {
     EXPECT_EQ(writer.WriteBatch(more).code, JournalError::Failed);
 }
 
+// The run writes a mark between its whole records, never into a record in parts, and only for a
+// file a batch gave; a journal full of marks refuses more without failing the writer.
+TEST_F(JournalStoreTest, TheWriterWritesAMarkBetweenWholeRecordsOnly) {
+    const Start start = StartOf("/photos", 2, kToken, 1700000000000000000);
+    RunLock lock;
+    Writer writer;
+    ASSERT_FALSE(writer.Begin(start, lock));
+    const Mark first{0, MarkKind::Reservation, "Trip_0.JPG"};
+    EXPECT_EQ(writer.WriteMark(first).code, std::errc::invalid_argument) << "before any batch";
+    Batch batch = BatchOf(FilesOf(0, 1));
+    ASSERT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
+    EXPECT_EQ(writer.WriteMark({1, MarkKind::Reservation, "x"}).code, std::errc::invalid_argument)
+        << "a file no batch gave";
+    EXPECT_EQ(writer.WriteMark({0, MarkKind::Reservation, "a/b"}).code, std::errc::invalid_argument)
+        << "no file name";
+    ASSERT_FALSE(writer.WriteMark(first)) << writer.LastError().words;
+    Results results(0);
+    ASSERT_TRUE(results.Add(Outcome::Renamed, "Trip_0.JPG"));
+    ASSERT_FALSE(writer.WriteResultsPart(results)) << writer.LastError().words;
+    EXPECT_EQ(writer.WriteMark(first).code, std::errc::invalid_argument) << "a record in parts";
+    EXPECT_TRUE(writer.IsWriting()) << "and the writer goes on";
+    ASSERT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
+    std::uint32_t nWritten = 1;
+    tolvane::Status full;
+    while (!(full = writer.WriteMark({0, MarkKind::Reservation, std::string(255, 'm')}))) {
+        ++nWritten;
+    }
+    EXPECT_EQ(full.code, std::errc::file_too_large);
+    EXPECT_GE(nWritten, 2 * kMostMarksPerFile) << "the room of both files the start counts";
+    ASSERT_FALSE(writer.WriteEnd(End::Complete, 1)) << writer.LastError().words;
+    const ReadResult read = ReadJournal(writer.Path());
+    ASSERT_EQ(read.status, Status::Ok) << read.error.words;
+    EXPECT_EQ(read.run.marks, nWritten);
+    EXPECT_FALSE(read.run.openMark) << "the end came after the last";
+    EXPECT_EQ(read.run.File(0).resultName, "Trip_0.JPG");
+}
+
+// A way back's records go after the run's end: way back begun, marks, way back left, then the
+// undone record, after which nothing more is added.
+TEST_F(JournalStoreTest, AWayBackAddsItsRecordsBeforeItsUndoneRecord) {
+    const std::string path = writeRun(1, 3);
+    const std::string ended = ReadWhole(path);
+    JournalFile journal;
+    ASSERT_EQ(journal.Open(path).status, Status::Ok);
+    EXPECT_EQ(journal.AppendMark({3, MarkKind::Reservation, "a"}).code,
+              std::errc::invalid_argument);
+    ASSERT_FALSE(journal.AppendWayBack(WayBackState::Begun)) << journal.LastError().words;
+    ASSERT_FALSE(journal.AppendMark({0, MarkKind::Reservation, "IMG_0.JPG"}))
+        << journal.LastError().words;
+    ASSERT_FALSE(journal.AppendMark({2, MarkKind::Reservation, "IMG_2.JPG"}))
+        << journal.LastError().words;
+    ReadResult read = ReadJournal(path);
+    ASSERT_EQ(read.status, Status::Ok) << read.error.words;
+    EXPECT_EQ(read.run.wayBack, WayBackState::Begun);
+    EXPECT_EQ(read.run.marks, 2u);
+    ASSERT_TRUE(read.run.openMark);
+    EXPECT_EQ(read.run.openMark->name, "IMG_2.JPG");
+    EXPECT_EQ(read.run.openMark->file, 2u);
+    EXPECT_EQ(ReadSummary(path).summary.wayBack, WayBackState::Begun);
+    // Another opening of it, as the next Undo makes, adds after them.
+    JournalFile next;
+    ASSERT_EQ(next.Open(path).status, Status::Ok);
+    ASSERT_FALSE(next.AppendWayBack(WayBackState::Left)) << next.LastError().words;
+    ASSERT_FALSE(next.AppendUndone(3, 0)) << next.LastError().words;
+    read = ReadJournal(path);
+    ASSERT_EQ(read.status, Status::Ok) << read.error.words;
+    EXPECT_EQ(read.run.wayBack, WayBackState::Left);
+    EXPECT_EQ(read.run.wayBacks, 2u);
+    EXPECT_TRUE(read.run.undone);
+    EXPECT_EQ(next.AppendWayBack(WayBackState::Begun).code, JournalError::Undone);
+    const std::string undone = ReadWhole(path);
+    EXPECT_EQ(undone.substr(0, ended.size()), ended) << "the run's records stay as they were";
+    // A mark is added only while the journal's name holds the file opened.
+    JournalFile moved;
+    ASSERT_EQ(moved.Open(writeRun(2, 3)).status, Status::Ok);
+    ASSERT_FALSE(moved.AppendWayBack(WayBackState::Begun));
+    const std::string other = writeRun(3, 3);
+    ASSERT_EQ(rename(other.c_str(),
+                     pathOf(StartOf("/photos/2", 3, TokenOf(2), 1700000000000000000 + 2)).c_str()),
+              0);
+    EXPECT_EQ(moved.AppendMark({0, MarkKind::Reservation, "a"}).code, JournalError::Replaced);
+}
+
 TEST_F(JournalStoreTest, ARecordAddedAfterACutTailLeavesAWholeJournal) {
     const std::string path = writeRun(1, 3, End::None);
     const std::string good = ReadWhole(path);
