@@ -20,6 +20,9 @@ constexpr std::size_t kMarkLimit = 128;
 // How much older than the record that named it a file under a mark's name may look and still be
 // the mark: FAT keeps times to two seconds, rounded down.
 constexpr std::int64_t kFileTimeSlackNs = 3'000'000'000;
+// The same for the time a file was made, where the file system keeps it (to the nanosecond, but
+// from a clock that may lag the one the record's time comes from by a tick).
+constexpr std::int64_t kBirthTimeSlackNs = 20'000'000;
 
 struct ReasonWords {
     Reason reason;
@@ -509,9 +512,12 @@ void Survey::LookAtWrittenMarks() {
     }
     // Where the file system tells when the entry was last changed, a file older than the record
     // was there before the mark was tried: the user's, not the mark.
+    // Where it tells when the entry was made, an entry made before the record was there before
+    // the mark was tried, to within a clock's tick rather than FAT's two seconds.
     FileIdentity there;
     if (!m_identities.Take(mark.name.c_str(), &there) &&
-        there.mtimeNs < mark.timeNs - kFileTimeSlackNs) {
+        (there.mtimeNs < mark.timeNs - kFileTimeSlackNs ||
+         (there.birthNs != 0 && there.birthNs < mark.timeNs - kBirthTimeSlackNs))) {
         return;
     }
     m_marks.push_back(mark.name);

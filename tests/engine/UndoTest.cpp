@@ -12,6 +12,7 @@
 #include "platform/files/journal/Token.h"
 #include "platform/window/Button.h"
 #include "platform/window/Menu.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 #include "support/UndoQuestion.h"
 #include "ui/RenameDlg.h"
@@ -645,6 +646,25 @@ TEST_F(CutShortUndoTest, NoKeepsItForTheNextUndoWhichGoesOn) {
 TEST_F(CutShortUndoTest, AnEmptyFileOlderThanTheMarkStays) {
     RunAndBeginUndo("IMG_1.jpg", Now() + 60'000'000'000);
     work.write("IMG_1.jpg", "");
+    Start();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
+                                             ": its old name IMG_1.jpg is taken now"));
+    EXPECT_EQ(work.read("IMG_1.jpg"), "");
+    EXPECT_EQ(work.read(given.at("IMG_1.jpg")), before.at("IMG_1.jpg"));
+}
+
+// Where the folder keeps when a file was made, a file made before the mark was written is not
+// the mark, though it looks changed within FAT's two seconds of it.
+TEST_F(CutShortUndoTest, AnEmptyFileMadeJustBeforeTheMarkStaysWhereBirthTimesAreKept) {
+    RunAndBeginUndo("IMG_1.jpg", Now() + 1'000'000'000);
+    work.write("IMG_1.jpg", "");
+    tolvane::FileIdentity identity;
+    const tolvane::test::FolderFd folder(work.path());
+    ASSERT_FALSE(tolvane::IdentityAt(folder.get(), "IMG_1.jpg", &identity));
+    if (identity.birthNs == 0) {
+        GTEST_SKIP() << "the temp folder's file system keeps no birth times";
+    }
     Start();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
