@@ -463,7 +463,6 @@ bool IsWayBackCutShort(const journal::Summary& summary) {
 
 constexpr JournalSearch kNewestNotUndone{IsNotUndone, false};
 constexpr JournalSearch kCutShort{IsCutShort, true};
-constexpr JournalSearch kWayBackCutShort{IsWayBackCutShort, false};
 
 // The journals' summaries, newest first, up to the first the search wants, past those at the
 // paths in passed. pHost, where given, is told of the untrusted journals the search looks past.
