@@ -603,6 +603,17 @@ protected:
         return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
+    // The next start finishes the way back but for the first file, whose old name holds an
+    // empty file the mark does not prove the run's: it stays, and so does that file.
+    void StartAndExpectTheEmptyFileStays() {
+        Start();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
+                                                 ": its old name IMG_1.jpg is taken now"));
+        EXPECT_EQ(work.read("IMG_1.jpg"), "");
+        EXPECT_EQ(work.read(given.at("IMG_1.jpg")), before.at("IMG_1.jpg"));
+    }
+
     Contents before;
     std::map<std::string, std::string> given; // old name -> the name the run gave it
 };
@@ -646,12 +657,7 @@ TEST_F(CutShortUndoTest, NoKeepsItForTheNextUndoWhichGoesOn) {
 TEST_F(CutShortUndoTest, AnEmptyFileOlderThanTheMarkStays) {
     RunAndBeginUndo("IMG_1.jpg", Now() + 60'000'000'000);
     work.write("IMG_1.jpg", "");
-    Start();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
-                                             ": its old name IMG_1.jpg is taken now"));
-    EXPECT_EQ(work.read("IMG_1.jpg"), "");
-    EXPECT_EQ(work.read(given.at("IMG_1.jpg")), before.at("IMG_1.jpg"));
+    StartAndExpectTheEmptyFileStays();
 }
 
 // Where the folder keeps when a file was made, a file made before the mark was written is not
@@ -665,12 +671,7 @@ TEST_F(CutShortUndoTest, AnEmptyFileMadeJustBeforeTheMarkStaysWhereBirthTimesAre
     if (identity.birthNs == 0) {
         GTEST_SKIP() << "the temp folder's file system keeps no birth times";
     }
-    Start();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, UndoDone(2, "\nThis one could not:\n" + given.at("IMG_1.jpg") +
-                                             ": its old name IMG_1.jpg is taken now"));
-    EXPECT_EQ(work.read("IMG_1.jpg"), "");
-    EXPECT_EQ(work.read(given.at("IMG_1.jpg")), before.at("IMG_1.jpg"));
+    StartAndExpectTheEmptyFileStays();
 }
 
 // Killed between its link and its unlink, the way back left the file under both names: the
