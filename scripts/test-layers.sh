@@ -26,7 +26,8 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
 # Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
-# gives a Windows side. The window framework on Win32 (platform/window/win32) sees of the Qt one
+# gives a Windows side, and of the C runtime only what makes a descriptor of a Win32 handle
+# (io.h, fcntl.h): every interface of the file layer hands out descriptors (UniqueFd.h). The window framework on Win32 (platform/window/win32) sees of the Qt one
 # only its description of a template, which standard C++ alone makes, and converts its texts to
 # UTF-16 as the Win32 file layer does.
 table='
@@ -37,7 +38,7 @@ platform          platform/text                                           core  
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
-platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h  -  win32
+platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h,platform/files/UniqueFd.h  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
 platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix
