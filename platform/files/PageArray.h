@@ -1,16 +1,13 @@
-// An array of plain items in memory pages of its own, asked of the system and given back to it
-// directly: for the few large arrays of a folder listing, which can take tens of megabytes.
-// Growing moves pages instead of copying items (mremap), so a block that grows to 16 MB never
-// needs 24 MB on the way; pages not written yet cost no memory; and freed pages go back to the
-// system at once, whatever the heap would keep for later. Out of memory throws std::bad_alloc,
-// as the standard containers do.
+// An array of plain items in memory pages of its own (PageMemory.h), asked of the system and given
+// back to it directly: for the few large arrays of a folder listing, which can take tens of
+// megabytes. Out of memory throws std::bad_alloc, as the standard containers do.
 #pragma once
+
+#include "platform/files/PageMemory.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
@@ -63,27 +60,17 @@ public:
 
     // Gives every page back; the array is empty again.
     void Release() {
-        if (m_p) {
-            ::munmap(m_p, m_bytes);
-        }
+        FreePages(m_p, m_bytes);
         m_p = nullptr;
         m_size = 0;
         m_bytes = 0;
     }
 
 private:
-    static constexpr size_t kPage = 4096;
-
     // Maps at least nBytes, keeping what the array holds: fresh pages are zero.
     void Map(size_t nBytes) {
-        nBytes = (nBytes + kPage - 1) / kPage * kPage;
-        void* p = m_p ? ::mremap(m_p, m_bytes, nBytes, MREMAP_MAYMOVE)
-                      : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                               -1, 0);
-        if (p == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        m_p = static_cast<T*>(p);
+        nBytes = (nBytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+        m_p = static_cast<T*>(GrowPages(m_p, m_bytes, nBytes));
         m_bytes = nBytes;
     }
 
