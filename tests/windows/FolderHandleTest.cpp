@@ -3,8 +3,8 @@
 // and the path of an entry is made only of a name that is one.
 #include "platform/files/windows/FolderHandle.h"
 
-#include "platform/files/windows/WideNames.h"
 #include "ScratchFolder.h"
+#include "platform/files/windows/WideNames.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ TEST(FolderHandleTest, AFolderOpensByEveryFormOfItsPath) {
         Expected<std::wstring> path = FolderPathOf(fd->get());
         ASSERT_TRUE(path) << path.error().Words();
         // The system's own spelling of the folder, in the extended form.
-        EXPECT_EQ(_wcsicmp(path->c_str(), Extended(folder).c_str()), 0)
-            << WideToWtf8(*path);
+        EXPECT_EQ(_wcsicmp(path->c_str(), Extended(folder).c_str()), 0) << WideToWtf8(*path);
     }
 }
 
@@ -77,12 +76,12 @@ TEST(FolderHandleTest, AnOpenFolderKeepsItsPathUntilItIsClosed) {
     EXPECT_TRUE(::MoveFileExW(Extended(scratch / "Trip\\a.jpg").c_str(),
                               Extended(scratch / "Trip\\b.jpg").c_str(), 0));
     // ...renaming the folder itself would take the path from under the run.
-    EXPECT_FALSE(::MoveFileExW(Extended(scratch / "Trip").c_str(),
-                               Extended(scratch / "Moved").c_str(), 0));
+    EXPECT_FALSE(
+        ::MoveFileExW(Extended(scratch / "Trip").c_str(), Extended(scratch / "Moved").c_str(), 0));
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"Trip"}));
     fd->reset();
-    EXPECT_TRUE(::MoveFileExW(Extended(scratch / "Trip").c_str(),
-                              Extended(scratch / "Moved").c_str(), 0));
+    EXPECT_TRUE(
+        ::MoveFileExW(Extended(scratch / "Trip").c_str(), Extended(scratch / "Moved").c_str(), 0));
     EXPECT_EQ(scratch.Names("Moved"), (std::vector<std::string>{"b.jpg"}));
 }
 

@@ -113,9 +113,9 @@ Expected<std::wstring> FolderPathOf(int dirFd) {
     }
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = ::GetFinalPathNameByHandleW(handle, path.data(),
-                                                    static_cast<DWORD>(path.size()),
-                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) {
             return Win32Failure(LastWin32Code(), "cannot tell the path of an open folder");
         }
@@ -132,8 +132,8 @@ Expected<std::wstring> FolderPathOf(int dirFd) {
 
 Expected<std::wstring> EntryPathIn(int dirFd, std::string_view name) {
     const bool bDots = name == "." || name == "..";
-    if (name.empty() || bDots || name.find_first_of(std::string_view("\\/:\0", 4)) !=
-                                     std::string_view::npos) {
+    if (name.empty() || bDots ||
+        name.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos) {
         return Error(std::make_error_code(std::errc::invalid_argument),
                      "not a name in a folder: " + std::string(name));
     }
