@@ -26,7 +26,11 @@ function(tolvane_add_layer name)
 endfunction()
 
 add_subdirectory(platform/text)
+add_subdirectory(platform/win32)
 add_subdirectory(platform/files/windows)
+# The layers above the file layer name it as on Linux.
+add_library(tolvane_files ALIAS tolvane_files_win32)
+add_subdirectory(engine)
 # The dialogs on Win32: the templates' tables of res/ (only they, without Qt) and the window
 # framework that makes the system's own dialog templates of them.
 add_subdirectory(res)

@@ -1,8 +1,5 @@
 #include "platform/MessageBox.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 #include <cstdio>
 #include <utility>
 
@@ -61,16 +58,6 @@ void SetMessageBoxWindow(MessageBoxWindow window) {
 
 void SetMessageBoxHandler(std::function<int(const CString& text, unsigned type)> handler) {
     Handler() = std::move(handler);
-}
-
-CString AfxGetAppName() {
-    // The program gives itself no name: its boxes carry the file name it was started as.
-    QString path =
-        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    if (path.isEmpty()) {
-        return CString("tolvane");
-    }
-    return CString::FromQString(QFileInfo(path).completeBaseName());
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/) {

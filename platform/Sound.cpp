@@ -1,7 +1,6 @@
 #include "platform/Sound.h"
 
-#include <canberra.h>
-#include <cstring>
+#include "platform/SystemSound.h"
 
 namespace {
 std::function<void(const CString&)>& Handler() {
@@ -14,25 +13,6 @@ std::function<void()>& Fallback() {
     return fallback;
 }
 
-// The freedesktop sound theme's name for a system alias.
-const char* EventId(const char* alias) {
-    if (alias && std::strcmp(alias, "SystemEnd") == 0) {
-        return "complete";
-    }
-    return "bell";
-}
-
-ca_context* Context() {
-    static ca_context* context = [] {
-        ca_context* c = nullptr;
-        if (ca_context_create(&c) != CA_SUCCESS) {
-            return static_cast<ca_context*>(nullptr);
-        }
-        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Tolvane", nullptr);
-        return c;
-    }();
-    return context;
-}
 } // namespace
 
 void SetSoundHandler(std::function<void(const CString& alias)> handler) {
@@ -46,10 +26,7 @@ void PlaySystemSound(const char* alias) {
         Handler()(CString(alias));
         return;
     }
-    // ca_context_play hands the sound to the sound server and returns at once.
-    ca_context* c = Context();
-    if (c && ca_context_play(c, 0, CA_PROP_EVENT_ID, EventId(alias), CA_PROP_EVENT_DESCRIPTION,
-                             "Renaming finished", nullptr) == CA_SUCCESS) {
+    if (PlayDesktopSound(alias)) {
         return;
     }
     if (Fallback()) {

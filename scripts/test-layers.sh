@@ -22,7 +22,8 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # bridge to Qt's text (platform/text/qt) is a layer of its own on QtCore. The root of platform/
 # holds the fixed seams; its sources use QtCore and libcanberra, and none of the layers that
 # fill its seams (window/ registers the box on the screen and the toolkit's beep, the sound's
-# fallback; shell/ the help viewer). res/ fills the window framework's description of its
+# fallback; shell/ the help viewer); on Windows the same seams stand on the system alone
+# (platform/win32), in place of QtCore and libcanberra. res/ fills the window framework's description of its
 # resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
 # Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
@@ -35,6 +36,7 @@ table='
 platform/text     -                                                       -                  -
 platform/text/qt  platform/text                                           core               -
 platform          platform/text                                           core               canberra.h
+platform/win32    platform/text,platform                                  -                  win32
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
