@@ -157,4 +157,20 @@ std::vector<std::string> ScratchFolder::Names(std::string_view relative) const {
     return names;
 }
 
+ScopedVariable::ScopedVariable(const wchar_t* pszName, std::optional<std::string> value)
+    : m_pszName(pszName) {
+    std::wstring old(32768, L'\0');
+    const DWORD nLength = ::GetEnvironmentVariableW(pszName, old.data(), 32768);
+    if (nLength > 0 && nLength < 32768) {
+        old.resize(nLength);
+        m_old = old;
+    }
+    const std::wstring wide = value ? tolvane::Wtf8ToWide(*value).value_or(L"") : L"";
+    ::SetEnvironmentVariableW(pszName, value ? wide.c_str() : nullptr);
+}
+
+ScopedVariable::~ScopedVariable() {
+    ::SetEnvironmentVariableW(m_pszName, m_old ? m_old->c_str() : nullptr);
+}
+
 } // namespace tolvane::test

@@ -42,6 +42,20 @@ private:
     std::string m_strPath;
 };
 
+// Sets an environment variable of this process (which children inherit) for a test's time
+// (nothing: unset), and puts it back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* pszName, std::optional<std::string> value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const wchar_t* m_pszName;
+    std::optional<std::wstring> m_old;
+};
+
 // The extended-length form of an absolute WTF-8 path, made here without the code under test:
 // the path is expected to be in its final form already (no "." or ".." steps, no "/").
 std::wstring Extended(std::string_view absolute);

@@ -14,28 +14,10 @@
 #include <optional>
 #include <string>
 
+using tolvane::test::ScopedVariable;
 using tolvane::test::ScratchFolder;
 
 namespace {
-
-// Sets an environment variable for the test's time (nothing: unset), and puts it back.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* pszName, std::optional<std::string> value) : m_pszName(pszName) {
-        wchar_t old[32768];
-        const DWORD nLength = ::GetEnvironmentVariableW(pszName, old, 32768);
-        if (nLength > 0 && nLength < 32768) {
-            m_old = std::wstring(old, nLength);
-        }
-        const std::wstring wide = value ? tolvane::Wtf8ToWide(*value).value_or(L"") : L"";
-        ::SetEnvironmentVariableW(pszName, value ? wide.c_str() : nullptr);
-    }
-    ~ScopedVariable() { ::SetEnvironmentVariableW(m_pszName, m_old ? m_old->c_str() : nullptr); }
-
-private:
-    const wchar_t* m_pszName;
-    std::optional<std::wstring> m_old;
-};
 
 bool IsAbsoluteFolder(const std::string& path) {
     return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
