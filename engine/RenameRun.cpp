@@ -10,14 +10,13 @@
 #include "engine/RunJournal.h"
 #include "engine/RunWords.h"
 #include "platform/files/FolderListing.h"
+#include "platform/files/PathSyntax.h"
 
 #include <cassert>
 
 namespace tolvane {
 
 namespace {
-
-constexpr char kSeparator = '/';
 
 // What the confirmation's summary calls the current name before the run has come to a file.
 constexpr const char* kCurrentNamePlaceholder = "Current_Filename";
@@ -233,8 +232,9 @@ private:
 PreparedRun PrepareRun(const FormFields& form) {
     PreparedRun prepared;
     prepared.strFolder = form.strFolder;
-    if (prepared.strFolder.Right(1) != CString(kSeparator)) {
-        prepared.strFolder += kSeparator;
+    const CString strSeparator(FolderSeparator());
+    if (prepared.strFolder.Right(1) != strSeparator) {
+        prepared.strFolder += strSeparator;
     }
     prepared.strRefusal = RefusalOfOptions(form);
     prepared.nFileScope = form.nFileScope;

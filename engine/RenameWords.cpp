@@ -1,6 +1,7 @@
 #include "engine/RenameWords.h"
 
 #include "platform/files/ErrorText.h"
+#include "platform/files/PathSyntax.h"
 
 #include <algorithm>
 
@@ -24,7 +25,9 @@ std::string FolderForMessage(const CString& strFolder) {
     if (folder.empty()) {
         return ".";
     }
-    while (folder.size() > 1 && folder.back() == '/') {
+    // A root keeps its separator: "/", and "C:\" (without it, "C:" is the drive's current folder).
+    const auto isRoot = [&] { return folder.size() == 3 && folder[1] == ':'; };
+    while (folder.size() > 1 && IsFolderSeparator(folder.back()) && !isRoot()) {
         folder.pop_back();
     }
     return folder;

@@ -1,14 +1,13 @@
 #include "engine/RunChecks.h"
 
 #include "platform/files/MountPoint.h"
+#include "platform/files/PathSyntax.h"
 
 #include <climits>
 
 namespace tolvane {
 
 namespace {
-
-constexpr char kSeparator = '/';
 
 // Options that would leave every name as it is.
 bool ChangesNothing(const FormFields& form) {
@@ -17,24 +16,36 @@ bool ChangesNothing(const FormFields& form) {
            form.bNameUpper == 0 && form.bExtLower == 0 && form.bExtUpper == 0;
 }
 
-// Which typed piece would put a "/" into a new name, or null.
+bool HoldsSeparator(const CString& strPiece) {
+    const std::string& piece = strPiece.str();
+    for (const char c : piece) {
+        if (IsFolderSeparator(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which typed piece would put a folder separator into a new name, or null.
 const char* PieceWithSeparator(const FormFields& form) {
-    if (form.strPrefix.Find(kSeparator) >= 0) {
+    if (HoldsSeparator(form.strPrefix)) {
         return "prefix";
     }
-    if (form.strSuffix.Find(kSeparator) >= 0) {
+    if (HoldsSeparator(form.strSuffix)) {
         return "suffix";
     }
-    if (form.bChangeExt != 0 && form.strNewExt.Find(kSeparator) >= 0) {
+    if (form.bChangeExt != 0 && HoldsSeparator(form.strNewExt)) {
         return "new extension";
     }
     return nullptr;
 }
 
-// Whether the prefix, as the new names will carry it (trimmed), begins with ".": on this
-// platform such a name is hidden, and every renamed file would vanish from view and from the
-// next run.
+// Whether the prefix, as the new names will carry it (trimmed), begins with "." where such a name
+// is hidden: every renamed file would vanish from view and from the next run.
 bool PrefixHidesNames(const FormFields& form) {
+    if (!DotNamesAreHidden()) {
+        return false;
+    }
     CString strPrefix = form.strPrefix;
     strPrefix.TrimLeft();
     return !strPrefix.IsEmpty() && strPrefix[0] == '.';
@@ -55,9 +66,9 @@ CString RefusalOfOptions(const FormFields& form) {
     // A typed piece must not be able to move a file into another folder.
     if (const char* pszPiece = PieceWithSeparator(form)) {
         CString strMessage;
-        strMessage.Format("The %s may not contain \"/\": a file name cannot hold the folder "
+        strMessage.Format("The %s may not contain %s: a file name cannot hold the folder "
                           "separator. Nothing was renamed.",
-                          pszPiece);
+                          pszPiece, FolderSeparatorsShown());
         return strMessage;
     }
     // Nor hide every renamed file.
