@@ -31,6 +31,7 @@ add_subdirectory(platform/files/windows)
 # The layers above the file layer name it as on Linux.
 add_library(tolvane_files ALIAS tolvane_files_win32)
 add_subdirectory(engine)
+add_subdirectory(settings)
 # The dialogs on Win32: the templates' tables of res/ (only they, without Qt) and the window
 # framework that makes the system's own dialog templates of them.
 add_subdirectory(res)

@@ -202,6 +202,42 @@ QString FileToReplace(const QString& strPath) {
 
 namespace tolvane {
 
+struct SettingsKey::Store {
+    CString strPath;
+    // The name the file is read by (see FreshName), kept while the reader lives.
+    std::unique_ptr<store::FreshName> pReadName;
+    std::unique_ptr<QSettings> pSettings;
+};
+
+namespace {
+
+std::error_code WritePending(QSettings& settings, const QString& strPath,
+                             const std::vector<std::pair<CString, CString>>& pending) {
+    // Never through the settings object of the real file: after a failed write Qt keeps the
+    // unwritten values in its per-process cache of that file and serves them to the next
+    // reader as if they were stored. The values go to a fresh file beside it instead, which
+    // replaces the real one only once it has been read back whole.
+    QMap<QString, QVariant> values;
+    if (settings.status() == QSettings::NoError) {
+        // Whatever else the file holds stays.
+        const QStringList keys = settings.allKeys();
+        for (const QString& key : keys) {
+            values.insert(key, settings.value(key));
+        }
+    }
+    for (const auto& entry : pending) {
+        values.insert(KeyName(entry.first), StoredForm(entry.second));
+    }
+    const QString strTarget = FileToReplace(strPath);
+    if (strTarget.isEmpty()) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    }
+    return ReplaceVerified(strTarget, values) ? std::error_code()
+                                              : std::make_error_code(std::errc::io_error);
+}
+
+} // namespace
+
 SettingsKey::SettingsKey() = default;
 
 SettingsKey::~SettingsKey() {
@@ -215,8 +251,8 @@ CString SettingsKey::StorePath(const char* pszOrganization, const char* pszAppli
 
 std::error_code SettingsKey::Create(const char* pszOrganization, const char* pszApplication) {
     Close();
-    m_strPath = StorePath(pszOrganization, pszApplication);
-    QFileInfo file(m_strPath.ToQString());
+    const CString strPath = StorePath(pszOrganization, pszApplication);
+    QFileInfo file(strPath.ToQString());
     // The key is created with the folders above it; a file where a folder should be, or
     // anything but a file in the key's place, makes the key unusable.
     errno = 0;
@@ -229,25 +265,27 @@ std::error_code SettingsKey::Create(const char* pszOrganization, const char* psz
         return std::make_error_code(file.isDir() ? std::errc::is_a_directory
                                                  : std::errc::invalid_argument);
     }
-    m_pReadName = std::make_unique<store::FreshName>(m_strPath.ToQString());
-    m_pSettings = OpenStore(m_pReadName->path());
-    if (m_pSettings->status() == QSettings::AccessError) {
-        m_pSettings.reset();
-        m_pReadName.reset();
+    auto pStore = std::make_unique<Store>();
+    pStore->strPath = strPath;
+    pStore->pReadName = std::make_unique<store::FreshName>(strPath.ToQString());
+    pStore->pSettings = OpenStore(pStore->pReadName->path());
+    if (pStore->pSettings->status() == QSettings::AccessError) {
         return std::make_error_code(std::errc::permission_denied);
     }
+    m_pStore = std::move(pStore);
     return {};
 }
 
 std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
-    if (!m_pSettings) {
+    if (!m_pStore) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
+    QSettings& settings = *m_pStore->pSettings;
     // A file that cannot be parsed holds no value we could trust.
-    if (m_pSettings->status() != QSettings::NoError) {
+    if (settings.status() != QSettings::NoError) {
         return std::make_error_code(std::errc::io_error);
     }
-    QVariant value = m_pSettings->value(KeyName(pszName));
+    QVariant value = settings.value(KeyName(pszName));
     CString strText;
     if (value.typeId() == QMetaType::QString) {
         strText = CString::FromQString(value.toString());
@@ -274,7 +312,7 @@ std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, in
 }
 
 std::error_code SettingsKey::SetValue(const char* pszName, const CString& value) {
-    if (!m_pSettings) {
+    if (!m_pStore) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
     for (auto& entry : m_pending) {
@@ -289,37 +327,12 @@ std::error_code SettingsKey::SetValue(const char* pszName, const CString& value)
 
 std::error_code SettingsKey::Close() {
     std::error_code error;
-    if (m_pSettings && !m_pending.empty()) {
-        error = WritePending();
+    if (m_pStore && !m_pending.empty()) {
+        error = WritePending(*m_pStore->pSettings, m_pStore->strPath.ToQString(), m_pending);
     }
     m_pending.clear();
-    m_pSettings.reset();
-    m_pReadName.reset();
+    m_pStore.reset();
     return error;
-}
-
-std::error_code SettingsKey::WritePending() {
-    // Never through the settings object of the real file: after a failed write Qt keeps the
-    // unwritten values in its per-process cache of that file and serves them to the next
-    // reader as if they were stored. The values go to a fresh file beside it instead, which
-    // replaces the real one only once it has been read back whole.
-    QMap<QString, QVariant> values;
-    if (m_pSettings->status() == QSettings::NoError) {
-        // Whatever else the file holds stays.
-        const QStringList keys = m_pSettings->allKeys();
-        for (const QString& key : keys) {
-            values.insert(key, m_pSettings->value(key));
-        }
-    }
-    for (const auto& entry : m_pending) {
-        values.insert(KeyName(entry.first), StoredForm(entry.second));
-    }
-    const QString strTarget = FileToReplace(m_strPath.ToQString());
-    if (strTarget.isEmpty()) {
-        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    }
-    return ReplaceVerified(strTarget, values) ? std::error_code()
-                                              : std::make_error_code(std::errc::io_error);
 }
 
 } // namespace tolvane

@@ -1,10 +1,16 @@
-// The per-user store of the settings: a key of named text values, kept in the file
-// $XDG_CONFIG_HOME/<organisation>/<application>.conf (~/.config when the variable is unset or
-// not an absolute path), found afresh at every opening. Nothing but that one file is read.
+// The per-user store of the settings: a key of named text values, the same class with the same
+// answers on both systems, so that the settings code is one.
 //
-// Values set on an open key are written when it is closed, all of them in one go: the new file
-// is written beside the old one, read back, and only then renamed over it, so the file on disk
-// is always either the old one or the new one in full, and the last writer decides.
+// On Linux the key is kept in the file $XDG_CONFIG_HOME/<organisation>/<application>.conf
+// (~/.config when the variable is unset or not an absolute path), found afresh at every opening;
+// nothing but that one file is read. Values set on an open key are written when it is closed, all
+// of them in one go: the new file is written beside the old one, read back, and only then renamed
+// over it, so the file on disk is always either the old one or the new one in full, and the last
+// writer decides.
+//
+// On Windows it is the registry key HKEY_CURRENT_USER\Software\<organisation>\<application>,
+// its values of type REG_SZ: opened (and made, with any key above it that is missing) by Create,
+// each value set written when the key is closed, in one step of the registry's own.
 #pragma once
 
 #include "platform/text/String.h"
@@ -14,13 +20,7 @@
 #include <utility>
 #include <vector>
 
-class QSettings;
-
 namespace tolvane {
-
-namespace store {
-class FreshName;
-}
 
 class SettingsKey {
 public:
@@ -50,12 +50,10 @@ public:
     static CString StorePath(const char* pszOrganization, const char* pszApplication);
 
 private:
-    std::error_code WritePending();
-
-    CString m_strPath;
-    // The name the file is read by (see the source), kept while the reader lives.
-    std::unique_ptr<store::FreshName> m_pReadName;
-    std::unique_ptr<QSettings> m_pSettings;
+    // What the system keeps the open key in (a file on Linux, a key of the registry on Windows);
+    // null while the key is not open.
+    struct Store;
+    std::unique_ptr<Store> m_pStore;
     std::vector<std::pair<CString, CString>> m_pending;
 };
 

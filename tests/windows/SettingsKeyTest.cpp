@@ -5,13 +5,15 @@
 // Each test has a HKEY_CURRENT_USER of its own: a fresh key that stands in for it
 // (RegOverridePredefKey), removed afterwards, so that no test sees another's values and a run
 // on a real machine leaves the user's own settings alone.
-#include "platform/files/windows/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,47 @@ TEST_F(SettingsKeyTest, TheLastValueSetIsTheOneWritten) {
 TEST_F(SettingsKeyTest, StorePathNamesTheKey) {
     EXPECT_EQ(SettingsKey::StorePath(kOrganization, kApplication).str(),
               "HKEY_CURRENT_USER\\Software\\Corvell Software\\Hexmoor");
+}
+
+// The settings as the dialog loads and saves them, over the registry key: the list's items and
+// the folder come back as saved, and a list the key cannot give leaves the caller its defaults.
+TEST_F(SettingsKeyTest, TheSettingsComeBackAsSaved) {
+    ASSERT_FALSE(tolvane::SaveStoredSettings("jpg;png;", "C:\\Users\\Public\\Pictures"));
+    const tolvane::Expected<tolvane::StoredSettings> stored = tolvane::LoadStoredSettings();
+    ASSERT_TRUE(stored) << stored.error().Words();
+    EXPECT_EQ(stored->strExtList, "jpg-png-");
+    EXPECT_EQ(stored->extensions, (std::vector<CString>{"jpg", "png"}));
+    ASSERT_TRUE(stored->strFolder);
+    EXPECT_EQ(*stored->strFolder, "C:\\Users\\Public\\Pictures");
+    EXPECT_EQ(GetRaw(L"FileExts").nType, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(GetRaw(L"FolderPath").bytes, BytesOf(L"C:\\Users\\Public\\Pictures"));
+}
+
+TEST_F(SettingsKeyTest, AListTheKeyCannotGiveIsNoList) {
+    const DWORD nNumber = 7;
+    const std::wstring tooLong(300, L'x');
+    const std::function<void()> puts[] = {
+        [] {},                                                             // absent
+        [&] { PutRaw(L"FileExts", REG_DWORD, &nNumber, sizeof nNumber); }, // another type
+        [&] { PutText(L"FileExts", tooLong); },                            // longer than the area
+    };
+    for (const auto& put : puts) {
+        put();
+        const tolvane::Expected<tolvane::StoredSettings> stored = tolvane::LoadStoredSettings();
+        EXPECT_FALSE(stored);
+    }
+}
+
+TEST_F(SettingsKeyTest, AListWithoutItsZeroAndAFolderOfAnotherType) {
+    // The list's units without a terminating zero, as another tool may write them; a number
+    // where the folder should be.
+    PutText(L"FileExts", L"tif;gif;");
+    const DWORD nNumber = 1;
+    PutRaw(L"FolderPath", REG_DWORD, &nNumber, sizeof nNumber);
+    const tolvane::Expected<tolvane::StoredSettings> stored = tolvane::LoadStoredSettings();
+    ASSERT_TRUE(stored) << stored.error().Words();
+    EXPECT_EQ(stored->extensions, (std::vector<CString>{"tif", "gif"}));
+    EXPECT_FALSE(stored->strFolder);
 }
 
 } // namespace

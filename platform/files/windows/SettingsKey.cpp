@@ -1,4 +1,4 @@
-#include "platform/files/windows/SettingsKey.h"
+#include "platform/files/SettingsKey.h"
 
 #include "platform/files/windows/WideNames.h"
 #include "platform/files/windows/Win32Error.h"
@@ -10,10 +10,6 @@
 namespace tolvane {
 
 namespace {
-
-HKEY AsKey(void* h) {
-    return static_cast<HKEY>(h);
-}
 
 // The key's path under HKEY_CURRENT_USER.
 std::wstring SubKey(const char* pszOrganization, const char* pszApplication) {
@@ -30,6 +26,17 @@ bool IsText(DWORD nType) {
 }
 
 } // namespace
+
+struct SettingsKey::Store {
+    explicit Store(HKEY h) : hKey(h) {}
+    ~Store() { ::RegCloseKey(hKey); }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    HKEY hKey;
+};
+
+SettingsKey::SettingsKey() = default;
 
 SettingsKey::~SettingsKey() {
     Close();
@@ -52,12 +59,12 @@ std::error_code SettingsKey::Create(const char* pszOrganization, const char* psz
     if (nResult != ERROR_SUCCESS) {
         return Win32Code(static_cast<std::uint32_t>(nResult));
     }
-    m_hKey = hKey;
+    m_pStore = std::make_unique<Store>(hKey);
     return {};
 }
 
 std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, int nCapacity) {
-    if (!m_hKey) {
+    if (!m_pStore) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
     Expected<std::wstring> name = Wtf8ToWide(pszName);
@@ -72,7 +79,7 @@ std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, in
     std::wstring units(static_cast<size_t>(nCapacity), L'\0');
     DWORD nType = REG_NONE;
     DWORD nBytes = static_cast<DWORD>(units.size() * sizeof(wchar_t));
-    const LSTATUS nResult = ::RegQueryValueExW(AsKey(m_hKey), name->c_str(), nullptr, &nType,
+    const LSTATUS nResult = ::RegQueryValueExW(m_pStore->hKey, name->c_str(), nullptr, &nType,
                                                reinterpret_cast<BYTE*>(units.data()), &nBytes);
     if (nResult == ERROR_FILE_NOT_FOUND) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -108,7 +115,7 @@ std::error_code SettingsKey::QueryValue(const char* pszName, CString& rValue, in
 }
 
 std::error_code SettingsKey::SetValue(const char* pszName, const CString& value) {
-    if (!m_hKey) {
+    if (!m_pStore) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
     for (auto& entry : m_pending) {
@@ -122,7 +129,7 @@ std::error_code SettingsKey::SetValue(const char* pszName, const CString& value)
 }
 
 std::error_code SettingsKey::Close() {
-    if (!m_hKey) {
+    if (!m_pStore) {
         m_pending.clear();
         return {};
     }
@@ -137,7 +144,7 @@ std::error_code SettingsKey::Close() {
             // The units and their terminating zero.
             const DWORD nBytes = static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t));
             const LSTATUS nResult =
-                ::RegSetValueExW(AsKey(m_hKey), name->c_str(), 0, REG_SZ,
+                ::RegSetValueExW(m_pStore->hKey, name->c_str(), 0, REG_SZ,
                                  reinterpret_cast<const BYTE*>(value->c_str()), nBytes);
             error = nResult == ERROR_SUCCESS ? std::error_code{}
                                              : Win32Code(static_cast<std::uint32_t>(nResult));
@@ -147,8 +154,7 @@ std::error_code SettingsKey::Close() {
         }
     }
     m_pending.clear();
-    ::RegCloseKey(AsKey(m_hKey));
-    m_hKey = nullptr;
+    m_pStore.reset();
     return first;
 }
 
