@@ -26,11 +26,12 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # (platform/win32), in place of QtCore and libcanberra. res/ fills the window framework's description of its
 # resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
-# Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
-# gives a Windows side, and of the C runtime only what makes a descriptor of a Win32 handle
-# (io.h, fcntl.h): every interface of the file layer hands out descriptors (UniqueFd.h). The window framework on Win32 (platform/window/win32) sees of the Qt one
-# only its description of a template, which standard C++ alone makes, and converts its texts to
-# UTF-16 as the Win32 file layer does.
+# Win32 file layer (platform/files/windows) gives the portable headers of platform/files their
+# Windows side (a header that is not portable fails the Windows build by itself), and sees of the
+# C runtime only what makes a descriptor of a Win32 handle (io.h, fcntl.h): every interface of
+# the file layer hands out descriptors (UniqueFd.h). The window framework on Win32
+# (platform/window/win32) sees of the Qt one only its description of a template, which standard
+# C++ alone makes, and converts its texts to UTF-16 as the Win32 file layer does.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -40,7 +41,7 @@ platform/win32    platform/text,platform                                  -     
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
-platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h,platform/files/UniqueFd.h,platform/files/PageMemory.h,platform/files/PathSyntax.h,platform/files/SettingsKey.h,platform/files/FolderFromOutside.h  -  win32,io.h,fcntl.h
+platform/files/windows  platform/text,platform/Expected.h,platform/files,platform/files/journal  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
 platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix

@@ -23,7 +23,11 @@ namespace tolvane {
 // anything that is neither a regular file nor a directory once a link is followed (fifos,
 // sockets, devices, links that point nowhere); FILE_ATTRIBUTE_NORMAL when none of these holds.
 // A file the user may not write is an ordinary file here: whether it can be renamed depends on
-// its folder, and the rename reports it if not.
+// its folder, and the rename reports it if not. On Windows HIDDEN and SYSTEM are the entry's own
+// attributes (a leading "." hides nothing there), DIRECTORY is a folder or a reparse point that
+// leads to one, and SYSTEM also a reparse point that leads nowhere (windows/FolderEntries.h,
+// FolderSearch::KindAttributes); read-only, archive and the rest are left out, as on Linux. No
+// other bit is ever set, so that the listing keeps them in one byte.
 struct FolderEntry {
     CString cFileName;      // the entry's name, bytes as stored
     DWORD dwFileAttributes; // FILE_ATTRIBUTE_* bits

@@ -1,6 +1,7 @@
 #include "platform/files/FolderReader.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,17 @@ DWORD TypeAttributes(int dirFd, const dirent* pEntry) {
 
 } // namespace
 
+struct FolderReader::State {
+    DIR* pDir = nullptr;
+    const dirent* pEntry = nullptr;
+
+    ~State() {
+        if (pDir) {
+            ::closedir(pDir);
+        }
+    }
+};
+
 Expected<UniqueFd> OpenFolder(const char* pszPath) {
     UniqueFd fd(::open(*pszPath != '\0' ? pszPath : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) {
@@ -46,7 +58,7 @@ Expected<UniqueFd> OpenFolder(const char* pszPath) {
     return fd;
 }
 
-FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
+FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd), m_pState(std::make_unique<State>()) {
     // fdopendir takes over the descriptor it is given, hence a duplicate; the duplicate shares
     // the position of dirFd, which an earlier read may have left at the end, hence the rewind.
     UniqueFd readFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
@@ -54,46 +66,44 @@ FolderReader::FolderReader(int dirFd) : m_dirFd(dirFd) {
         m_error = {errno, std::generic_category()};
         return;
     }
-    m_pDir = ::fdopendir(readFd.get());
-    if (!m_pDir) {
+    m_pState->pDir = ::fdopendir(readFd.get());
+    if (!m_pState->pDir) {
         m_error = {errno, std::generic_category()};
         return;
     }
     readFd.release(); // the stream closes it now
-    ::rewinddir(m_pDir);
+    ::rewinddir(m_pState->pDir);
 }
 
-FolderReader::~FolderReader() {
-    if (m_pDir) {
-        ::closedir(m_pDir);
-    }
-}
+FolderReader::~FolderReader() = default;
 
 const char* FolderReader::Next() {
-    if (!m_pDir) {
+    if (!m_pState->pDir) {
         return nullptr; // Error() has said why since the start
     }
     errno = 0;
-    m_pEntry = ::readdir(m_pDir);
-    if (!m_pEntry) {
+    m_pState->pEntry = ::readdir(m_pState->pDir);
+    if (!m_pState->pEntry) {
         if (errno != 0) {
             m_error = {errno, std::generic_category()};
         }
         return nullptr;
     }
-    return m_pEntry->d_name;
+    return m_pState->pEntry->d_name;
 }
 
 unsigned long long FolderReader::Inode() const {
     // FUSE hands out this number when its file system names no inode.
     constexpr unsigned long long kUnknownInode = 0xFFFFFFFFull;
-    auto nInode = m_pEntry ? static_cast<unsigned long long>(m_pEntry->d_ino) : 0;
+    const dirent* pEntry = m_pState->pEntry;
+    auto nInode = pEntry ? static_cast<unsigned long long>(pEntry->d_ino) : 0;
     return nInode == kUnknownInode ? 0 : nInode;
 }
 
 DWORD FolderReader::Attributes() const {
-    DWORD attributes = TypeAttributes(m_dirFd, m_pEntry);
-    if (m_pEntry->d_name[0] == '.') {
+    const dirent* pEntry = m_pState->pEntry;
+    DWORD attributes = TypeAttributes(m_dirFd, pEntry);
+    if (pEntry->d_name[0] == '.') {
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     }
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;

@@ -10,57 +10,100 @@
 
 namespace tolvane {
 
+struct FolderSearch::FindData : WIN32_FIND_DATAW {};
+
 namespace {
 
-// Closes the search however the loop ends.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : m_h(h) {}
-    ~FindHandle() {
-        if (m_h != INVALID_HANDLE_VALUE) {
-            ::FindClose(m_h);
-        }
+// What the entry at path leads to, opened as any program would open it (the link followed):
+// a folder, a file, or nothing Windows can open.
+std::uint32_t FollowedKind(const std::wstring& path) {
+    // Attributes only, no data: a file of a cloud store is not fetched for this. Backup
+    // semantics open a folder too; sharing everything keeps the look from getting in anyone's
+    // way.
+    HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return FILE_ATTRIBUTE_SYSTEM;
     }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE get() const { return m_h; }
-
-private:
-    HANDLE m_h;
-};
+    FILE_BASIC_INFO info;
+    const bool bRead = ::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
+    ::CloseHandle(h);
+    if (!bRead) {
+        return FILE_ATTRIBUTE_SYSTEM;
+    }
+    return (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FILE_ATTRIBUTE_DIRECTORY : 0;
+}
 
 } // namespace
 
+FolderSearch::FolderSearch(std::wstring extendedFolder)
+    : m_folder(std::move(extendedFolder)), m_handle(INVALID_HANDLE_VALUE),
+      m_pData(std::make_unique<FindData>()) {
+    if (m_folder.empty() || m_folder.back() != L'\\') {
+        m_folder += L'\\';
+    }
+    const std::wstring pattern = m_folder + L'*';
+    m_handle = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, m_pData.get(),
+                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (m_handle != INVALID_HANDLE_VALUE) {
+        m_bPending = true;
+        return;
+    }
+    const DWORD nError = ::GetLastError();
+    // A drive's root with nothing on it has no entry at all, not even "." and "..".
+    if (nError != ERROR_FILE_NOT_FOUND) {
+        m_error = Win32Code(nError);
+    }
+}
+
+FolderSearch::~FolderSearch() {
+    if (m_handle != INVALID_HANDLE_VALUE) {
+        ::FindClose(m_handle);
+    }
+}
+
+const FoundEntry* FolderSearch::Next() {
+    if (m_handle == INVALID_HANDLE_VALUE) {
+        return nullptr; // at the end, or Failure() has said why since the start
+    }
+    if (!m_bPending && !::FindNextFileW(m_handle, m_pData.get())) {
+        const DWORD nError = ::GetLastError();
+        if (nError != ERROR_NO_MORE_FILES) {
+            m_error = Win32Code(nError);
+        }
+        ::FindClose(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+        return nullptr;
+    }
+    m_bPending = false;
+    m_entry.name = WideToWtf8(m_pData->cFileName);
+    m_entry.attributes = m_pData->dwFileAttributes;
+    return &m_entry;
+}
+
+std::uint32_t FolderSearch::KindAttributes() const {
+    std::uint32_t bits = m_entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if ((m_entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        bits |= FollowedKind(m_folder + m_pData->cFileName);
+    } else {
+        bits |= m_entry.attributes & FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return bits != 0 ? bits : FILE_ATTRIBUTE_NORMAL;
+}
+
 Status ForEachFolderEntry(std::string_view folder, const std::function<void(FoundEntry&&)>& visit) {
     const std::string what = "cannot read the folder " + std::string(folder);
-    Expected<std::wstring> pattern = ExtendedPath(folder);
-    if (!pattern) {
-        return Error(pattern.error().code, what + ": " + pattern.error().Words());
+    Expected<std::wstring> extended = ExtendedPath(folder);
+    if (!extended) {
+        return Error(extended.error().code, what + ": " + extended.error().Words());
     }
-    if (pattern->back() != L'\\') {
-        *pattern += L'\\';
+    FolderSearch search(std::move(*extended));
+    while (const FoundEntry* pEntry = search.Next()) {
+        visit(FoundEntry(*pEntry));
     }
-    *pattern += L'*';
-    // The basic level leaves out the short name, which nothing here reads; the large fetch asks
-    // the file system for many entries at a time, which counts on a folder of 100,000 files
-    // and on a share, where each request is a round trip.
-    WIN32_FIND_DATAW data;
-    FindHandle find(::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        const DWORD nError = ::GetLastError();
-        // A drive's root with nothing on it has no entry at all, not even "." and "..".
-        if (nError == ERROR_FILE_NOT_FOUND) {
-            return {};
-        }
-        return Win32Failure(Win32Code(nError), what);
-    }
-    do {
-        visit(FoundEntry{WideToWtf8(data.cFileName), data.dwFileAttributes});
-    } while (::FindNextFileW(find.get(), &data));
-    const DWORD nError = ::GetLastError();
-    if (nError != ERROR_NO_MORE_FILES) {
-        return Win32Failure(Win32Code(nError), what);
+    if (search.Failure()) {
+        return Win32Failure(search.Failure(), what);
     }
     return {};
 }
