@@ -3,6 +3,7 @@
 // and the path of an entry is made only of a name that is one.
 #include "platform/files/windows/FolderHandle.h"
 
+#include "EntryMaker.h"
 #include "ScratchFolder.h"
 #include "platform/files/windows/WideNames.h"
 
@@ -83,6 +84,22 @@ TEST(FolderHandleTest, AnOpenFolderKeepsItsPathUntilItIsClosed) {
     EXPECT_TRUE(
         ::MoveFileExW(Extended(scratch / "Trip").c_str(), Extended(scratch / "Moved").c_str(), 0));
     EXPECT_EQ(scratch.Names("Moved"), (std::vector<std::string>{"b.jpg"}));
+}
+
+// Windows refuses to rename a folder while something in it is open, so the path a folder was
+// opened by names it until it is closed.
+TEST(FolderHandleTest, AFolderAboveAnOpenOneCannotBeRenamed) {
+    if (test::RunsUnderWine()) {
+        GTEST_SKIP() << "Wine renames a folder whatever is open in it";
+    }
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.MakeFolder("Trip"));
+    ASSERT_TRUE(scratch.MakeFolder("Trip\\Day"));
+    Expected<UniqueFd> day = OpenFolderAt(scratch / "Trip\\Day");
+    ASSERT_TRUE(day);
+    EXPECT_FALSE(
+        ::MoveFileExW(Extended(scratch / "Trip").c_str(), Extended(scratch / "Moved").c_str(), 0));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"Trip"}));
 }
 
 TEST(FolderHandleTest, AnEntryPathIsMadeOfANameOnly) {

@@ -9,6 +9,9 @@
 #include <io.h>
 
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace tolvane {
@@ -72,6 +75,30 @@ Expected<std::wstring> AbsoluteWidePath(std::string_view path) {
     }
 }
 
+// The path each folder was opened by, by its descriptor and handle, for where the system cannot
+// tell it later. A descriptor's entry is replaced when the descriptor is given to another folder;
+// the handle tells an entry left by a closed descriptor from the folder open under it now.
+struct OpenedFolder {
+    void* handle;
+    std::wstring path;
+};
+std::mutex g_openedMutex;
+std::unordered_map<int, OpenedFolder> g_opened;
+
+void RememberOpenedPath(int fd, void* handle, std::wstring path) {
+    const std::lock_guard<std::mutex> lock(g_openedMutex);
+    g_opened[fd] = OpenedFolder{handle, std::move(path)};
+}
+
+std::optional<std::wstring> OpenedPath(int fd, void* handle) {
+    const std::lock_guard<std::mutex> lock(g_openedMutex);
+    const auto it = g_opened.find(fd);
+    if (it == g_opened.end() || it->second.handle != handle) {
+        return std::nullopt;
+    }
+    return it->second.path;
+}
+
 } // namespace
 
 Expected<UniqueFd> OpenFolderAt(std::string_view path) {
@@ -99,10 +126,12 @@ Expected<UniqueFd> OpenFolderAt(std::string_view path) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return Error(std::make_error_code(std::errc::not_a_directory), what + ": not a folder");
     }
+    void* const handle = folder.get();
     UniqueFd fd = DescriptorOf(std::move(folder));
     if (!fd) {
         return Error(std::make_error_code(std::errc::too_many_files_open), what);
     }
+    RememberOpenedPath(fd.get(), handle, *std::move(extended));
     return fd;
 }
 
@@ -116,18 +145,26 @@ Expected<std::wstring> FolderPathOf(int dirFd) {
         const DWORD n =
             ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) {
-            return Win32Failure(LastWin32Code(), "cannot tell the path of an open folder");
-        }
-        if (n < path.size()) {
+        if (n != 0 && n < path.size()) {
             path.resize(n);
-            break;
+            // Windows gives the extended form, a root with its "\" (\\?\C:\: without it, the
+            // path would name the volume, not its root folder), any other folder without.
+            return path;
         }
-        path.assign(n + 1, L'\0');
+        if (n != 0) {
+            path.assign(n + 1, L'\0');
+            continue;
+        }
+        const std::error_code error = LastWin32Code();
+        // Wine tells no path past MAX_PATH (ERROR_MORE_DATA, whatever the buffer): the folder
+        // is then named by the path it was opened by, which still names it (see the header).
+        if (error.value() == ERROR_MORE_DATA) {
+            if (std::optional<std::wstring> opened = OpenedPath(dirFd, handle)) {
+                return *std::move(opened);
+            }
+        }
+        return Win32Failure(error, "cannot tell the path of an open folder");
     }
-    // Windows gives the extended form, a root with its "\" (\\?\C:\: without it, the path
-    // would name the volume, not its root folder), any other folder without.
-    return path;
 }
 
 Expected<std::wstring> EntryPathIn(int dirFd, std::string_view name) {

@@ -61,7 +61,9 @@ void* HandleOf(int fd);
 Expected<UniqueFd> OpenFolderAt(std::string_view path);
 
 // The absolute path of the folder open as dirFd, in its extended-length form (\\?\C:\...,
-// \\?\UNC\server\share\...), as the system names it now.
+// \\?\UNC\server\share\...), as the system names it now; where the system cannot tell (Wine
+// past MAX_PATH), the path it was opened by, which names it still: neither it nor a folder above
+// it can be renamed while it is open.
 Expected<std::wstring> FolderPathOf(int dirFd);
 
 // The extended-length path of the entry name in the folder open as dirFd. A name that is empty,
