@@ -224,6 +224,9 @@ TEST(FolderListingTest, ForEachEntryGivesTheEntriesOfTheListing) {
     std::sort(listed.begin(), listed.end());
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, listed);
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"A", "IMG_10.JPG", "IMG_2.JPG", "b", "dir", "hidden"}));
+    ExpectEveryFileHoldsItsName(folder, listing);
 
     nVisits = 0;
     EXPECT_EQ(FolderListing::ForEachEntry(CString(folder / "no such folder"),
@@ -306,6 +309,7 @@ TEST(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         expected.push_back("f" + std::to_string(i));
     }
     EXPECT_EQ(Names(listing), expected);
+    EXPECT_EQ(folder.Names().size(), static_cast<size_t>(kFiles));
 }
 
 TEST(FolderListingTest, EachReaderReadsTheOpenFolderFromItsFirstEntry) {
