@@ -1,6 +1,8 @@
 // The folder listing the rename run walks: every entry of one folder, read whole when the
 // folder is opened, in natural order ignoring case (IMG_2 before IMG_10), as a file manager
-// shows them (text::NaturalCompareNoCase). Names are the raw bytes the file system holds.
+// shows them (text::NaturalCompareNoCase). Names are the raw bytes the file system holds (on
+// Windows the WTF-8 of its UTF-16 names, windows/WideNames.h, so that every name goes back as it
+// came).
 #pragma once
 
 #include "platform/Types.h"

@@ -2,6 +2,7 @@
 // entry with the attributes the entry test reads, in natural order, "." and ".." first, also past
 // MAX_PATH; the same entries one at a time; the folder held open while listed.
 #include "platform/files/FolderListing.h"
+#include "platform/files/FolderReader.h"
 
 #include "EntryMaker.h"
 #include "ScratchFolder.h"
@@ -223,6 +224,9 @@ TEST(FolderListingTest, ForEachEntryGivesTheEntriesOfTheListing) {
     std::sort(listed.begin(), listed.end());
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, listed);
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"A", "IMG_10.JPG", "IMG_2.JPG", "b", "dir", "hidden"}));
+    ExpectEveryFileHoldsItsName(folder, listing);
 
     nVisits = 0;
     EXPECT_EQ(FolderListing::ForEachEntry(CString(folder / "no such folder"),
@@ -305,6 +309,46 @@ TEST(FolderListingTest, HandsOverWhileReadingAndListsTheSame) {
         expected.push_back("f" + std::to_string(i));
     }
     EXPECT_EQ(Names(listing), expected);
+    EXPECT_EQ(folder.Names().size(), static_cast<size_t>(kFiles));
+}
+
+TEST(FolderListingTest, EachReaderReadsTheOpenFolderFromItsFirstEntry) {
+    ScratchFolder folder;
+    for (const char* name : {"b.jpg", "a.jpg"}) {
+        ASSERT_TRUE(folder.Write(name, name));
+    }
+    Expected<UniqueFd> fd = OpenFolder(folder.Path().c_str());
+    ASSERT_TRUE(fd) << fd.error().Words();
+    const auto readAll = [&](int dirFd) {
+        std::vector<std::pair<std::string, DWORD>> read;
+        FolderReader reader(dirFd);
+        while (const char* pszName = reader.Next()) {
+            read.emplace_back(pszName, reader.Attributes());
+            EXPECT_EQ(reader.Inode(), 0u);
+        }
+        EXPECT_EQ(reader.Next(), nullptr); // and stays at the end
+        EXPECT_EQ(reader.Error(), std::error_code());
+        std::sort(read.begin(), read.end());
+        return read;
+    };
+    const std::vector<std::pair<std::string, DWORD>> expected = {
+        {".", FILE_ATTRIBUTE_DIRECTORY},
+        {"..", FILE_ATTRIBUTE_DIRECTORY},
+        {"a.jpg", FILE_ATTRIBUTE_NORMAL},
+        {"b.jpg", FILE_ATTRIBUTE_NORMAL},
+    };
+    EXPECT_EQ(readAll(fd->get()), expected);
+    // A second reader of the same descriptor starts again, and the descriptor stays open.
+    ASSERT_TRUE(folder.Write("c.jpg", "c.jpg"));
+    std::vector<std::pair<std::string, DWORD>> more = expected;
+    more.emplace_back("c.jpg", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(readAll(fd->get()), more);
+
+    // No open folder: nothing read, and the reason from the start.
+    FolderReader closed(-1);
+    EXPECT_EQ(closed.Error(), std::errc::bad_file_descriptor);
+    EXPECT_EQ(closed.Next(), nullptr);
+    EXPECT_EQ(closed.Error(), std::errc::bad_file_descriptor);
 }
 
 TEST(FolderListingTest, ADrivesRootHasNoDots) {

@@ -26,8 +26,11 @@ std::uint32_t FollowedKind(const std::wstring& path) {
     if (h == INVALID_HANDLE_VALUE) {
         return FILE_ATTRIBUTE_SYSTEM;
     }
+    // A link may lead out of the file system, to a device or a pipe: no file to rename, as a
+    // link to a fifo is none on Linux.
     FILE_BASIC_INFO info;
-    const bool bRead = ::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
+    const bool bRead = ::GetFileType(h) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info);
     ::CloseHandle(h);
     if (!bRead) {
         return FILE_ATTRIBUTE_SYSTEM;
