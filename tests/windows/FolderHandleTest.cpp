@@ -29,7 +29,8 @@ TEST(FolderHandleTest, AFolderOpensByEveryFormOfItsPath) {
             c = '/';
         }
     }
-    for (const std::string& typed : {folder, folder + "\\", slashed, scratch / "x\\..\\Photos"}) {
+    for (const std::string& typed : {folder, folder + "\\", slashed, scratch / "x\\..\\Photos",
+                                     WideToWtf8(Extended(folder))}) {
         SCOPED_TRACE(typed);
         Expected<UniqueFd> fd = OpenFolderAt(typed);
         ASSERT_TRUE(fd) << fd.error().Words();

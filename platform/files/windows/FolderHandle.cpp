@@ -60,6 +60,10 @@ Expected<std::wstring> AbsoluteWidePath(std::string_view path) {
     if (!wide) {
         return wide;
     }
+    // The extended form is read as it stands (a name may end in a dot there): nothing to resolve.
+    if (wide->rfind(L"\\\\?\\", 0) == 0) {
+        return wide;
+    }
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD nNeeded = ::GetFullPathNameW(wide->c_str(), static_cast<DWORD>(full.size()),
