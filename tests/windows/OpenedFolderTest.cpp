@@ -227,6 +227,12 @@ void ExpectPathForm(const ScratchFolder& folder, const PathFormCase& c) {
         GTEST_SKIP() << "Wine cannot tell the path of an open folder past MAX_PATH";
     }
     EXPECT_FALSE(error) << error.message();
+    const char last = c.relative.back();
+    if (test::RunsUnderWine() && (last == '.' || last == ' ') &&
+        path == folder / c.relative.substr(0, c.relative.size() - 1)) {
+        // Windows names the folder as it is; Wine's GetFinalPathNameByHandleW drops the end.
+        GTEST_SKIP() << "Wine tells the path of a folder without its trailing dot or space";
+    }
     EXPECT_EQ(path, c.bExtended ? "\\\\?\\" + (folder / c.relative) : folder / c.relative);
     ExpectPathOpensTheFolder(path, "marker");
     EXPECT_EQ(folder.Read(c.relative + "\\marker"), c.title);
