@@ -28,7 +28,9 @@ endfunction()
 add_subdirectory(platform/text)
 add_subdirectory(platform/files/windows)
 # The dialogs on Win32: the templates' tables of res/ (only they, without Qt) and the window
-# framework that makes the system's own dialog templates of them.
+# framework that makes the system's own dialog templates of them; the resource script of res/
+# needs the resource compiler (windres, named by the toolchain).
+enable_language(RC)
 add_subdirectory(res)
 add_subdirectory(platform/window/win32)
 
