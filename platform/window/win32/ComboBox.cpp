@@ -1,17 +1,9 @@
 #include "platform/window/win32/ComboBox.h"
 
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/win32/ShownText.h"
 
 #include <string>
-
-namespace {
-
-std::wstring Wide(const char* utf8) {
-    tolvane::Expected<std::wstring> wide = tolvane::Wtf8ToWide(utf8 ? utf8 : "");
-    return wide ? *wide : std::wstring();
-}
-
-} // namespace
 
 int CComboBox::GetCount() const {
     return static_cast<int>(::SendMessageW(m_hWnd, CB_GETCOUNT, 0, 0));
@@ -29,7 +21,7 @@ int CComboBox::AddString(const char* pszString) {
             break;
         }
     }
-    const std::wstring wide = Wide(item);
+    const std::wstring wide = tolvane::ShownText(item);
     return static_cast<int>(::SendMessageW(m_hWnd, CB_INSERTSTRING, static_cast<WPARAM>(nPlace),
                                            reinterpret_cast<LPARAM>(wide.c_str())));
 }

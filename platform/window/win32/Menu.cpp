@@ -1,6 +1,7 @@
 #include "platform/window/win32/Menu.h"
 
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/win32/ShownText.h"
 
 #include <string>
 
@@ -8,11 +9,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const char* pszNewItem)
     if (nFlags & MF_SEPARATOR) {
         return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, nullptr);
     }
-    tolvane::Expected<std::wstring> text = tolvane::Wtf8ToWide(pszNewItem ? pszNewItem : "");
-    if (!text) {
-        return FALSE;
-    }
-    return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, text->c_str());
+    return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, tolvane::ShownText(pszNewItem).c_str());
 }
 
 int CMenu::GetMenuItemCount() const {

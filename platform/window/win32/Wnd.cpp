@@ -6,6 +6,7 @@
 #include "platform/window/win32/DataExchange.h"
 #include "platform/window/win32/Edit.h"
 #include "platform/window/win32/ProgressCtrl.h"
+#include "platform/window/win32/ShownText.h"
 #include "platform/window/win32/Static.h"
 
 #include <commctrl.h>
@@ -152,19 +153,7 @@ CString CWnd::GetWindowTextString() const {
 }
 
 void CWnd::SetWindowText(const char* pszText) {
-    // The program's texts are UTF-8. One that is not still shows rather than leaving the old
-    // text in place: its ASCII as it is, every other byte as U+FFFD.
-    tolvane::Expected<std::wstring> wide = tolvane::Wtf8ToWide(pszText ? pszText : "");
-    if (wide) {
-        ::SetWindowTextW(m_hWnd, wide->c_str());
-        return;
-    }
-    std::wstring shown;
-    for (const char* p = pszText; *p; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        shown += byte < 0x80 ? static_cast<wchar_t>(byte) : L'\xFFFD';
-    }
-    ::SetWindowTextW(m_hWnd, shown.c_str());
+    ::SetWindowTextW(m_hWnd, tolvane::ShownText(pszText).c_str());
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
