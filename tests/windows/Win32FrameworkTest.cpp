@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -372,6 +373,91 @@ TEST_F(Win32Framework, ButtonsEditsAndProgress) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+void PutOnClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1,
+              static_cast<wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, data), nullptr);
+    CloseClipboard();
+}
+
+// The limit in bytes of UTF-8, as the user types and pastes: the edit subclassed so that the
+// system's edit keeps to it, cutting what does not fit or refusing it whole.
+TEST_F(Win32Framework, EditLimitInBytes) {
+    enum class Input { Typed, Pasted };
+    struct Case {
+        tolvane::EditOverflow overflow;
+        int limit;
+        const wchar_t* before;
+        bool selectAll;
+        Input input;
+        const wchar_t* text;
+        const wchar_t* after;
+    };
+    using tolvane::EditOverflow;
+    const Case cases[] = {
+        {EditOverflow::Cut, 5, L"abc", false, Input::Typed, L"\u00E9", L"abc\u00E9"},
+        {EditOverflow::Cut, 5, L"abc\u00E9", false, Input::Typed, L"x", L"abc\u00E9"},
+        {EditOverflow::Cut, 5, L"abc", false, Input::Pasted, L"\u00E9\u00E9", L"abc\u00E9"},
+        {EditOverflow::Cut, 5, L"abc", false, Input::Pasted, L"de\r\nfg", L"abcde"},
+        {EditOverflow::Refuse, 5, L"abc", false, Input::Pasted, L"\u00E9\u00E9", L"abc"},
+        {EditOverflow::Refuse, 5, L"abc", false, Input::Pasted, L"\u00E9", L"abc\u00E9"},
+        {EditOverflow::Refuse, 5, L"abc", false, Input::Typed, L"xyz", L"abcxy"},
+        // A character of four bytes is kept out whole, both its halves.
+        {EditOverflow::Cut, 6, L"abc", false, Input::Typed, L"\U0001F4F7", L"abc"},
+        {EditOverflow::Cut, 7, L"abc", false, Input::Typed, L"\U0001F4F7", L"abc\U0001F4F7"},
+        // What the selection held makes room.
+        {EditOverflow::Refuse, 5, L"abcde", true, Input::Pasted, L"\u00E9\u00E9", L"\u00E9\u00E9"},
+        {EditOverflow::Cut, 0, L"abc", false, Input::Pasted, L"defghij", L"abcdefghij"},
+    };
+    StepsDialog dlg(IDD_RENAME_DIALOG);
+    dlg.m_steps = [&] {
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_SUFFIX));
+        for (const Case& c : cases) {
+            const std::wstring what = std::wstring(c.before) + L" + " + c.text;
+            edit->LimitText(c.limit);
+            EXPECT_EQ(edit->GetLimitText(), c.limit);
+            tolvane::SetEditOverflow(edit, c.overflow);
+            SetWindowTextW(edit->GetSafeHwnd(), c.before);
+            const int end = GetWindowTextLengthW(edit->GetSafeHwnd());
+            edit->SetSel(c.selectAll ? 0 : end, end);
+            if (c.input == Input::Typed) {
+                for (const wchar_t* p = c.text; *p; ++p) {
+                    SendMessageW(edit->GetSafeHwnd(), WM_CHAR, *p, 1);
+                }
+            } else {
+                PutOnClipboard(c.text);
+                SendMessageW(edit->GetSafeHwnd(), WM_PASTE, 0, 0);
+            }
+            EXPECT_EQ(RawText(edit->GetSafeHwnd()), c.after)
+                << std::string(what.begin(), what.end());
+        }
+        // A text set by the program may pass the limit.
+        edit->LimitText(3);
+        edit->SetWindowText("abcdef");
+        EXPECT_EQ(RawText(edit->GetSafeHwnd()), L"abcdef");
+
+        // The extension list's edit field holds the limit of the box.
+        auto* list = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_EXTENSIONS));
+        EXPECT_TRUE(list->LimitText(5));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        EXPECT_TRUE(GetComboBoxInfo(list->GetSafeHwnd(), &info));
+        for (const wchar_t* p = L"\u00E9abcd"; *p; ++p) {
+            SendMessageW(info.hwndItem, WM_CHAR, *p, 1);
+        }
+        CString typed;
+        list->GetWindowText(typed);
+        EXPECT_STREQ(typed, "\xC3\xA9"
+                            "abc");
+        return IDOK;
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 // The extension list as the dialog code edits it: sorted ignoring case, found ignoring case,
 // texts in UTF-8.
 TEST_F(Win32Framework, ExtensionListEditing) {
@@ -413,10 +499,6 @@ TEST_F(Win32Framework, ExtensionListEditing) {
         EXPECT_EQ(list->DeleteString(9), CB_ERR);
 
         EXPECT_TRUE(list->LimitText(5));
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        EXPECT_TRUE(GetComboBoxInfo(list->GetSafeHwnd(), &info));
-        EXPECT_EQ(SendMessageW(info.hwndItem, EM_GETLIMITTEXT, 0, 0), 5);
         list->SetWindowText("abcdefgh"); // the program's text may pass the limit
         list->GetWindowText(shown);
         EXPECT_STREQ(shown, "abcdefgh");

@@ -1,6 +1,7 @@
 #include "platform/window/win32/ComboBox.h"
 
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/win32/Edit.h"
 #include "platform/window/win32/ShownText.h"
 
 #include <string>
@@ -70,10 +71,14 @@ int CComboBox::GetLBTextLen(int nIndex) const {
     return item.GetLength();
 }
 
-// Windows documents CB_LIMITTEXT's answer as always TRUE; Wine answers with its edit's answer to
-// EM_LIMITTEXT, which is nothing. The answer is Windows'.
-BOOL CComboBox::LimitText(int nMaxChars) {
-    ::SendMessageW(m_hWnd, CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0);
+// The limit is the Qt build's, in bytes: its own edit holds it (Edit.h).
+BOOL CComboBox::LimitText(int nMaxBytes) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetComboBoxInfo(m_hWnd, &info) || !info.hwndItem) {
+        return FALSE;
+    }
+    tolvane::LimitEditBytes(info.hwndItem, nMaxBytes);
     return TRUE;
 }
 

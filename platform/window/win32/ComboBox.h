@@ -21,8 +21,8 @@ public:
     void GetLBText(int nIndex, CString& rString) const;
     // The item's length in bytes of UTF-8, or CB_ERR.
     int GetLBTextLen(int nIndex) const;
-    // The most the edit field takes.
-    BOOL LimitText(int nMaxChars);
+    // The most bytes the user can type into the edit field; FALSE when the box has none.
+    BOOL LimitText(int nMaxBytes);
     int GetCurSel() const;
     // Selects the item and shows its text in the edit field. Out of range (-1 among them)
     // clears both and gives CB_ERR.
