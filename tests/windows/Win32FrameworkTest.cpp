@@ -595,4 +595,29 @@ TEST_F(Win32Framework, WaitCursorForItsLifetime) {
     EXPECT_EQ(GetCursor(), arrow);
 }
 
+// A pointer moved over the form while a wait cursor lives finds the wait cursor, over the
+// dialog and over its controls; afterwards the controls' own cursors again.
+TEST_F(Win32Framework, WaitCursorOverTheForm) {
+    StepsDialog dlg(IDD_RENAME_DIALOG);
+    dlg.m_steps = [&] {
+        HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+        HWND folder = GetDlgItem(dlg.GetSafeHwnd(), IDC_FOLDER);
+        const LPARAM moved = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+        {
+            CWaitCursor busy;
+            for (HWND over : {folder, dlg.GetSafeHwnd()}) {
+                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+                EXPECT_TRUE(
+                    SendMessageW(over, WM_SETCURSOR, reinterpret_cast<WPARAM>(over), moved));
+                EXPECT_EQ(GetCursor(), wait);
+            }
+        }
+        // The edit's own: the text cursor.
+        SendMessageW(folder, WM_SETCURSOR, reinterpret_cast<WPARAM>(folder), moved);
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
+        return IDOK;
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 } // namespace

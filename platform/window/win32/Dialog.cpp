@@ -3,6 +3,7 @@
 #include "platform/window/win32/ControlClasses.h"
 #include "platform/window/win32/MemoryTemplate.h"
 #include "platform/window/win32/Menu.h"
+#include "platform/window/win32/WaitCursor.h"
 
 namespace {
 
@@ -144,6 +145,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
             return TRUE;
         }
         return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam));
+    }
+    if (message == WM_SETCURSOR && tolvane::IsWaitCursorShown()) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     }
     return dialog->DispatchToMap(message, wParam, lParam);
 }
