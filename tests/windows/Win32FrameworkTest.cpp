@@ -620,4 +620,30 @@ TEST_F(Win32Framework, WaitCursorOverTheForm) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+// The scope's radio group is one tab stop, on its checked button: the system's radio buttons
+// move WS_TABSTOP to the button BM_SETCHECK checks, as the Qt build's dialog does it, so that
+// Tab from the suffix lands on the choice that holds.
+TEST_F(Win32Framework, TabLandsOnTheCheckedScope) {
+    for (const int scope : {0, 1}) {
+        ExchangingForm dlg;
+        dlg.m_nFileScope = scope;
+        dlg.m_steps = [&] {
+            HWND hwnd = dlg.GetSafeHwnd();
+            const int checked = scope == 0 ? IDC_ALL_FILES : IDC_LISTED_EXTENSIONS;
+            EXPECT_EQ(GetNextDlgTabItem(hwnd, GetDlgItem(hwnd, IDC_SUFFIX), FALSE),
+                      GetDlgItem(hwnd, checked))
+                << "scope " << scope;
+            // Changed by the next exchange, the tab stop follows.
+            dlg.m_nFileScope = 1 - scope;
+            dlg.UpdateData(FALSE);
+            const int now = scope == 0 ? IDC_LISTED_EXTENSIONS : IDC_ALL_FILES;
+            EXPECT_EQ(GetNextDlgTabItem(hwnd, GetDlgItem(hwnd, IDC_SUFFIX), FALSE),
+                      GetDlgItem(hwnd, now))
+                << "scope " << 1 - scope;
+            return IDOK;
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+}
+
 } // namespace
