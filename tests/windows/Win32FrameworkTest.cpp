@@ -11,6 +11,7 @@
 #include "platform/window/win32/ProgressCtrl.h"
 #include "platform/window/win32/Static.h"
 #include "platform/window/win32/WaitCursor.h"
+#include "platform/window/win32/WinApp.h"
 #include "res/DialogTemplates.h"
 #include "res/resource.h"
 
@@ -644,6 +645,54 @@ TEST_F(Win32Framework, TabLandsOnTheCheckedScope) {
         };
         EXPECT_EQ(dlg.DoModal(), IDOK);
     }
+}
+
+// The application: the one object AfxGetApp gives, run by AfxWinMain, its icon the program's,
+// and its map the last to hear the commands of menus and keys no dialog took.
+constexpr UINT kAppCommand = 0x8001;
+constexpr UINT kUnmappedCommand = 0x8002;
+
+class CommandApp : public CWinApp {
+public:
+    int m_nRuns = 0;
+    int m_nCommands = 0;
+    BOOL InitInstance() override {
+        ++m_nRuns;
+        return FALSE;
+    }
+    void OnAppCommand() { ++m_nCommands; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CommandApp, CWinApp)
+ON_COMMAND(kAppCommand, CommandApp::OnAppCommand)
+END_MESSAGE_MAP()
+
+TEST_F(Win32Framework, ApplicationRunsAndTakesTheCommandsNoDialogTook) {
+    CWinApp* fallback = AfxGetApp();
+    {
+        CommandApp app;
+        EXPECT_EQ(AfxGetApp(), &app);
+        EXPECT_EQ(AfxWinMain(), 0);
+        EXPECT_EQ(app.m_nRuns, 1);
+        HICON icon = app.LoadIcon(IDR_MAINFRAME);
+        EXPECT_NE(icon, nullptr);
+        EXPECT_EQ(icon, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME)));
+
+        StepsDialog dlg(IDD_RENAME_DIALOG);
+        dlg.m_steps = [&] {
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, 0), 0);
+            EXPECT_EQ(app.m_nCommands, 1);
+            // A notification of a control with that number is no command.
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, BN_CLICKED + 1), 0);
+            EXPECT_EQ(app.m_nCommands, 1);
+            EXPECT_FALSE(dlg.OnCommand(kUnmappedCommand, 0));
+            return IDOK;
+        };
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_EQ(AfxGetApp(), fallback);
 }
 
 } // namespace

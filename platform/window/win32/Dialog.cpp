@@ -4,6 +4,7 @@
 #include "platform/window/win32/MemoryTemplate.h"
 #include "platform/window/win32/Menu.h"
 #include "platform/window/win32/WaitCursor.h"
+#include "platform/window/win32/WinApp.h"
 
 namespace {
 
@@ -75,6 +76,13 @@ BOOL CDialog::OnCommand(UINT nID, UINT nCode) {
     if (nCode == BN_CLICKED && nID == IDCANCEL) {
         OnCancel();
         return TRUE;
+    }
+    // The commands of menus and keys lie from 0x8000 up to the system's own; the application
+    // has the last word on them.
+    constexpr UINT kFirstCommand = 0x8000;
+    constexpr UINT kFirstSystemCommand = 0xF000;
+    if (nCode == 0 && nID >= kFirstCommand && nID < kFirstSystemCommand) {
+        return AfxGetApp()->OnCmdMsg(nID, nCode);
     }
     return FALSE;
 }

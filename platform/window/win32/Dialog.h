@@ -40,7 +40,8 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
-    // The dialog's map, then OK and Cancel.
+    // The dialog's map, then OK and Cancel, then the application's map for the commands of
+    // menus and keys that no control sends.
     BOOL OnCommand(UINT nID, UINT nCode) override;
 
     // The window menu (GetSystemMenu): null when the window has none, and after bRevert TRUE,
