@@ -6,6 +6,7 @@
 #include "platform/window/win32/Dialog.h"
 #include "platform/window/win32/Static.h"
 #include "res/DialogTemplates.h"
+#include "res/Strings.h"
 #include "res/Version.h"
 #include "res/resource.h"
 
@@ -129,6 +130,24 @@ TEST(Win32Resources, BrowseBitmapIsTheDrawing) {
     ASSERT_NE(bitmap, nullptr);
     ExpectSameDrawing(ReadBitmap(bitmap), ReadXpm(explorer_xpm), "EXPLORER");
     DeleteObject(bitmap);
+}
+
+// The string table, as LoadStringW reads it, is res/Strings.h's.
+TEST(Win32Resources, StringTable) {
+    struct Entry {
+        UINT id;
+        const char* text;
+    };
+    for (const Entry& e :
+         {Entry{IDS_ABOUTBOX, TOLVANE_TEXT_ABOUTBOX}, Entry{IDS_PREVIEW, TOLVANE_TEXT_PREVIEW}}) {
+        const wchar_t* text = nullptr;
+        // Length 0 asks for the resource's own text, which is not terminated.
+        const int length =
+            LoadStringW(GetModuleHandleW(nullptr), e.id, reinterpret_cast<LPWSTR>(&text), 0);
+        ASSERT_GT(length, 0) << e.id;
+        EXPECT_EQ(tolvane::WideToWtf8(std::wstring_view(text, static_cast<size_t>(length))), e.text)
+            << e.id;
+    }
 }
 
 std::vector<BYTE> OwnVersionResource() {
