@@ -695,4 +695,50 @@ TEST_F(Win32Framework, ApplicationRunsAndTakesTheCommandsNoDialogTook) {
     EXPECT_EQ(AfxGetApp(), fallback);
 }
 
+// A handler that paints for itself: CPaintDC's BeginPaint and EndPaint around the drawing, which
+// leaves nothing to be painted.
+class IconPainter : public StepsDialog {
+public:
+    IconPainter() : StepsDialog(IDD_RENAME_DIALOG) {}
+    HICON m_hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    bool m_bHadContext = false;
+
+    void OnPaint() {
+        CPaintDC dc(this);
+        m_bHadContext = dc.GetSafeHdc() != nullptr;
+        EXPECT_TRUE(dc.DrawIcon(3, 4, m_hIcon));
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(IconPainter, CDialog)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(Win32Framework, PaintContextDrawsTheIcon) {
+    struct Drawn {
+        int x;
+        int y;
+        HICON icon;
+    };
+    std::vector<Drawn> drawn;
+    CPaintDC::SetDrawIconObserver([&](int x, int y, HICON icon) { drawn.push_back({x, y, icon}); });
+    IconPainter dlg;
+    dlg.m_steps = [&] {
+        drawn.clear();
+        RedrawWindow(dlg.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(dlg.m_bHadContext);
+        EXPECT_EQ(GetUpdateRect(dlg.GetSafeHwnd(), nullptr, FALSE), FALSE);
+        EXPECT_FALSE(drawn.empty());
+        return IDOK;
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    CPaintDC::SetDrawIconObserver(nullptr);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().x, 3);
+    EXPECT_EQ(drawn.front().y, 4);
+    EXPECT_EQ(drawn.front().icon, dlg.m_hIcon);
+}
+
 } // namespace
