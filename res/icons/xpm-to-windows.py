@@ -21,8 +21,8 @@ def read_xpm(path):
     width, height, ncolors, cpp = (int(v) for v in rows[0].split()[:4])
     colors = {}
     for line in rows[1 : 1 + ncolors]:
-        key, spec = line[:cpp], line[cpp:].split()
-        value = spec[spec.index("c") + 1]
+        key, fields = line[:cpp], line[cpp:].split()
+        value = fields[fields.index("c") + 1]
         if value.lower() == "none":
             colors[key] = (0, 0, 0, 0)
         else:
