@@ -682,11 +682,15 @@ TEST_F(Win32Framework, ApplicationRunsAndTakesTheCommandsNoDialogTook) {
 
         StepsDialog dlg(IDD_RENAME_DIALOG);
         dlg.m_steps = [&] {
+            // A menu entry's command (code 0), and an accelerator key's (code 1, no control).
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, 0), 0);
             EXPECT_EQ(app.m_nCommands, 1);
-            // A notification of a control with that number is no command.
-            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, BN_CLICKED + 1), 0);
-            EXPECT_EQ(app.m_nCommands, 1);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, 1), 0);
+            EXPECT_EQ(app.m_nCommands, 2);
+            // A control's notification with the code 1 is no command.
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kAppCommand, 1),
+                            reinterpret_cast<LPARAM>(GetDlgItem(dlg.GetSafeHwnd(), IDC_FOLDER)));
+            EXPECT_EQ(app.m_nCommands, 2);
             EXPECT_FALSE(dlg.OnCommand(kUnmappedCommand, 0));
             return IDOK;
         };

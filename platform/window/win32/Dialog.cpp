@@ -152,7 +152,10 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (dialog->IsExchanging()) {
             return TRUE;
         }
-        return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam));
+        // A key of an accelerator table comes with the code 1 and no control: the same command
+        // as the menu entry's, whose code is 0.
+        const UINT nCode = lParam == 0 && HIWORD(wParam) == 1 ? 0 : HIWORD(wParam);
+        return dialog->OnCommand(LOWORD(wParam), nCode);
     }
     if (message == WM_SETCURSOR && tolvane::IsWaitCursorShown()) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
