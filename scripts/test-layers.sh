@@ -28,8 +28,9 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # Win32 file layer (platform/files/windows) sees of platform/files only the portable headers it
 # gives a Windows side, and of the C runtime only what makes a descriptor of a Win32 handle
 # (io.h, fcntl.h): every interface of the file layer hands out descriptors (UniqueFd.h). The window framework on Win32 (platform/window/win32) sees of the Qt one
-# only its description of a template, which standard C++ alone makes, and converts its texts to
-# UTF-16 as the Win32 file layer does; of the seams it sees the box's, to register its box.
+# only its description of a template and its message maps, which standard C++ alone makes, and
+# converts its texts to UTF-16 as the Win32 file layer does; of the seams it sees the box's, to
+# register its box.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -40,7 +41,7 @@ platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platf
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
 platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h,platform/files/UniqueFd.h,platform/files/PageMemory.h  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
-platform/window/win32  platform/text,platform/Expected.h,platform/MessageBox.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
+platform/window/win32  platform/text,platform/Expected.h,platform/MessageBox.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h,platform/window/DialogTemplate.h  gui  -
 engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -
