@@ -33,7 +33,9 @@ add_library(tolvane_files ALIAS tolvane_files_win32)
 add_subdirectory(engine)
 add_subdirectory(settings)
 # The dialogs on Win32: the templates' tables of res/ (only they, without Qt) and the window
-# framework that makes the system's own dialog templates of them.
+# framework that makes the system's own dialog templates of them; the resource script of res/
+# needs the resource compiler (windres, named by the toolchain).
+enable_language(RC)
 add_subdirectory(res)
 add_subdirectory(platform/window/win32)
 

@@ -1,6 +1,7 @@
 #include "res/Resources.h"
 
 #include "res/Pictures.h"
+#include "res/Strings.h"
 #include "res/resource.h"
 
 #include <cstring>
@@ -37,10 +38,9 @@ struct StringResource {
     const char* pszText;
 };
 
-// The window menu's entries of our own; the key after the tab is the one that opens it too.
 constexpr StringResource kStrings[] = {
-    {IDS_ABOUTBOX, "&About Tolvane..."},
-    {IDS_PREVIEW, "&Preview...\tF2"},
+    {IDS_ABOUTBOX, TOLVANE_TEXT_ABOUTBOX},
+    {IDS_PREVIEW, TOLVANE_TEXT_PREVIEW},
 };
 
 } // namespace

@@ -14,6 +14,17 @@
 #define TOLVANE_DISTRIBUTION_TERMS                                                                 \
     "This program is free. You may pass it on to others, but only unchanged."
 
+// The string values and the fixed numbers, as the version resource of the Windows build
+// (res/tolvane.rc, which sees only the macros) and the table below both give them.
+#define TOLVANE_COMMENTS "freeware"
+#define TOLVANE_COMPANY_TEXT TOLVANE_COMPANY_NAME " (" TOLVANE_WEB_ADDRESS ")"
+#define TOLVANE_FILE_DESCRIPTION TOLVANE_PRODUCT_NAME " file renamer"
+#define TOLVANE_INTERNAL_NAME "tolvane"
+#define TOLVANE_ORIGINAL_FILENAME "tolvane"
+#define TOLVANE_FILE_VERSION_NUMBERS 1, 0, 0, 0
+#define TOLVANE_PRODUCT_VERSION_NUMBERS 1, 0, 0, 1
+
+#ifndef RC_INVOKED
 struct VersionNumber {
     unsigned short major;
     unsigned short minor;
@@ -22,8 +33,8 @@ struct VersionNumber {
 };
 
 // The fixed numbers, which differ from the version the user is shown.
-constexpr VersionNumber kFileVersion{1, 0, 0, 0};
-constexpr VersionNumber kProductVersion{1, 0, 0, 1};
+constexpr VersionNumber kFileVersion{TOLVANE_FILE_VERSION_NUMBERS};
+constexpr VersionNumber kProductVersion{TOLVANE_PRODUCT_VERSION_NUMBERS};
 
 // The string values, the same in the language-neutral table (000004b0) and the US English one
 // (040904b0), except that only the neutral table has the comment.
@@ -34,14 +45,15 @@ struct VersionString {
 };
 
 constexpr VersionString kVersionStrings[] = {
-    {"Comments", "freeware", true},
-    {"CompanyName", TOLVANE_COMPANY_NAME " (" TOLVANE_WEB_ADDRESS ")", false},
-    {"FileDescription", TOLVANE_PRODUCT_NAME " file renamer", false},
+    {"Comments", TOLVANE_COMMENTS, true},
+    {"CompanyName", TOLVANE_COMPANY_TEXT, false},
+    {"FileDescription", TOLVANE_FILE_DESCRIPTION, false},
     {"FileVersion", TOLVANE_VERSION_TEXT, false},
-    {"InternalName", "tolvane", false},
+    {"InternalName", TOLVANE_INTERNAL_NAME, false},
     {"LegalCopyright", TOLVANE_LEGAL_COPYRIGHT, false},
-    {"OriginalFilename", "tolvane", false},
+    {"OriginalFilename", TOLVANE_ORIGINAL_FILENAME, false},
     {"ProductName", TOLVANE_PRODUCT_NAME, false},
     {"ProductVersion", TOLVANE_VERSION_TEXT, false},
     {"BuildDate", __DATE__, false},
 };
+#endif

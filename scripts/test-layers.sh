@@ -23,15 +23,16 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # holds the fixed seams; its sources use QtCore and libcanberra, and none of the layers that
 # fill its seams (window/ registers the box on the screen and the toolkit's beep, the sound's
 # fallback; shell/ the help viewer); on Windows the same seams stand on the system alone
-# (platform/win32), in place of QtCore and libcanberra. res/ fills the window framework's description of its
-# resources and sees no more of the framework than that. The marks a rename leaves in a
+# (platform/win32), in place of QtCore and libcanberra. res/ fills the window framework's
+# description of its resources and sees no more of the framework than that. The marks a rename leaves in a
 # folder (platform/files) carry the run's token, whose one home is the journal's Token.h. The
 # Win32 file layer (platform/files/windows) gives the portable headers of platform/files their
 # Windows side (a header that is not portable fails the Windows build by itself), and sees of the
 # C runtime only what makes a descriptor of a Win32 handle (io.h, fcntl.h): every interface of
 # the file layer hands out descriptors (UniqueFd.h). The window framework on Win32
-# (platform/window/win32) sees of the Qt one only its description of a template, which standard
-# C++ alone makes, and converts its texts to UTF-16 as the Win32 file layer does.
+# (platform/window/win32) sees of the Qt one only its description of a template and its message
+# maps, which standard C++ alone makes, and converts its texts to UTF-16 as the Win32 file layer
+# does; of the seams it sees the box's, to register its box.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -43,7 +44,7 @@ platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platf
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
 platform/files/windows  platform/text,platform/Expected.h,platform/files,platform/files/journal  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
-platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
+platform/window/win32  platform/text,platform/Expected.h,platform/MessageBox.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h,platform/window/DialogTemplate.h  gui  -
 engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -

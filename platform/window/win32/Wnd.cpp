@@ -1,47 +1,167 @@
 #include "platform/window/win32/Wnd.h"
 
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/win32/Button.h"
+#include "platform/window/win32/ComboBox.h"
+#include "platform/window/win32/DataExchange.h"
+#include "platform/window/win32/Edit.h"
+#include "platform/window/win32/ProgressCtrl.h"
+#include "platform/window/win32/ShownText.h"
+#include "platform/window/win32/Static.h"
 
+#include <commctrl.h>
+
+#include <cwchar>
 #include <string>
 
+namespace {
+
+std::function<void(int, int, HICON)>& DrawIconObserver() {
+    static std::function<void(int, int, HICON)> observer;
+    return observer;
+}
+
+// The object a control is handed out as, by its window class: what the dialog code casts
+// GetDlgItem's answer to.
+struct ControlObjectMaker {
+    const wchar_t* className;
+    std::unique_ptr<CWnd> (*make)();
+};
+
+template <typename Control> std::unique_ptr<CWnd> Make() {
+    return std::make_unique<Control>();
+}
+
+constexpr ControlObjectMaker kControlObjects[] = {
+    {L"Button", Make<CButton>},
+    {L"Edit", Make<CEdit>},
+    {L"ComboBox", Make<CComboBox>},
+    {L"Static", Make<CStatic>},
+    {PROGRESS_CLASSW, Make<CProgressCtrl>},
+};
+
+std::unique_ptr<CWnd> MakeControlObject(HWND hwnd) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(hwnd, name, 64);
+    for (const ControlObjectMaker& maker : kControlObjects) {
+        if (_wcsicmp(name, maker.className) == 0) {
+            return maker.make();
+        }
+    }
+    return std::make_unique<CWnd>();
+}
+
+// The first entry that matches, in the class's own map and then in its base classes' maps.
+template <typename Match> const AFX_MSGMAP_ENTRY* FindMapEntry(const AFX_MSGMAP* map, Match match) {
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (match(*e)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace tolvane {
+
+const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
+    if (message == WM_COMMAND) {
+        return nullptr;
+    }
+    return FindMapEntry(map,
+                        [message](const AFX_MSGMAP_ENTRY& e) { return e.nMessage == message; });
+}
+
+} // namespace tolvane
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode) {
+    auto isHandler = [nID, nCode](const AFX_MSGMAP_ENTRY& entry) {
+        return entry.nMessage == WM_COMMAND && entry.nCode == nCode && entry.nID == nID &&
+               entry.nSig == AfxSig_vv;
+    };
+    const AFX_MSGMAP_ENTRY* e = FindMapEntry(GetMessageMap(), isHandler);
+    if (!e) {
+        return FALSE;
+    }
+    (this->*(e->pfnVV))();
+    return TRUE;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    return m_hWnd ? ::GetDlgCtrlID(m_hWnd) : 0;
+}
+
+void CWnd::Attach(HWND hWnd, int /*nID*/, CWnd* pOwner) {
+    // The number is the window's own (GetDlgCtrlID); the Qt build keeps it beside the widget.
+    m_hWnd = hWnd;
+    m_pOwner = pOwner;
+}
+
 CWnd* CWnd::GetDlgItem(int nID) const {
-    HWND hwnd = ::GetDlgItem(m_hWnd, nID);
+    HWND hwnd = m_hWnd ? ::GetDlgItem(m_hWnd, nID) : nullptr;
     if (!hwnd) {
         return nullptr;
     }
+    if (auto bound = m_permanent.find(nID); bound != m_permanent.end()) {
+        return bound->second;
+    }
     std::unique_ptr<CWnd>& child = m_children[hwnd];
     if (!child) {
-        child = std::make_unique<CWnd>();
-        child->m_hWnd = hwnd;
+        child = MakeControlObject(hwnd);
+        child->Attach(hwnd, nID, const_cast<CWnd*>(this));
     }
     return child.get();
 }
 
+void CWnd::BindPermanent(int nID, CWnd* pControl) {
+    m_permanent[nID] = pControl;
+}
+
+void CWnd::ForgetChildren() {
+    for (auto& [nID, pControl] : m_permanent) {
+        pControl->m_hWnd = nullptr;
+    }
+    m_permanent.clear();
+    m_children.clear();
+}
+
 void CWnd::GetWindowText(CString& rString) const {
+    rString = GetWindowTextString();
+}
+
+CString CWnd::GetWindowTextString() const {
+    if (!m_hWnd) {
+        return CString();
+    }
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
     text.resize(
         static_cast<size_t>(::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()))));
-    rString = tolvane::WideToWtf8(text).c_str();
+    return CString(tolvane::WideToWtf8(text).c_str());
 }
 
 void CWnd::SetWindowText(const char* pszText) {
-    // The program's texts are UTF-8. One that is not still shows rather than leaving the old
-    // text in place: its ASCII as it is, every other byte as U+FFFD.
-    tolvane::Expected<std::wstring> wide = tolvane::Wtf8ToWide(pszText ? pszText : "");
-    if (wide) {
-        ::SetWindowTextW(m_hWnd, wide->c_str());
-        return;
-    }
-    std::wstring shown;
-    for (const char* p = pszText; *p; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        shown += byte < 0x80 ? static_cast<wchar_t>(byte) : L'\xFFFD';
-    }
-    ::SetWindowTextW(m_hWnd, shown.c_str());
+    ::SetWindowTextW(m_hWnd, tolvane::ShownText(pszText).c_str());
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
     return ::ShowWindow(m_hWnd, nCmdShow);
+}
+
+void CWnd::UpdateWindow() {
+    ::UpdateWindow(m_hWnd);
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
@@ -54,4 +174,70 @@ BOOL CWnd::IsWindowVisible() const {
 
 BOOL CWnd::IsWindowEnabled() const {
     return ::IsWindowEnabled(m_hWnd);
+}
+
+void CWnd::SetFocus() {
+    ::SetFocus(m_hWnd);
+}
+
+BOOL CWnd::IsIconic() const {
+    return ::IsIconic(m_hWnd);
+}
+
+void CWnd::GetClientRect(RECT* pRect) const {
+    *pRect = RECT{};
+    ::GetClientRect(m_hWnd, pRect);
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    ++m_nExchangeDepth;
+    DoDataExchange(&dx);
+    --m_nExchangeDepth;
+    return dx.m_bFailed ? FALSE : TRUE;
+}
+
+void CWnd::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommand(UINT nID, UINT nCode) {
+    return OnCmdMsg(nID, nCode);
+}
+
+void CWnd::Default() {
+    m_bDefaultRequested = true;
+}
+
+void CWnd::OnSysCommand(UINT /*nID*/, LPARAM /*lParam*/) {
+    Default();
+}
+
+void CWnd::OnPaint() {
+    Default();
+}
+
+void CWnd::OnDestroy() {
+    Default();
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
+    m_hDC = ::BeginPaint(m_pWnd->GetSafeHwnd(), &m_ps);
+}
+
+CPaintDC::~CPaintDC() {
+    ::EndPaint(m_pWnd->GetSafeHwnd(), &m_ps);
+}
+
+BOOL CPaintDC::DrawIcon(int x, int y, HICON hIcon) {
+    if (DrawIconObserver()) {
+        DrawIconObserver()(x, y, hIcon);
+    }
+    return m_hDC && hIcon ? ::DrawIcon(m_hDC, x, y, hIcon) : FALSE;
+}
+
+void CPaintDC::SetDrawIconObserver(std::function<void(int x, int y, HICON hIcon)> observer) {
+    DrawIconObserver() = std::move(observer);
 }
