@@ -21,10 +21,6 @@ constexpr std::string_view kRunSuffix = ".journal";
 constexpr std::size_t kStartDigits = 20;
 constexpr std::string_view kUnjournaledPrefix = "unjournaled-";
 
-std::string Reason(std::error_code error) {
-    return ReasonText(error);
-}
-
 std::string InFolder(const std::string& folder, std::string_view name) {
     return folder + PathSeparator() + std::string(name);
 }
@@ -152,7 +148,7 @@ Expected<UniqueFd> OpenChecked(const std::string& path, OpenAs how) {
     if (const std::error_code opened = OpenFile(path, how, &fd)) {
         return opened == std::errc::too_many_symbolic_link_levels
                    ? Error(JournalError::Foreign, "it is a symbolic link")
-                   : Error(opened, Reason(opened));
+                   : Error(opened, ReasonText(opened));
     }
     std::string problem = FolderProblem(FolderOf(path));
     if (problem.empty()) {
@@ -189,7 +185,7 @@ public:
         if (m_error) {
             result = Result();
             result.status = Status::Unreadable;
-            result.error = Error(m_error, Reason(m_error));
+            result.error = Error(m_error, ReasonText(m_error));
         }
         return result;
     }
@@ -218,7 +214,7 @@ std::string LockPath() {
 std::string LockFileProblem(const std::string& path) {
     UniqueFd fd;
     if (const std::error_code opened = OpenFile(path, OpenAs::Read, &fd)) {
-        return Reason(opened);
+        return ReasonText(opened);
     }
     return FileProblem(fd.get());
 }
@@ -242,7 +238,7 @@ std::string StateFolder() {
 tolvane::Status MakeStateFolder() {
     const std::string folder = StateFolder();
     if (const std::error_code error = MakeFolders(folder)) {
-        return Error(error, "the folder " + folder + " cannot be made: " + Reason(error));
+        return Error(error, "the folder " + folder + " cannot be made: " + ReasonText(error));
     }
     MakePrivate(folder); // ours, but open to others: made private again
     const std::string problem = FolderProblem(folder);
@@ -268,7 +264,7 @@ tolvane::Status MarkUnjournaled(std::int64_t timeNs) {
     UniqueFd fd;
     const std::error_code made = OpenFile(path, OpenAs::CreateEmpty, &fd);
     if (made && made != std::errc::file_exists) {
-        return Error(made, "the mark " + path + " cannot be made: " + Reason(made));
+        return Error(made, "the mark " + path + " cannot be made: " + ReasonText(made));
     }
     SyncFolder(folder);
     // Only the newest mark says anything; the others go once this one is on disk.
@@ -454,7 +450,7 @@ tolvane::Status Writer::Fail(const std::string& what, std::error_code error) {
     m_pending.clear();
     m_fd.reset();
     RemoveOwn();
-    return Said(Error(error, what + ": " + Reason(error)));
+    return Said(Error(error, what + ": " + ReasonText(error)));
 }
 
 tolvane::Status Writer::Append(const std::string& record, bool bSync) {
@@ -722,7 +718,7 @@ tolvane::Status JournalFile::AppendMark(const Mark& mark) {
         return Refuse(JournalError::Replaced, "another file has taken its name since it was read");
     }
     if (const std::error_code error = WriteAllAt(m_fd.get(), record, m_end)) {
-        return Refuse(error, Reason(error));
+        return Refuse(error, ReasonText(error));
     }
     m_end += record.size();
     return {};
@@ -773,7 +769,7 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
         [&] { return bytes.size() > after ? Truncate(m_fd.get(), after) : std::error_code(); },
         [&] { return SyncData(m_fd.get()); }, [&] { return HoldsAt(m_fd.get(), record, at); });
     if (error) {
-        return Refuse(error, Reason(error));
+        return Refuse(error, ReasonText(error));
     }
     m_end = at + record.size();
     m_nFiles = static_cast<std::uint32_t>(now.run.size());
