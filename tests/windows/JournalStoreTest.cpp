@@ -1,16 +1,16 @@
-// The journals' store on Windows, in a %LOCALAPPDATA% of each test's own on drive C:: the same
-// rules as on Linux over Win32's files. A run's journal written, read back, listed, pruned and
-// put aside; a torn last record read as the format says; a record added only to the very file
-// that was read; the mark of a run without a journal; and the lock of the runs, within one
-// process and against a child that holds it until it ends or is killed. Every check of what is
-// on disk reads it with Win32 calls of the test's own, never through the store. The runs'
-// folders are written as the journal's format takes a folder today, "/" first: the store only
-// carries them.
+// The journals' store on Windows, in a %LOCALAPPDATA% of each test's own on drive C:, beside
+// the cases every system shares (tests/platform/files/journal/StoreCases.cpp, built into this
+// suite too): where the journals live, their bytes on disk, what is not a plain file under a
+// journal's name, a state home that cannot be made, the mark of a run without a journal, and
+// the lock of the runs, within one process and against a child that holds it until it ends or
+// is killed with TerminateProcess. Every check of what is on disk reads it with Win32 calls of
+// the test's own (StoreFixture.h), never through the store. The runs' folders are written as
+// the journal's format takes a folder today, "/" first: the store only carries them.
 #include "platform/files/journal/Store.h"
 
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
-#include "platform/files/journal/JournalSupport.h"
+#include "platform/files/journal/StoreFixture.h"
 #include "platform/files/windows/WideNames.h"
 
 #include <windows.h>
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,13 +29,12 @@ using namespace tolvane::journal::test;
 using tolvane::test::ChildProcess;
 using tolvane::test::Extended;
 using tolvane::test::LockHolderCommand;
-using tolvane::test::ScratchFolder;
+
+namespace tolvane::journal::test {
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// Sets an environment variable for the test's time, and puts it back.
+// Sets an environment variable for the object's lifetime, and puts it back.
 class ScopedVariable {
 public:
     ScopedVariable(const wchar_t* pszName, const std::string& value) : m_pszName(pszName) {
@@ -56,119 +54,29 @@ private:
     std::optional<std::wstring> m_old;
 };
 
-// What the file holds, read with every sharing allowed (the store keeps its journals open for
-// writing while the test looks); nothing when it cannot be opened.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    HANDLE file = ::CreateFileW(Extended(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[4096];
-    DWORD nRead = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &nRead, nullptr) && nRead > 0) {
-        bytes.append(buffer, nRead);
-    }
-    ::CloseHandle(file);
-    return bytes;
-}
-
-// Makes the file hold bytes, in place when it is there (its identity stays), padded with zeros
-// to size when size is larger.
-bool WriteWhole(const std::string& path, const std::string& bytes, std::uint64_t size = 0) {
-    HANDLE file = ::CreateFileW(Extended(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD nWritten = 0;
-    LARGE_INTEGER end;
-    end.QuadPart = static_cast<LONGLONG>(std::max<std::uint64_t>(size, bytes.size()));
-    const bool bOk =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr) &&
-        nWritten == bytes.size() && ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) &&
-        ::SetEndOfFile(file);
-    return ::CloseHandle(file) && bOk;
-}
-
-// Puts the file at from under the name to, the file there before moved aside to <to>.old: while
-// the store holds a journal open, Windows lets it be renamed but not replaced.
-bool PutInPlaceOf(const std::string& from, const std::string& to) {
-    const std::wstring aside = Extended(to + ".old");
-    ::DeleteFileW(aside.c_str());
-    return ::MoveFileExW(Extended(to).c_str(), aside.c_str(), 0) != 0 &&
-           ::MoveFileExW(Extended(from).c_str(), Extended(to).c_str(), 0) != 0;
-}
-
-std::string TokenOf(int n) {
-    char token[33];
-    std::snprintf(token, sizeof token, "%032x", n);
-    return token;
-}
-
 // The name of run n's journal, as writeRun makes it.
 std::string NameOfRun(int n) {
     return RunFileName(1700000000000000000 + n, TokenOf(n));
 }
 
-class JournalStoreTest : public ::testing::Test {
-protected:
-    ScratchFolder scratch;
-    ScopedVariable local{L"LOCALAPPDATA", scratch.Path()};
-    std::string folder = scratch / "Tolvane";
-
-    std::string pathOf(const Start& start) const {
-        return folder + "\\" + RunFileName(start.startNs, start.token);
-    }
-    // A whole run of n files written as a run writes it, in batches of at most 100 with their
-    // results, ended unless told otherwise. Its path.
-    std::string writeRun(int nRun, int nFiles, End end = End::Complete) {
-        const Start start =
-            StartOf("/photos/" + std::to_string(nRun), static_cast<std::uint32_t>(nFiles),
-                    TokenOf(nRun), 1700000000000000000 + nRun);
-        RunLock lock;
-        EXPECT_TRUE(lock.IsHeld()) << lock.LastError().words;
-        Writer writer;
-        EXPECT_FALSE(writer.Begin(start, lock));
-        for (int from = 0; from < nFiles; from += 100) {
-            const int n = std::min(100, nFiles - from);
-            Batch batch = BatchOf(FilesOf(from, n));
-            EXPECT_FALSE(writer.WriteBatch(batch)) << writer.LastError().words;
-            Results results = ResultsOf(static_cast<std::uint32_t>(from), RenamedOf(from, n));
-            EXPECT_FALSE(writer.WriteResults(results)) << writer.LastError().words;
-        }
-        if (end != End::None) {
-            EXPECT_FALSE(writer.WriteEnd(end, static_cast<std::uint32_t>(nFiles)))
-                << writer.LastError().words;
-        }
-        return writer.Path();
-    }
-    std::vector<std::string> listed() const {
-        std::vector<std::string> names;
-        for (const JournalEntry& journal : ListJournals()) {
-            names.push_back(journal.name);
-        }
-        return names;
-    }
-    std::vector<std::string> namesInFolder() const { return scratch.Names("Tolvane"); }
-};
+} // namespace
 
 TEST_F(JournalStoreTest, LivesInTheLocalApplicationDataOfTheUser) {
     EXPECT_EQ(StateFolder(), folder);
     EXPECT_FALSE(MakeStateFolder());
-    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"Tolvane"});
+    EXPECT_EQ(NamesInFolder(home.stateHome()), std::vector<std::string>{"Tolvane"});
     RunLock lock;
     ASSERT_TRUE(lock.IsHeld()) << lock.LastError().words;
     Writer writer;
     ASSERT_FALSE(writer.Begin(StartOf("/p", 1, kToken, 5), lock));
     EXPECT_EQ(writer.Path(), folder + "\\" + RunFileName(5, kToken));
-    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"lock"}) << "begun, nothing written yet";
+    EXPECT_EQ(NamesInFolder(folder), std::vector<std::string>{"lock"})
+        << "begun, nothing written yet";
 }
 
-TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
+TEST_F(JournalStoreTest, ARunsJournalHoldsItsRecordsByteForByte) {
     const std::string path = writeRun(1, 300);
-    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"lock", NameOfRun(1)}));
+    EXPECT_EQ(NamesInFolder(folder), (std::vector<std::string>{"lock", NameOfRun(1)}));
     ReadResult result = ReadJournal(path);
     ASSERT_EQ(result.status, Status::Ok) << result.error.words;
     EXPECT_EQ(result.run.start.folder, "/photos/1");
@@ -207,261 +115,6 @@ TEST_F(JournalStoreTest, WriterLeavesARunThatReadsBackWhole) {
     EXPECT_EQ(journal.AppendEnd(End::CutShort, 1).code, JournalError::Ended);
 }
 
-TEST_F(JournalStoreTest, ANewRunTakesItsNameOnlyWithItsFirstBatchAndLeavesTheOthers) {
-    const std::string first = writeRun(1, 1);
-    const std::optional<std::string> before = ReadWhole(first);
-    ASSERT_TRUE(before);
-
-    RunLock lock;
-    Writer second;
-    const Start start = StartOf("/second", 5, TokenOf(2), 1700000000000000002);
-    ASSERT_FALSE(second.Begin(start, lock));
-    EXPECT_EQ(listed(), std::vector<std::string>{NameOfRun(1)}) << "begun, nothing written yet";
-    Batch batch = BatchOf(FilesOf(0, 5));
-    ASSERT_FALSE(second.WriteBatch(batch)) << second.LastError().words;
-    EXPECT_EQ(listed(), (std::vector<std::string>{NameOfRun(2), NameOfRun(1)}));
-    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"lock", NameOfRun(1), NameOfRun(2)}))
-        << "nothing beside";
-    ReadResult result = ReadJournal(second.Path());
-    ASSERT_EQ(result.status, Status::Ok) << result.error.words;
-    EXPECT_EQ(result.run.start.folder, "/second");
-    EXPECT_EQ(result.run.end, End::None);
-    EXPECT_EQ(ReadWhole(first), before);
-}
-
-TEST_F(JournalStoreTest, NothingIsLeftBesideTheJournals) {
-    writeRun(1, 2);
-    // A writer killed before its first batch was on disk left its file beside; the next writer
-    // clears it away. Files of other kinds stay.
-    ASSERT_TRUE(WriteWhole(folder + "\\" + NameOfRun(9) + ".new", "half"));
-    ASSERT_TRUE(WriteWhole(folder + "\\last-run.journal", "a journal of the earlier version"));
-    writeRun(2, 2);
-    EXPECT_EQ(namesInFolder(),
-              (std::vector<std::string>{"last-run.journal", "lock", NameOfRun(1), NameOfRun(2)}));
-    EXPECT_EQ(ReadWhole(folder + "\\last-run.journal"), "a journal of the earlier version");
-}
-
-// A journal torn at every byte of its last record: the records before it are the run, the torn
-// one is only said to be there.
-TEST_F(JournalStoreTest, TornAtEveryByteOfItsLastRecord) {
-    ASSERT_FALSE(MakeStateFolder());
-    const Start start = StartOf("/photos", 6);
-    const std::string path = pathOf(start);
-    const std::string before = EncodeHeader() + EncodeStart(start) + BatchRecord(FilesOf(0, 3)) +
-                               ResultsRecord(0, RenamedOf(0, 3)) + BatchRecord(FilesOf(3, 3));
-    const std::string last = ResultsRecord(3, RenamedOf(3, 3));
-    for (size_t cut = 0; cut < last.size(); ++cut) {
-        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
-        ::DeleteFileW(Extended(path).c_str());
-        ASSERT_TRUE(WriteWhole(path, before + last.substr(0, cut)));
-        ReadResult result = ReadJournal(path);
-        ASSERT_EQ(result.status, Status::Ok) << result.error.words;
-        EXPECT_EQ(result.run.size(), 6u);
-        EXPECT_EQ(result.run.ResultCount(), 3u);
-        EXPECT_EQ(result.run.tailCut, cut != 0);
-    }
-}
-
-TEST_F(JournalStoreTest, ARecordAddedAfterATornTailLeavesAWholeJournal) {
-    const std::string path = writeRun(1, 3, End::None);
-    const std::optional<std::string> good = ReadWhole(path);
-    ASSERT_TRUE(good);
-    const std::string cut = BatchRecord(FilesOf(3, 1));
-    for (size_t n : {size_t{1}, size_t{8}, cut.size() - 1}) {
-        SCOPED_TRACE(n);
-        ASSERT_TRUE(WriteWhole(path, *good + cut.substr(0, n)));
-        JournalFile journal;
-        ReadResult before = journal.Open(path);
-        ASSERT_EQ(before.status, Status::Ok) << before.error.words;
-        EXPECT_TRUE(before.run.tailCut);
-        ASSERT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.LastError().words;
-        ReadResult after = ReadJournal(path);
-        ASSERT_EQ(after.status, Status::Ok) << after.error.words;
-        EXPECT_FALSE(after.run.tailCut);
-        EXPECT_EQ(after.run.end, End::CutShort);
-        EXPECT_EQ(ReadWhole(path), *good + EncodeEnd(End::CutShort, 3)) << "the torn bytes went";
-    }
-}
-
-TEST_F(JournalStoreTest, GarbageIsReportedAsDamagedAndCanBePutAside) {
-    ASSERT_FALSE(MakeStateFolder());
-    const std::string path = pathOf(StartOf("/p", 1));
-    for (const std::string& bytes :
-         {std::string(), std::string("This is not a journal\n"), EncodeHeader()}) {
-        ::DeleteFileW(Extended(path).c_str());
-        ASSERT_TRUE(WriteWhole(path, bytes));
-        ReadResult result = ReadJournal(path);
-        EXPECT_EQ(result.status, Status::Damaged);
-        EXPECT_FALSE(result.error.words.empty());
-        EXPECT_EQ(ReadSummary(path).status, Status::Damaged);
-    }
-    // Put aside twice under the same name: neither is lost, and neither is listed.
-    std::string aside;
-    ASSERT_FALSE(PutAside(path, &aside));
-    EXPECT_EQ(aside, path + ".damaged");
-    ASSERT_TRUE(WriteWhole(path, "again"));
-    ASSERT_FALSE(PutAside(path, &aside));
-    EXPECT_EQ(aside, path + ".damaged-2");
-    EXPECT_EQ(ReadWhole(path + ".damaged"), EncodeHeader());
-    EXPECT_EQ(ReadWhole(path + ".damaged-2"), "again");
-    const std::string name = RunFileName(1700000000, kToken);
-    EXPECT_EQ(namesInFolder(), (std::vector<std::string>{name + ".damaged", name + ".damaged-2"}));
-    const ReadResult missing = ReadJournal(path);
-    EXPECT_EQ(missing.status, Status::Missing);
-    EXPECT_EQ(missing.error.code, std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(listed().empty());
-}
-
-TEST_F(JournalStoreTest, OnlyTheTenNewestAreKept) {
-    ASSERT_FALSE(MakeStateFolder());
-    ASSERT_TRUE(WriteWhole(folder + "\\last-run.journal", "a journal of the earlier version"));
-    ASSERT_TRUE(WriteWhole(folder + "\\run-1.journal.damaged", "put aside"));
-    std::vector<std::string> written;
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(n);
-        written.insert(written.begin(), NameOfRun(n));
-        writeRun(n, 3);
-        const std::vector<std::string> expected(
-            written.begin(), written.begin() + std::min<size_t>(written.size(), 10));
-        EXPECT_EQ(listed(), expected);
-    }
-    EXPECT_EQ(ReadWhole(folder + "\\last-run.journal"), "a journal of the earlier version");
-    EXPECT_EQ(ReadWhole(folder + "\\run-1.journal.damaged"), "put aside");
-    EXPECT_EQ(namesInFolder().size(), 13u) << "ten journals, the lock and the two others";
-}
-
-// Journals of 100 MiB each, older than the run that ends: the newest that fit in 256 MiB stay,
-// from the first that does not fit all older go; the newest stays whatever its size.
-TEST_F(JournalStoreTest, TogetherTheyKeepWithin256MiB) {
-    ASSERT_FALSE(MakeStateFolder());
-    std::vector<std::string> big;
-    for (int n = 1; n <= 4; ++n) {
-        big.insert(big.begin(), NameOfRun(n));
-        ASSERT_TRUE(WriteWhole(folder + "\\" + big.front(), "big", 100 << 20));
-    }
-    writeRun(9, 3);
-    EXPECT_EQ(listed(), (std::vector<std::string>{NameOfRun(9), big[0], big[1]}));
-    const std::vector<JournalEntry> journals = ListJournals();
-    ASSERT_EQ(journals.size(), 3u);
-    EXPECT_EQ(journals[1].size, 100u << 20) << "the size the folder gives";
-
-    ASSERT_TRUE(WriteWhole(folder + "\\" + NameOfRun(10), "huge", 300 << 20));
-    ASSERT_FALSE(PruneJournals());
-    EXPECT_EQ(listed(), std::vector<std::string>{NameOfRun(10)});
-}
-
-TEST_F(JournalStoreTest, ARunThatRenamedNothingLeavesTheOthersAsTheyWere) {
-    std::map<std::string, std::optional<std::string>> before;
-    for (int n = 1; n <= 10; ++n) {
-        const std::string path = writeRun(n, 2);
-        before[path] = ReadWhole(path);
-    }
-    RunLock lock;
-    Writer writer;
-    ASSERT_FALSE(writer.Begin(StartOf("/p", 2, TokenOf(11), 1700000000000000011), lock));
-    Batch batch = BatchOf(FilesOf(0, 2));
-    ASSERT_FALSE(writer.WriteBatch(batch));
-    ASSERT_FALSE(writer.Discard());
-    EXPECT_FALSE(writer.IsWriting());
-    EXPECT_EQ(ReadJournal(writer.Path()).status, Status::Missing);
-    std::map<std::string, std::optional<std::string>> after;
-    for (const JournalEntry& journal : ListJournals()) {
-        after[journal.path] = ReadWhole(journal.path);
-    }
-    EXPECT_EQ(after, before);
-}
-
-// A record is added only to the very file that was read: not to another under its name, not
-// to one that holds another run now, and not twice.
-TEST_F(JournalStoreTest, ARecordGoesOnlyToTheJournalThatWasRead) {
-    const std::string path = writeRun(1, 3, End::None);
-    const std::string good = ReadWhole(path).value_or("");
-    const std::string other = ReadWhole(writeRun(2, 3, End::None)).value_or("");
-    ASSERT_FALSE(good.empty());
-    ASSERT_FALSE(other.empty());
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        JournalError error;
-    } cases[] = {
-        {"a copy of it put in its place",
-         [&] {
-             ASSERT_TRUE(WriteWhole(path + ".copy", good));
-             ASSERT_TRUE(PutInPlaceOf(path + ".copy", path));
-         },
-         JournalError::Replaced},
-        {"another run's journal put in its place",
-         [&] {
-             ASSERT_TRUE(WriteWhole(path + ".copy", other));
-             ASSERT_TRUE(PutInPlaceOf(path + ".copy", path));
-         },
-         JournalError::Replaced},
-        {"another run written into the same file", [&] { ASSERT_TRUE(WriteWhole(path, other)); },
-         JournalError::Replaced},
-        {"its end added by another since",
-         [&] {
-             JournalFile another;
-             ASSERT_EQ(another.Open(path).status, Status::Ok);
-             ASSERT_FALSE(another.AppendEnd(End::CutShort, 3));
-         },
-         JournalError::Ended},
-        {"damaged since",
-         [&] {
-             std::string damaged = good;
-             damaged[30] = static_cast<char>(damaged[30] ^ 0x55);
-             ASSERT_TRUE(WriteWhole(path, damaged));
-         },
-         JournalError::Damaged},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::DeleteFileW(Extended(path).c_str());
-        ASSERT_TRUE(WriteWhole(path, good));
-        JournalFile journal;
-        ASSERT_EQ(journal.Open(path).status, Status::Ok);
-        c.change();
-        const std::optional<std::string> changed = ReadWhole(path);
-        EXPECT_EQ(journal.AppendEnd(End::CutShort, 3).code, c.error);
-        EXPECT_FALSE(journal.LastError().words.empty());
-        EXPECT_EQ(ReadWhole(path), changed) << "nothing added";
-    }
-    ::DeleteFileW(Extended(path).c_str());
-    ASSERT_TRUE(WriteWhole(path, good));
-    JournalFile journal;
-    ASSERT_EQ(journal.Open(path).status, Status::Ok);
-    EXPECT_FALSE(journal.AppendEnd(End::CutShort, 3)) << journal.LastError().words;
-    EXPECT_EQ(ReadWhole(path), good + EncodeEnd(End::CutShort, 3));
-}
-
-// A way back's records go after the run's end; a mark is added only while the journal's name
-// holds the file opened.
-TEST_F(JournalStoreTest, AWayBackAddsItsRecordsBeforeItsUndoneRecord) {
-    const std::string path = writeRun(1, 3);
-    JournalFile journal;
-    ASSERT_EQ(journal.Open(path).status, Status::Ok);
-    ASSERT_FALSE(journal.AppendWayBack(WayBackState::Begun)) << journal.LastError().words;
-    ASSERT_FALSE(journal.AppendMark({0, MarkKind::Reservation, "IMG_0.JPG"}))
-        << journal.LastError().words;
-    ASSERT_FALSE(journal.AppendMark({2, MarkKind::Reservation, "IMG_2.JPG"}))
-        << journal.LastError().words;
-    JournalFile next;
-    ASSERT_EQ(next.Open(path).status, Status::Ok);
-    ASSERT_FALSE(next.AppendWayBack(WayBackState::Left)) << next.LastError().words;
-    ASSERT_FALSE(next.AppendUndone(3, 0)) << next.LastError().words;
-    const ReadResult read = ReadJournal(path);
-    ASSERT_EQ(read.status, Status::Ok) << read.error.words;
-    EXPECT_EQ(read.run.wayBack, WayBackState::Left);
-    EXPECT_EQ(read.run.marks, 2u);
-    EXPECT_TRUE(read.run.undone);
-
-    JournalFile moved;
-    const std::string second = writeRun(2, 3);
-    ASSERT_EQ(moved.Open(second).status, Status::Ok);
-    ASSERT_FALSE(moved.AppendWayBack(WayBackState::Begun));
-    ASSERT_TRUE(PutInPlaceOf(writeRun(3, 3), second));
-    EXPECT_EQ(moved.AppendMark({0, MarkKind::Reservation, "a"}).code, JournalError::Replaced);
-}
-
 // What is not a plain file under a journal's name is not trusted: a folder, and a link where
 // the system lets the test make one.
 TEST_F(JournalStoreTest, WhatIsNotAPlainFileIsNotTrusted) {
@@ -480,8 +133,8 @@ TEST_F(JournalStoreTest, WhatIsNotAPlainFileIsNotTrusted) {
         GTEST_SKIP() << "no symbolic link can be made here (error " << ::GetLastError() << ")";
     }
     // Wine makes the link on the Unix side, and may not open it as itself.
-    HANDLE link = ::CreateFileW(Extended(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING,
+    HANDLE link = ::CreateFileW(Extended(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (link == INVALID_HANDLE_VALUE) {
         GTEST_SKIP() << "the link made cannot be opened as itself here (error " << ::GetLastError()
@@ -494,12 +147,13 @@ TEST_F(JournalStoreTest, WhatIsNotAPlainFileIsNotTrusted) {
 }
 
 TEST_F(JournalStoreTest, AStateHomeThatCannotBeMadeLeavesNoLockAndNoJournal) {
-    ASSERT_TRUE(scratch.Write("file", "content of file"));
-    const ScopedVariable state(L"LOCALAPPDATA", scratch / "file\\state");
+    WriteWhole(In(home.stateHome(), "file"), "content of file");
+    const ScopedVariable state(L"LOCALAPPDATA", In(home.stateHome(), "file\\state"));
     const tolvane::Status made = MakeStateFolder();
     EXPECT_EQ(made.code, std::errc::not_a_directory) << made.words;
-    EXPECT_EQ(made.words.rfind(
-                  "the folder " + (scratch / "file\\state\\Tolvane") + " cannot be made: ", 0),
+    EXPECT_EQ(made.words.rfind("the folder " + In(home.stateHome(), "file\\state\\Tolvane") +
+                                   " cannot be made: ",
+                               0),
               0u)
         << made.words;
     RunLock lock;
@@ -510,7 +164,7 @@ TEST_F(JournalStoreTest, AStateHomeThatCannotBeMadeLeavesNoLockAndNoJournal) {
     // Windows calls a path through a file one that is not found: the listing holds no journals,
     // as for a state folder not made yet (Linux says "Not a directory" here).
     EXPECT_TRUE(ListJournals().empty());
-    EXPECT_EQ(scratch.Read("file"), "content of file");
+    EXPECT_EQ(ReadWhole(In(home.stateHome(), "file")), "content of file");
 }
 
 TEST_F(JournalStoreTest, TheMarkOfAnUnjournaledRunKeepsOnlyTheNewest) {
@@ -533,7 +187,7 @@ TEST_F(JournalStoreTest, TheMarkOfAnUnjournaledRunKeepsOnlyTheNewest) {
         EXPECT_FALSE(MarkUnjournaled(row.mark));
         EXPECT_EQ(UnjournaledSince(), row.since);
     }
-    EXPECT_EQ(namesInFolder(),
+    EXPECT_EQ(NamesInFolder(folder),
               (std::vector<std::string>{"lock", NameOfRun(1), "unjournaled-01700000000000000009"}));
     EXPECT_EQ(ReadWhole(folder + "\\unjournaled-01700000000000000009"), "") << "empty";
     EXPECT_EQ(listed().size(), 1u);
@@ -607,4 +261,4 @@ TEST_F(JournalStoreTest, AChildHoldingTheLockKeepsTheRunsOutUntilItIsGone) {
     }
 }
 
-} // namespace
+} // namespace tolvane::journal::test

@@ -44,7 +44,8 @@ std::string StateFolder();
 // Makes the state folder where it is missing (each new folder on the way 0700), makes it
 // private again when it is the user's but open to others, and refuses one that is not a
 // folder, belongs to another user or may be changed by others (the error's words say which and
-// why).
+// why). On Windows, where the profile's access list keeps others out, only the kind is checked
+// (StoreFiles.h).
 tolvane::Status MakeStateFolder();
 
 // The file name of a run's journal: run-<startNs as 20 digits>-<token>.journal. startNs must
