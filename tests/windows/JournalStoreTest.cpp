@@ -74,6 +74,37 @@ TEST_F(JournalStoreTest, LivesInTheLocalApplicationDataOfTheUser) {
         << "begun, nothing written yet";
 }
 
+// The folders above the state folder are made on the way, down from the drive's root, whose
+// path keeps its separator (C: alone would be the drive's current folder).
+TEST_F(JournalStoreTest, TheFoldersOnTheWayAreMade) {
+    const std::string deep = In(home.stateHome(), "a\\b");
+    const ScopedVariable state(L"LOCALAPPDATA", deep);
+    ASSERT_FALSE(MakeStateFolder());
+    EXPECT_EQ(NamesInFolder(home.stateHome()), std::vector<std::string>{"a"});
+    EXPECT_EQ(NamesInFolder(In(home.stateHome(), "a")), std::vector<std::string>{"b"});
+    EXPECT_EQ(NamesInFolder(deep), std::vector<std::string>{"Tolvane"});
+    EXPECT_EQ(NamesInFolder(In(deep, "Tolvane")), std::vector<std::string>{});
+    EXPECT_FALSE(MakeStateFolder()) << "made already";
+}
+
+TEST(JournalStoreFilesTest, TheFolderOfAPathKeepsADrivesRoot) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } rows[] = {
+        {"C:\\Users\\me\\AppData", "C:\\Users\\me"},
+        {"C:\\Users", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"C:/Users/me", "C:/Users"},
+        {"\\\\?\\C:\\Users", "\\\\?\\C:\\"},
+        {"\\\\server\\share\\folder", "\\\\server\\share"},
+        {"name", "."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(FolderOf(row.path), row.folder) << row.path;
+    }
+}
+
 TEST_F(JournalStoreTest, ARunsJournalHoldsItsRecordsByteForByte) {
     const std::string path = writeRun(1, 300);
     EXPECT_EQ(NamesInFolder(folder), (std::vector<std::string>{"lock", NameOfRun(1)}));
