@@ -152,8 +152,10 @@ std::error_code OpenFile(const std::string& path, OpenAs how, UniqueFd* pFd) {
         return error;
     }
     const OpenRow& row = RowOf(how);
-    UniqueHandle file(::CreateFileW(wide.c_str(), row.access, kShareAll, nullptr, row.disposition,
-                                    FILE_ATTRIBUTE_NORMAL | kAsItself, nullptr));
+    // Reading the attributes is what tells a link or a folder, also of a file only written.
+    UniqueHandle file(::CreateFileW(wide.c_str(), row.access | FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, row.disposition, FILE_ATTRIBUTE_NORMAL | kAsItself,
+                                    nullptr));
     if (!file) {
         return LastError();
     }
