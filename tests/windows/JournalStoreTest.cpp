@@ -9,6 +9,7 @@
 #include "platform/files/journal/Store.h"
 
 #include "ChildProcess.h"
+#include "ScopedVariable.h"
 #include "ScratchFolder.h"
 #include "platform/files/journal/StoreFixture.h"
 #include "platform/files/windows/WideNames.h"
@@ -29,30 +30,11 @@ using namespace tolvane::journal::test;
 using tolvane::test::ChildProcess;
 using tolvane::test::Extended;
 using tolvane::test::LockHolderCommand;
+using tolvane::test::ScopedVariable;
 
 namespace tolvane::journal::test {
 
 namespace {
-
-// Sets an environment variable for the object's lifetime, and puts it back.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* pszName, const std::string& value) : m_pszName(pszName) {
-        wchar_t old[32768];
-        const DWORD nLength = ::GetEnvironmentVariableW(pszName, old, 32768);
-        if (nLength > 0 && nLength < 32768) {
-            m_old = std::wstring(old, nLength);
-        }
-        ::SetEnvironmentVariableW(pszName, tolvane::Wtf8ToWide(value).value_or(L"").c_str());
-    }
-    ~ScopedVariable() { ::SetEnvironmentVariableW(m_pszName, m_old ? m_old->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const wchar_t* m_pszName;
-    std::optional<std::wstring> m_old;
-};
 
 // The name of run n's journal, as writeRun makes it.
 std::string NameOfRun(int n) {

@@ -3,6 +3,7 @@
 // sharing allowed (the store keeps its journals open while a test looks).
 #include "platform/files/journal/StoreFixture.h"
 
+#include "ScopedVariable.h"
 #include "ScratchFolder.h"
 #include "platform/files/windows/WideNames.h"
 
@@ -20,26 +21,7 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 using tolvane::test::Extended;
-
-// Sets an environment variable for the object's lifetime, and puts it back.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* pszName, const std::string& value) : m_pszName(pszName) {
-        wchar_t old[32768];
-        const DWORD nLength = ::GetEnvironmentVariableW(pszName, old, 32768);
-        if (nLength > 0 && nLength < 32768) {
-            m_old = std::wstring(old, nLength);
-        }
-        ::SetEnvironmentVariableW(pszName, tolvane::Wtf8ToWide(value).value_or(L"").c_str());
-    }
-    ~ScopedVariable() { ::SetEnvironmentVariableW(m_pszName, m_old ? m_old->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const wchar_t* m_pszName;
-    std::optional<std::wstring> m_old;
-};
+using tolvane::test::ScopedVariable;
 
 HANDLE OpenToWrite(const std::string& path, DWORD disposition) {
     return ::CreateFileW(Extended(path).c_str(), GENERIC_WRITE, kShareAll, nullptr, disposition,
