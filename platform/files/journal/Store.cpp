@@ -1,17 +1,13 @@
 #include "platform/files/journal/Store.h"
 
-#include "platform/files/FolderReader.h"
+#include "platform/files/ErrorText.h"
+#include "platform/files/UserHomes.h"
+#include "platform/files/journal/StoreFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolvane::journal {
 
@@ -25,155 +21,48 @@ constexpr std::string_view kRunSuffix = ".journal";
 constexpr std::size_t kStartDigits = 20;
 constexpr std::string_view kUnjournaledPrefix = "unjournaled-";
 
-std::error_code Errno(int err) {
-    return std::error_code(err, std::generic_category());
-}
-
-std::string Reason(int err) {
-    const char* psz = ::strerrordesc_np(err);
-    return psz ? std::string(psz) : "error " + std::to_string(err);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+std::string InFolder(const std::string& folder, std::string_view name) {
+    return folder + PathSeparator() + std::string(name);
 }
 
 std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(PathSeparators());
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether a folder can hold the journals for this user alone: a folder of its own, which no
-// one else may change.
-std::string FolderProblem(const std::string& folder) {
-    struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0) {
-        return folder + ": " + Reason(errno);
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return folder + " is not a folder";
-    }
-    if (st.st_uid != ::geteuid()) {
-        return folder + " belongs to another user";
-    }
-    if ((st.st_mode & 022) != 0) {
-        return folder + " may be changed by other users";
-    }
-    return {};
-}
-
-// What is wrong with an open journal file for this user, or nothing.
-std::string FileProblem(int fd) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        return Reason(errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return "it is not a plain file";
-    }
-    if (st.st_uid != ::geteuid()) {
-        return "it belongs to another user";
-    }
-    if ((st.st_mode & 077) != 0) {
-        return "other users may read or change it";
-    }
-    return {};
-}
-
-// Makes the folder and those above it, each new one 0700 as the state folder's rules ask.
-bool MakeFolders(const std::string& folder) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return true;
-        }
-        errno = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT) {
-        return false;
+// Makes the folder and those above it, each new one the user's alone as the state folder's
+// rules ask.
+std::error_code MakeFolders(const std::string& folder) {
+    const std::error_code there = FolderAt(folder);
+    if (!there || there != std::errc::no_such_file_or_directory) {
+        return there;
     }
     const std::string parent = FolderOf(folder);
-    if (parent != folder && !MakeFolders(parent)) {
-        return false;
+    if (parent != folder) {
+        if (const std::error_code above = MakeFolders(parent)) {
+            return above;
+        }
     }
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAllAt(int fd, char* p, std::size_t n, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got == 0) {
-                errno = EIO; // shorter than it was a moment ago
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    const std::error_code made = MakeOneFolder(folder);
+    return made == std::errc::file_exists ? std::error_code() : made;
 }
 
 // Whether the file holds these bytes at offset: a write the disk accepted only in part (a full
 // disk, a quota) shows here if nowhere else.
-bool HoldsAt(int fd, const std::string& bytes, std::uint64_t offset) {
+std::error_code HoldsAt(int fd, const std::string& bytes, std::uint64_t offset) {
     std::string back(bytes.size(), '\0');
-    if (!ReadAllAt(fd, back.data(), back.size(), offset)) {
-        return false;
+    if (const std::error_code read = ReadAllAt(fd, back.data(), back.size(), offset)) {
+        return read;
     }
-    if (back != bytes) {
-        errno = EIO;
-        return false;
-    }
-    return true;
+    return back == bytes ? std::error_code() : std::make_error_code(std::errc::io_error);
 }
 
-// Gives the file at from the name to, never over anything: the kernel's rename that refuses to
-// replace, or a second link and the first one gone where the file system lacks that rename.
-bool MoveNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    ::unlink(from.c_str());
-    return true;
-}
-
-void SyncFolder(const std::string& folder) {
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) {
-        ::fsync(fd.get());
-    }
+// The first of the steps that failed, or nothing: each step runs only after those before it
+// went well.
+template <class... Steps> std::error_code InTurn(Steps... steps) {
+    std::error_code error;
+    ((error = error ? error : steps()), ...);
+    return error;
 }
 
 bool IsBeside(std::string_view name) {
@@ -232,19 +121,11 @@ bool ParseRunFileName(std::string_view name, std::int64_t* pStartNs, std::string
     return true;
 }
 
-// Calls visit with every name in the state folder, through the one folder reader, and the
-// folder open for calls relative to it. An error when the folder is there but cannot be read.
-template <class Visit> std::error_code ForEachName(const std::string& folder, Visit visit) {
-    const Expected<UniqueFd> fd = OpenFolder(folder.c_str());
-    if (!fd) {
-        const std::error_code opened = fd.error().code;
-        return opened == std::errc::no_such_file_or_directory ? std::error_code() : opened;
-    }
-    FolderReader reader(fd->get());
-    while (const char* pszName = reader.Next()) {
-        visit(fd->get(), pszName);
-    }
-    return reader.Error();
+// Calls visit with every name in the state folder, and the folder open for calls on its
+// entries. An error when the folder is there but cannot be read.
+template <class Visit> std::error_code ForEachStateName(const std::string& folder, Visit visit) {
+    const std::error_code error = ForEachName(folder, visit);
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
 }
 
 // What a journal that could not be opened and trusted is to its reader: missing, not the
@@ -259,15 +140,15 @@ Status StatusOf(const Error& error) {
                : Status::Unreadable;
 }
 
-// Opens a journal for reading (and for adding to, with O_RDWR) after the checks of its folder
-// and of the file itself; the error (StatusOf tells its status) when it cannot be trusted or
-// opened.
-Expected<UniqueFd> OpenChecked(const std::string& path, int flags) {
-    UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) {
-        const int err = errno;
-        return err == ELOOP ? Error(JournalError::Foreign, "it is a symbolic link")
-                            : Error(Errno(err), Reason(err));
+// Opens a journal for reading (and for adding to, with OpenAs::ReadWrite) after the checks of
+// its folder and of the file itself; the error (StatusOf tells its status) when it cannot be
+// trusted or opened.
+Expected<UniqueFd> OpenChecked(const std::string& path, OpenAs how) {
+    UniqueFd fd;
+    if (const std::error_code opened = OpenFile(path, how, &fd)) {
+        return opened == std::errc::too_many_symbolic_link_levels
+                   ? Error(JournalError::Foreign, "it is a symbolic link")
+                   : Error(opened, ReasonText(opened));
     }
     std::string problem = FolderProblem(FolderOf(path));
     if (problem.empty()) {
@@ -291,30 +172,20 @@ template <class Result> Result Unopened(Error error) {
 // the error of a read that failed, which makes the journal Unreadable, not Damaged.
 class FileBytes {
 public:
-    explicit FileBytes(int fd) : m_fd(fd) {
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            m_err = errno;
-        } else {
-            m_size = static_cast<std::uint64_t>(st.st_size);
-        }
-    }
+    explicit FileBytes(int fd) : m_fd(fd) { m_error = SizeOf(fd, &m_size); }
     std::uint64_t size() const { return m_size; }
     ReadAt reader() {
         return [this](std::uint64_t offset, std::size_t n, char* pOut) {
-            if (!ReadAllAt(m_fd, pOut, n, offset)) {
-                m_err = errno;
-                return false;
-            }
-            return true;
+            m_error = ReadAllAt(m_fd, pOut, n, offset);
+            return !m_error;
         };
     }
     // Checks a status Parse or Summarize gave against the reads: Unreadable when one failed.
     template <class Result> Result Checked(Result result) const {
-        if (m_err != 0) {
+        if (m_error) {
             result = Result();
             result.status = Status::Unreadable;
-            result.error = Error(Errno(m_err), Reason(m_err));
+            result.error = Error(m_error, ReasonText(m_error));
         }
         return result;
     }
@@ -322,16 +193,30 @@ public:
 private:
     int m_fd;
     std::uint64_t m_size = 0;
-    int m_err = 0;
+    std::error_code m_error;
 };
 
 template <class Result, class Read> Result ReadChecked(const std::string& path, Read read) {
-    const Expected<UniqueFd> fd = OpenChecked(path, O_RDONLY);
+    const Expected<UniqueFd> fd = OpenChecked(path, OpenAs::Read);
     if (!fd) {
         return Unopened<Result>(fd.error());
     }
     FileBytes bytes(fd->get());
     return bytes.Checked(read(bytes.size(), bytes.reader()));
+}
+
+// The lock file of the runs.
+std::string LockPath() {
+    return InFolder(ProgramStateFolder(), kLockName);
+}
+
+// What keeps the lock file at path from being trusted (FileProblem), or nothing.
+std::string LockFileProblem(const std::string& path) {
+    UniqueFd fd;
+    if (const std::error_code opened = OpenFile(path, OpenAs::Read, &fd)) {
+        return ReasonText(opened);
+    }
+    return FileProblem(fd.get());
 }
 
 bool g_bEnabled = true;
@@ -347,28 +232,15 @@ bool IsEnabled() {
 }
 
 std::string StateFolder() {
-    std::string base;
-    const char* pszState = std::getenv("XDG_STATE_HOME");
-    if (pszState && *pszState == '/') {
-        base = pszState;
-    } else {
-        const char* pszHome = std::getenv("HOME");
-        base = std::string(pszHome ? pszHome : "") + "/.local/state";
-    }
-    return base + "/tolvane";
+    return ProgramStateFolder();
 }
 
 tolvane::Status MakeStateFolder() {
     const std::string folder = StateFolder();
-    if (!MakeFolders(folder)) {
-        const int err = errno;
-        return Error(Errno(err), "the folder " + folder + " cannot be made: " + Reason(err));
+    if (const std::error_code error = MakeFolders(folder)) {
+        return Error(error, "the folder " + folder + " cannot be made: " + ReasonText(error));
     }
-    struct stat st;
-    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) != 0) {
-        ::chmod(folder.c_str(), 0700); // ours, but open to others: made private again
-    }
+    MakePrivate(folder); // ours, but open to others: made private again
     const std::string problem = FolderProblem(folder);
     if (!problem.empty()) {
         return Error(JournalError::Foreign, "the journal cannot be kept safe: " + problem);
@@ -387,18 +259,17 @@ tolvane::Status MarkUnjournaled(std::int64_t timeNs) {
     }
     const std::string folder = StateFolder();
     const std::string name = std::string(kUnjournaledPrefix) + TimeDigits(timeNs);
-    const std::string path = folder + "/" + name;
+    const std::string path = InFolder(folder, name);
     // Empty: a new name in the folder and an inode, no data block to find on a full disk.
-    const UniqueFd fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd && errno != EEXIST) {
-        const int err = errno;
-        return Error(Errno(err), "the mark " + path + " cannot be made: " + Reason(err));
+    UniqueFd fd;
+    const std::error_code made = OpenFile(path, OpenAs::CreateEmpty, &fd);
+    if (made && made != std::errc::file_exists) {
+        return Error(made, "the mark " + path + " cannot be made: " + ReasonText(made));
     }
     SyncFolder(folder);
     // Only the newest mark says anything; the others go once this one is on disk.
     std::vector<std::pair<std::int64_t, std::string>> marks;
-    ForEachName(folder, [&](int, const char* pszName) {
+    ForEachStateName(folder, [&](int, const char* pszName) {
         std::int64_t ns = 0;
         if (ParseUnjournaledName(pszName, &ns)) {
             marks.emplace_back(ns, pszName);
@@ -406,14 +277,14 @@ tolvane::Status MarkUnjournaled(std::int64_t timeNs) {
     });
     std::sort(marks.begin(), marks.end());
     for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
-        ::unlink((folder + "/" + marks[i].second).c_str());
+        RemoveFile(InFolder(folder, marks[i].second));
     }
     return {};
 }
 
 std::optional<std::int64_t> UnjournaledSince() {
     std::optional<std::int64_t> newest;
-    ForEachName(StateFolder(), [&](int, const char* pszName) {
+    ForEachStateName(StateFolder(), [&](int, const char* pszName) {
         std::int64_t ns = 0;
         if (ParseUnjournaledName(pszName, &ns) && (!newest || ns > *newest)) {
             newest = ns;
@@ -425,17 +296,14 @@ std::optional<std::int64_t> UnjournaledSince() {
 std::vector<JournalEntry> ListJournals(std::error_code* pError) {
     const std::string folder = StateFolder();
     std::vector<JournalEntry> journals;
-    const std::error_code error = ForEachName(folder, [&](int dirFd, const char* pszName) {
+    const std::error_code error = ForEachStateName(folder, [&](int dirFd, const char* pszName) {
         JournalEntry entry;
         if (!ParseRunFileName(pszName, &entry.startNs, &entry.token)) {
             return;
         }
-        struct stat st;
-        entry.size = ::fstatat(dirFd, pszName, &st, AT_SYMLINK_NOFOLLOW) == 0
-                         ? static_cast<std::uint64_t>(st.st_size)
-                         : 0;
+        entry.size = SizeAt(dirFd, pszName);
         entry.name = pszName;
-        entry.path = folder + "/" + entry.name;
+        entry.path = InFolder(folder, entry.name);
         journals.push_back(std::move(entry));
     });
     if (pError) {
@@ -461,8 +329,9 @@ std::error_code PruneJournals(std::string_view keepName, const KeepLimits& limit
         if (!bFull || journal.name == keepName) {
             continue;
         }
-        if (::unlink(journal.path.c_str()) != 0 && errno != ENOENT && !error) {
-            error = Errno(errno);
+        const std::error_code removed = RemoveFile(journal.path);
+        if (removed && removed != std::errc::no_such_file_or_directory && !error) {
+            error = removed;
         }
     }
     return error;
@@ -482,17 +351,18 @@ std::error_code PutAside(const std::string& path, std::string* pNewPath) {
     constexpr int kTries = 100;
     for (int i = 1; i <= kTries; ++i) {
         const std::string aside = path + kAside + (i == 1 ? "" : "-" + std::to_string(i));
-        if (MoveNoReplace(path, aside)) {
+        const std::error_code moved = MoveNoReplace(path, aside);
+        if (!moved) {
             if (pNewPath) {
                 *pNewPath = aside;
             }
             return {};
         }
-        if (errno != EEXIST) {
-            return Errno(errno);
+        if (moved != std::errc::file_exists) {
+            return moved;
         }
     }
-    return Errno(EEXIST);
+    return std::make_error_code(std::errc::file_exists);
 }
 
 RunLock::RunLock() {
@@ -500,27 +370,25 @@ RunLock::RunLock() {
     if (m_error) {
         return;
     }
-    const std::string path = StateFolder() + "/" + kLockName;
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) {
-        const int err = errno;
-        m_error = Error(Errno(err), "the lock " + path + " cannot be opened: " + Reason(err));
+    const std::string path = LockPath();
+    Expected<FileLock> lock = FileLock::Take(path);
+    const bool bBusy = !lock && lock.error().code == std::errc::resource_unavailable_try_again;
+    if (!lock && !bBusy) {
+        m_error = lock.error();
         return;
     }
-    const std::string problem = FileProblem(fd.get());
+    // A lock file that is not the user's own plain file is not used, held by another or not.
+    const std::string problem = LockFileProblem(path);
     if (!problem.empty()) {
         m_error =
             Error(JournalError::Foreign, "the lock " + path + " cannot be trusted: " + problem);
         return;
     }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        m_error = err == EWOULDBLOCK
-                      ? Error(JournalError::Busy, "another window is renaming or undoing right now")
-                      : Error(Errno(err), "the lock " + path + " cannot be taken: " + Reason(err));
+    if (bBusy) {
+        m_error = Error(JournalError::Busy, "another window is renaming or undoing right now");
         return;
     }
-    m_fd = std::move(fd);
+    m_lock = std::move(*lock);
 }
 
 RunLock::~RunLock() {
@@ -533,23 +401,18 @@ RunLock::RunLock(RunLock&& other) noexcept {
 
 RunLock& RunLock::operator=(RunLock&& other) noexcept {
     if (this != &other) {
-        m_fd = std::move(other.m_fd); // the lock held before goes with its descriptor
+        m_lock = std::move(other.m_lock); // the lock held before goes with its file
         m_error = std::move(other.m_error);
     }
     return *this;
 }
 
 void RunLock::Release() {
-    m_fd.reset(); // the lock goes with the last descriptor of its open file
+    m_lock.Release();
 }
 
 bool IsLockTakenNow() {
-    const std::string path = StateFolder() + "/" + kLockName;
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) {
-        return false; // no lock file: nobody has ever held it here
-    }
-    return ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    return FileLock::IsTaken(LockPath()); // no lock file: nobody has ever held it here
 }
 
 Writer::~Writer() = default;
@@ -575,26 +438,29 @@ tolvane::Status Writer::Begin(const Start& start, const RunLock& lock) {
     if (!lock.IsHeld()) {
         return Said(Error(JournalError::NotLocked, "the run does not hold the lock of the runs"));
     }
-    m_path = StateFolder() + "/" + RunFileName(start.startNs, start.token);
+    m_path = InFolder(StateFolder(), RunFileName(start.startNs, start.token));
     m_pending = EncodeHeader() + EncodeStart(start);
     m_total = start.total;
     m_largest = LargestJournal(start.total, start.folder.size());
     return {};
 }
 
-tolvane::Status Writer::Fail(const std::string& what, int err) {
+tolvane::Status Writer::Fail(const std::string& what, std::error_code error) {
     m_bFailed = true;
     m_pending.clear();
     m_fd.reset();
     RemoveOwn();
-    return Said(Error(Errno(err), what + ": " + Reason(err)));
+    return Said(Error(error, what + ": " + ReasonText(error)));
 }
 
 tolvane::Status Writer::Append(const std::string& record, bool bSync) {
-    // Every count of pwrite is checked and the disk has to confirm the data; reading it back,
+    // Every count of a write is checked and the disk has to confirm the data; reading it back,
     // as the first batch is, would only read the page cache again.
-    if (!WriteAllAt(m_fd.get(), record, m_size) || (bSync && ::fdatasync(m_fd.get()) != 0)) {
-        return Fail("the journal " + m_path + " could not be written", errno);
+    const std::error_code error =
+        InTurn([&] { return WriteAllAt(m_fd.get(), record, m_size); },
+               [&] { return bSync ? SyncData(m_fd.get()) : std::error_code(); });
+    if (error) {
+        return Fail("the journal " + m_path + " could not be written", error);
     }
     m_size += record.size();
     return {};
@@ -608,9 +474,12 @@ template <class Record> tolvane::Status Writer::AppendGrown(Record& record, bool
     // once all of it is there.
     const std::uint64_t rest = m_size + record.TakenBytes();
     const std::string& last = record.Record();
-    if (!WriteAllAt(m_fd.get(), last, rest) || !WriteAllAt(m_fd.get(), record.Head(), m_size) ||
-        (bSync && ::fdatasync(m_fd.get()) != 0)) {
-        return Fail("the journal " + m_path + " could not be written", errno);
+    const std::error_code error =
+        InTurn([&] { return WriteAllAt(m_fd.get(), last, rest); },
+               [&] { return WriteAllAt(m_fd.get(), record.Head(), m_size); },
+               [&] { return bSync ? SyncData(m_fd.get()) : std::error_code(); });
+    if (error) {
+        return Fail("the journal " + m_path + " could not be written", error);
     }
     m_size = rest + last.size();
     m_bPartsOut = false;
@@ -621,7 +490,8 @@ tolvane::Status Writer::PartsLeft(const GrowingRecord& record) {
     // The parts on disk would be taken for a record cut short, and the next record would be
     // written over them: the journal cannot go on.
     if (record.IsInParts()) {
-        return Fail("the journal " + m_path + " was given a record it cannot hold", EINVAL);
+        return Fail("the journal " + m_path + " was given a record it cannot hold",
+                    std::make_error_code(std::errc::invalid_argument));
     }
     return std::make_error_code(std::errc::invalid_argument);
 }
@@ -633,8 +503,9 @@ tolvane::Status Writer::WritePart(GrowingRecord& record) {
     if (!m_fd) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    if (!WriteAllAt(m_fd.get(), record.Part(), m_size + record.TakenBytes())) {
-        return Fail("the journal " + m_path + " could not be written", errno);
+    if (const std::error_code error =
+            WriteAllAt(m_fd.get(), record.Part(), m_size + record.TakenBytes())) {
+        return Fail("the journal " + m_path + " could not be written", error);
     }
     record.Taken();
     m_bPartsOut = true;
@@ -678,24 +549,25 @@ tolvane::Status Writer::WriteFirst(const std::string& batchRecord) {
     }
     // Whatever a writer that died before its first batch left beside its journal: under the
     // lock, no other writer is at work.
-    ForEachName(folder, [](int dirFd, const char* pszName) {
+    ForEachStateName(folder, [](int dirFd, const char* pszName) {
         if (IsBeside(pszName)) {
-            ::unlinkat(dirFd, pszName, 0);
+            RemoveAt(dirFd, pszName);
         }
     });
     const std::string beside = m_path + kBeside;
-    UniqueFd fd(::open(beside.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd) {
-        return Fail("the journal cannot be made in " + folder, errno);
+    UniqueFd fd;
+    if (const std::error_code made = OpenFile(beside, OpenAs::CreateNew, &fd)) {
+        return Fail("the journal cannot be made in " + folder, made);
     }
     const std::string bytes = m_pending + batchRecord;
     m_pending.clear();
-    if (!WriteAllAt(fd.get(), bytes, 0) || ::fdatasync(fd.get()) != 0 ||
-        !HoldsAt(fd.get(), bytes, 0) || !MoveNoReplace(beside, m_path)) {
-        const int err = errno;
+    const std::error_code error = InTurn(
+        [&] { return WriteAllAt(fd.get(), bytes, 0); }, [&] { return SyncData(fd.get()); },
+        [&] { return HoldsAt(fd.get(), bytes, 0); }, [&] { return MoveNoReplace(beside, m_path); });
+    if (error) {
         fd.reset();
-        ::unlink(beside.c_str());
-        return Fail("the journal cannot be written in " + folder, err);
+        RemoveFile(beside);
+        return Fail("the journal cannot be written in " + folder, error);
     }
     // The new name is on disk too, before the first rename.
     SyncFolder(folder);
@@ -764,8 +636,9 @@ std::error_code Writer::RemoveOwn() {
         return {};
     }
     m_bNamed = false;
-    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) {
-        return Errno(errno);
+    const std::error_code removed = RemoveFile(m_path);
+    if (removed && removed != std::errc::no_such_file_or_directory) {
+        return removed;
     }
     SyncFolder(FolderOf(m_path));
     return {};
@@ -780,23 +653,27 @@ void JournalFile::Close() {
 ReadResult JournalFile::Open(const std::string& path) {
     Close();
     m_path = path;
-    Expected<UniqueFd> fd = OpenChecked(path, O_RDWR);
+    Expected<UniqueFd> fd = OpenChecked(path, OpenAs::ReadWrite);
     if (!fd) {
         return Unopened<ReadResult>(fd.error());
     }
     FileBytes bytes(fd->get());
     ReadResult result = bytes.Checked(Parse(bytes.size(), bytes.reader()));
-    struct stat st;
-    if (result.status != Status::Ok || ::fstat(fd->get(), &st) != 0) {
+    FileKey key;
+    if (result.status != Status::Ok || KeyOf(fd->get(), &key)) {
         return result;
     }
     m_fd = std::move(*fd);
-    m_device = st.st_dev;
-    m_inode = st.st_ino;
+    m_key = key;
     m_start = result.run.start;
     m_nFiles = static_cast<std::uint32_t>(result.run.size());
     m_end = 0;
     return result;
+}
+
+bool JournalFile::IsStillNamed() const {
+    FileKey named;
+    return !KeyAt(m_path, &named) && named == m_key;
 }
 
 tolvane::Status JournalFile::Refuse(std::error_code code, const std::string& why) {
@@ -837,14 +714,11 @@ tolvane::Status JournalFile::AppendMark(const Mark& mark) {
     }
     // A way back writes one before each mark it makes: the journal is not read again for each,
     // only its name is seen to hold the very file. Not waited for, as the run's marks are.
-    struct stat named;
-    if (!m_fd || ::lstat(m_path.c_str(), &named) != 0 || named.st_dev != m_device ||
-        named.st_ino != m_inode) {
+    if (!m_fd || !IsStillNamed()) {
         return Refuse(JournalError::Replaced, "another file has taken its name since it was read");
     }
-    if (!WriteAllAt(m_fd.get(), record, m_end)) {
-        const int err = errno;
-        return Refuse(Errno(err), Reason(err));
+    if (const std::error_code error = WriteAllAt(m_fd.get(), record, m_end)) {
+        return Refuse(error, ReasonText(error));
     }
     m_end += record.size();
     return {};
@@ -852,11 +726,9 @@ tolvane::Status JournalFile::AppendMark(const Mark& mark) {
 
 tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
     if (!m_fd) {
-        return Refuse(Errno(EBADF), "it is not open");
+        return Refuse(std::make_error_code(std::errc::bad_file_descriptor), "it is not open");
     }
-    struct stat named;
-    if (::lstat(m_path.c_str(), &named) != 0 || named.st_dev != m_device ||
-        named.st_ino != m_inode) {
+    if (!IsStillNamed()) {
         return Refuse(JournalError::Replaced, "another file has taken its name since it was read");
     }
     std::string problem = FolderProblem(FolderOf(m_path));
@@ -870,7 +742,7 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
     FileBytes bytes(m_fd.get());
     ReadResult now = bytes.Checked(Parse(bytes.size(), bytes.reader()));
     if (now.status == Status::Unreadable) {
-        return Refuse(Errno(EIO), now.error.words);
+        return Refuse(std::make_error_code(std::errc::io_error), now.error.words);
     }
     if (now.status != Status::Ok) {
         return Refuse(JournalError::Damaged, now.error.words);
@@ -891,12 +763,13 @@ tolvane::Status JournalFile::Append(const std::string& record, bool bEnd) {
         return Refuse(std::make_error_code(std::errc::file_too_large),
                       "it holds as many records as a journal may");
     }
-    if (!WriteAllAt(m_fd.get(), record, at) ||
-        (bytes.size() > at + record.size() &&
-         ::ftruncate(m_fd.get(), static_cast<off_t>(at + record.size())) != 0) ||
-        ::fdatasync(m_fd.get()) != 0 || !HoldsAt(m_fd.get(), record, at)) {
-        const int err = errno;
-        return Refuse(Errno(err), Reason(err));
+    const std::uint64_t after = at + record.size();
+    const std::error_code error = InTurn(
+        [&] { return WriteAllAt(m_fd.get(), record, at); },
+        [&] { return bytes.size() > after ? Truncate(m_fd.get(), after) : std::error_code(); },
+        [&] { return SyncData(m_fd.get()); }, [&] { return HoldsAt(m_fd.get(), record, at); });
+    if (error) {
+        return Refuse(error, ReasonText(error));
     }
     m_end = at + record.size();
     m_nFiles = static_cast<std::uint32_t>(now.run.size());

@@ -1,8 +1,10 @@
 // Where the journals of the runs are kept, and how they are written, read, added to, kept and
-// let go: POSIX storage for the records of Format.h.
+// let go: storage for the records of Format.h, over the system calls of StoreFiles.h.
 //
-// The state folder is $XDG_STATE_HOME/tolvane (~/.local/state/tolvane when the variable is
-// unset or not an absolute path), the user's alone: 0700, every file in it 0600. Each run that
+// The state folder is ProgramStateFolder() (UserHomes.h): $XDG_STATE_HOME/tolvane
+// (~/.local/state/tolvane when the variable is unset or not an absolute path), the user's
+// alone: 0700, every file in it 0600; %LOCALAPPDATA%\Tolvane on Windows, private to the user
+// as the profile it is in. Each run that
 // renamed something has a journal of its own there, run-<start ns, 20 digits>-<token>.journal;
 // the ten newest are kept, and fewer when together they pass 256 MiB. A last-run.journal of
 // the earlier format is no journal of this kind: it is neither listed nor removed here.
@@ -18,8 +20,10 @@
 #pragma once
 
 #include "platform/Expected.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/UniqueFd.h"
 #include "platform/files/journal/Format.h"
+#include "platform/files/journal/StoreFiles.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +44,8 @@ std::string StateFolder();
 // Makes the state folder where it is missing (each new folder on the way 0700), makes it
 // private again when it is the user's but open to others, and refuses one that is not a
 // folder, belongs to another user or may be changed by others (the error's words say which and
-// why).
+// why). On Windows, where the profile's access list keeps others out, only the kind is checked
+// (StoreFiles.h).
 tolvane::Status MakeStateFolder();
 
 // The file name of a run's journal: run-<startNs as 20 digits>-<token>.journal. startNs must
@@ -109,14 +114,14 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    bool IsHeld() const { return m_fd.valid(); }
+    bool IsHeld() const { return m_lock.IsHeld(); }
     // Why it is not held: JournalError::Busy when another holds it, else what the system said;
     // its words for the user either way.
     const Error& LastError() const { return m_error; }
     void Release();
 
 private:
-    UniqueFd m_fd;
+    FileLock m_lock;
     Error m_error;
 };
 
@@ -182,7 +187,7 @@ private:
     tolvane::Status Said(Error error);
     // Failed afterwards: the failure that stopped the writer, under JournalError::Failed.
     tolvane::Status FailedBefore() const;
-    tolvane::Status Fail(const std::string& what, int err);
+    tolvane::Status Fail(const std::string& what, std::error_code error);
     tolvane::Status WriteFirst(const std::string& batchRecord);
     tolvane::Status Append(const std::string& record, bool bSync);
     // A batch or results record, whole or the rest of one in parts.
@@ -245,11 +250,12 @@ public:
 private:
     tolvane::Status Append(const std::string& record, bool bEnd);
     tolvane::Status Refuse(std::error_code code, const std::string& why);
+    // Whether the journal's name still holds the very file opened.
+    bool IsStillNamed() const;
 
     std::string m_path;
     UniqueFd m_fd;
-    std::uint64_t m_device = 0;
-    std::uint64_t m_inode = 0;
+    FileKey m_key;
     Start m_start;
     Error m_error;
     std::uint32_t m_nFiles = 0; // files the batches give
