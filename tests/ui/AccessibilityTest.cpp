@@ -31,6 +31,11 @@
 
 using tolvane::test::FormTest;
 
+// A place as a failure shows it: its corner and its size.
+void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << "(" << rect.x() << ", " << rect.y() << ") " << rect.width() << " x " << rect.height();
+}
+
 namespace {
 
 // What a screen reader is told of one object.
