@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -422,6 +423,7 @@ QList<int> ItemViewAccessible::selectedColumns() const {
             columns.push_back(index.column());
         }
     }
+    std::sort(columns.begin(), columns.end());
     return columns;
 }
 
@@ -435,6 +437,8 @@ QList<int> ItemViewAccessible::selectedRows() const {
             }
         }
     }
+    // In the order the rows are shown, not the order they were selected in.
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 

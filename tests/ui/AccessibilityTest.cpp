@@ -617,6 +617,8 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
     std::string focused;
     QRect told;
     QRect shown;
+    bool atThePoint = false;
+    std::string highlighted;
     tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(picker.tree());
         ASSERT_NE(tree, nullptr);
@@ -632,8 +634,19 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
         shown = OnTheScreen(
             picker.tree(),
             inViewport.translated(picker.tree()->viewport()->mapToGlobal(QPoint(0, 0))));
+        // A tool that points at the screen's pixel in the middle of the item finds it.
+        atThePoint = tree->childAt(shown.center().x(), shown.center().y()) == current;
         alpha->setExpanded(true);
         after = TreeItems(tree);
+        // Asked to, an item becomes the picker's highlighted folder, as a click makes it.
+        for (int i = 1; i < tree->childCount(); ++i) {
+            QAccessibleInterface* item = tree->child(i);
+            if (item->text(QAccessible::Name) == QLatin1String("beta")) {
+                ASSERT_NE(item->actionInterface(), nullptr);
+                item->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+            }
+        }
+        highlighted = picker.selectedPath().str();
         tolvane::test::PressCancel(picker);
     });
     click(IDC_BROWSE);
@@ -656,6 +669,8 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
     EXPECT_EQ(*(baseAt + 2), (ItemAccount{"beta", kItem, false, true, false, false}));
     EXPECT_EQ(focused, "alpha");
     EXPECT_EQ(told, shown);
+    EXPECT_TRUE(atThePoint);
+    EXPECT_EQ(highlighted, folder.file("beta"));
     // Opened, alpha holds inner, which follows it; what came before it is as it was.
     ASSERT_EQ(after.size(), before.size() + 1);
     const auto alphaAt = find(after, "alpha");
@@ -729,6 +744,13 @@ TEST_F(AccessibilityTest, PlanTableTellsItsCellsWhereTheViewNumbersThem) {
     EXPECT_EQ(table->indexOfChild(current), 2 * kPerRow + 1);
     EXPECT_TRUE(current->state().focused);
     EXPECT_TRUE(current->state().selected);
+    // Turning a cell's selection over turns its row's, the view selecting whole rows.
+    QAccessibleInterface* first = cells->cellAt(0, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->actionInterface(), nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(cells->isRowSelected(0));
+    EXPECT_EQ(cells->selectedRows(), (QList<int>{0, 1}));
     // Sorted by the new name, the rows change places and the cells follow them.
     details.model()->sort(tolvane::PlanModel::NewName, Qt::DescendingOrder);
     EXPECT_EQ(AccountOf(table->child(kPerRow + 1)), (Account{QAccessible::Cell, "IMG_10.JPG"}));
