@@ -201,6 +201,12 @@ QAccessibleInterface* MakeWindowAccessible(QWidget* widget) {
     return widget->isWindow() ? new OwnWidgetAccessible(widget, QAccessible::Window) : nullptr;
 }
 
+// A dialog is the toolkit's dialog, placed in the screen's pixels like the controls in it whose
+// accounts are ours, so that a tool that places them in their window finds them there.
+QAccessibleInterface* MakeDialogAccessible(QWidget* widget) {
+    return new OwnWidgetAccessible(widget, QAccessible::Dialog);
+}
+
 QAccessibleInterface* MakeRadioButtonAccessible(QWidget* widget) {
     return new RadioButtonAccessible(static_cast<QAbstractButton*>(widget));
 }
@@ -219,6 +225,7 @@ const struct {
     {"QProgressBar", MakeProgressBarAccessible},
     {"QTreeView", MakeTreeViewAccessible},
     {"QTableView", MakeTableViewAccessible},
+    {"QDialog", MakeDialogAccessible},
     {"QWidget", MakeWindowAccessible},
 };
 

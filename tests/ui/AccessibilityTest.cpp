@@ -757,8 +757,9 @@ TEST_F(AccessibilityTest, PlanTableTellsItsCellsWhereTheViewNumbersThem) {
     details.reject();
 }
 
-// Our accounts give their places in the screen's pixels: the form's radio button, its list of
-// extensions and its bar, the plan's table, its headings and its cells.
+// Our accounts give their places in the screen's pixels: the form and the plan's window, the
+// form's radio button, its list of extensions and its bar, the plan's table, its headings and its
+// cells.
 TEST_F(AccessibilityTest, OurAccountsArePlacedInTheScreensPixels) {
     click(IDC_LISTED_EXTENSIONS);
     dlg->GetDlgItem(IDC_PROGRESS)->ShowWindow(SW_SHOW);
@@ -780,6 +781,9 @@ TEST_F(AccessibilityTest, OurAccountsArePlacedInTheScreensPixels) {
         QAccessibleInterface* iface;
         QRect shown;
     } rows[] = {
+        {"form", QAccessible::queryAccessibleInterface(dlg->GetSafeHwnd()),
+         OnTheScreen(dlg->GetSafeHwnd())},
+        {"plan", QAccessible::queryAccessibleInterface(&details), OnTheScreen(&details)},
         {"radio button", QAccessible::queryAccessibleInterface(widget(IDC_ALL_FILES)),
          OnTheScreen(widget(IDC_ALL_FILES))},
         {"extension list", QAccessible::queryAccessibleInterface(widget(IDC_EXTENSIONS)),
