@@ -4,6 +4,10 @@
 // accounts number their children as the toolkit's do (a row of headings first, then row by
 // row, a table's rows led by their row heading), since the views tell a screen reader of the
 // focus and the selection by those numbers.
+//
+// Two things no account can change with Qt 6.4: its AT-SPI bridge hands a tree item on with the
+// role of a table cell, whatever role the account gives it, and has no way to hand on a tree
+// item's level (nor any other attribute of an object).
 #pragma once
 
 class QAccessibleInterface;
