@@ -619,6 +619,8 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
     QRect shown;
     bool atThePoint = false;
     std::string highlighted;
+    std::vector<ItemAccount> rebuilt;
+    ItemAccount focusedAfterRebuild{};
     tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(picker.tree());
         ASSERT_NE(tree, nullptr);
@@ -647,6 +649,13 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
             }
         }
         highlighted = picker.selectedPath().str();
+        // Showing hidden folders builds the tree anew: the items are told afresh, the
+        // highlighted folder still the current one.
+        picker.showHiddenBox()->setChecked(true);
+        rebuilt = TreeItems(tree);
+        QAccessibleInterface* stillCurrent = tree->focusChild();
+        ASSERT_NE(stillCurrent, nullptr);
+        focusedAfterRebuild = ItemAccountOf(stillCurrent);
         tolvane::test::PressCancel(picker);
     });
     click(IDC_BROWSE);
@@ -671,6 +680,10 @@ TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
     EXPECT_EQ(told, shown);
     EXPECT_TRUE(atThePoint);
     EXPECT_EQ(highlighted, folder.file("beta"));
+    ASSERT_FALSE(rebuilt.empty());
+    EXPECT_EQ(rebuilt.front(), (ItemAccount{"/", kItem, true, false, false, false}));
+    EXPECT_EQ(focusedAfterRebuild, (ItemAccount{"beta", kItem, false, true, true, true}));
+    EXPECT_NE(find(rebuilt, "beta"), rebuilt.end());
     // Opened, alpha holds inner, which follows it; what came before it is as it was.
     ASSERT_EQ(after.size(), before.size() + 1);
     const auto alphaAt = find(after, "alpha");
