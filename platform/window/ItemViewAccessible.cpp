@@ -25,21 +25,21 @@ namespace tolvane {
 namespace {
 
 // What a child of a view's account stands for.
-enum class Part { Corner, ColumnHeading, RowHeading, Item };
+enum class Element { Corner, ColumnHeading, RowHeading, Item };
 
 class ItemViewAccessible;
 
 // One child of a view's account: a heading, the corner, or an item of the model. It holds no
 // widget of its own: everything it says it reads from the view when it is asked.
-class ViewPartAccessible : public QAccessibleInterface,
-                           public QAccessibleTableCellInterface,
-                           public QAccessibleActionInterface {
+class ViewElementAccessible : public QAccessibleInterface,
+                              public QAccessibleTableCellInterface,
+                              public QAccessibleActionInterface {
 public:
-    ViewPartAccessible(const ItemViewAccessible* pOwner, Part part, int nSection,
-                       const QModelIndex& index)
-        : m_pOwner(pOwner), m_part(part), m_nSection(nSection), m_index(index) {}
+    ViewElementAccessible(const ItemViewAccessible* pOwner, Element element, int nSection,
+                          const QModelIndex& index)
+        : m_pOwner(pOwner), m_element(element), m_nSection(nSection), m_index(index) {}
 
-    Part part() const { return m_part; }
+    Element element() const { return m_element; }
     int section() const { return m_nSection; }
     QModelIndex index() const { return m_index; }
 
@@ -76,7 +76,7 @@ private:
     QAccessible::State itemState() const;
 
     const ItemViewAccessible* m_pOwner;
-    Part m_part;
+    Element m_element;
     int m_nSection; // the heading's column or row; -1 for the corner and the items
     QPersistentModelIndex m_index;
 };
@@ -88,7 +88,7 @@ class ItemViewAccessible : public QAccessibleWidget, public QAccessibleTableInte
 public:
     ItemViewAccessible(QAbstractItemView* pView, QAccessible::Role role)
         : QAccessibleWidget(pView, role) {}
-    ~ItemViewAccessible() override { forgetParts(); }
+    ~ItemViewAccessible() override { forgetElements(); }
 
     QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
     bool isTree() const { return role() == QAccessible::Tree; }
@@ -99,8 +99,8 @@ public:
     // The account's row of an item; -1 when it is not shown.
     int rowOf(const QModelIndex& index) const;
     // The number of a child, as the view counts it when it tells of the focus.
-    int slotOf(Part part, int nSection, const QModelIndex& index) const;
-    QAccessibleInterface* partAt(Part part, int nSection, const QModelIndex& index) const;
+    int slotOf(Element element, int nSection, const QModelIndex& index) const;
+    QAccessibleInterface* elementAt(Element element, int nSection, const QModelIndex& index) const;
     QHeaderView* columnHeadings() const;
     QHeaderView* rowHeadings() const;
     QAbstractButton* corner() const;
@@ -136,7 +136,7 @@ public:
     bool unselectColumn(int nColumn) override {
         return !isTree() && unselectLine(indexAt(0, nColumn), Line::Column);
     }
-    void modelChange(QAccessibleTableModelChangeEvent* /*event*/) override { forgetParts(); }
+    void modelChange(QAccessibleTableModelChangeEvent* /*event*/) override { forgetElements(); }
 
 private:
     enum class Line { Row, Column };
@@ -153,11 +153,11 @@ private:
     // Every change of the model can move items, and a tree's rows move when a folder opens or
     // closes: the children told before are let go, and made anew when asked for.
     void watch(QAbstractItemModel* pModel) const;
-    void forgetParts() const;
+    void forgetElements() const;
 
     mutable QAbstractItemModel* m_pWatched = nullptr;
     mutable std::unique_ptr<QObject> m_pWatch;
-    mutable std::map<std::pair<Part, int>, QAccessible::Id> m_headings;
+    mutable std::map<std::pair<Element, int>, QAccessible::Id> m_headings;
     mutable QHash<QModelIndex, QAccessible::Id> m_items;
     mutable std::vector<QModelIndex> m_rows;
     mutable QHash<QModelIndex, int> m_rowOf;
@@ -176,10 +176,10 @@ QAbstractItemModel* ItemViewAccessible::model() const {
 }
 
 void ItemViewAccessible::watch(QAbstractItemModel* pModel) const {
-    forgetParts();
+    forgetElements();
     m_pWatch = std::make_unique<QObject>();
     m_pWatched = pModel;
-    auto forget = [this] { forgetParts(); };
+    auto forget = [this] { forgetElements(); };
     if (pModel) {
         QObject* pWatch = m_pWatch.get();
         QObject::connect(pModel, &QAbstractItemModel::rowsAboutToBeInserted, pWatch, forget);
@@ -203,7 +203,7 @@ void ItemViewAccessible::watch(QAbstractItemModel* pModel) const {
     }
 }
 
-void ItemViewAccessible::forgetParts() const {
+void ItemViewAccessible::forgetElements() const {
     for (const auto& heading : m_headings) {
         QAccessible::deleteAccessibleInterface(heading.second);
     }
@@ -298,15 +298,15 @@ QAbstractButton* ItemViewAccessible::corner() const {
     return view()->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-int ItemViewAccessible::slotOf(Part part, int nSection, const QModelIndex& index) const {
-    switch (part) {
-    case Part::Corner:
+int ItemViewAccessible::slotOf(Element element, int nSection, const QModelIndex& index) const {
+    switch (element) {
+    case Element::Corner:
         return isTree() ? -1 : 0;
-    case Part::ColumnHeading:
+    case Element::ColumnHeading:
         return lead() + nSection;
-    case Part::RowHeading:
+    case Element::RowHeading:
         return isTree() ? -1 : (nSection + 1) * slotsPerRow();
-    case Part::Item: {
+    case Element::Item: {
         const int nRow = rowOf(index);
         return nRow < 0 ? -1 : (nRow + 1) * slotsPerRow() + lead() + index.column();
     }
@@ -314,26 +314,26 @@ int ItemViewAccessible::slotOf(Part part, int nSection, const QModelIndex& index
     return -1;
 }
 
-QAccessibleInterface* ItemViewAccessible::partAt(Part part, int nSection,
-                                                 const QModelIndex& index) const {
+QAccessibleInterface* ItemViewAccessible::elementAt(Element element, int nSection,
+                                                    const QModelIndex& index) const {
     QAccessible::Id id = 0;
-    if (part == Part::Item) {
+    if (element == Element::Item) {
         id = m_items.value(index, 0);
     } else {
-        const auto found = m_headings.find({part, nSection});
+        const auto found = m_headings.find({element, nSection});
         id = found == m_headings.end() ? 0 : found->second;
     }
     if (id) {
         return QAccessible::accessibleInterface(id);
     }
-    auto* pPart = new ViewPartAccessible(this, part, nSection, index);
-    id = QAccessible::registerAccessibleInterface(pPart);
-    if (part == Part::Item) {
+    auto* pElement = new ViewElementAccessible(this, element, nSection, index);
+    id = QAccessible::registerAccessibleInterface(pElement);
+    if (element == Element::Item) {
         m_items.insert(index, id);
     } else {
-        m_headings[{part, nSection}] = id;
+        m_headings[{element, nSection}] = id;
     }
-    return pPart;
+    return pElement;
 }
 
 int ItemViewAccessible::childCount() const {
@@ -348,33 +348,33 @@ QAccessibleInterface* ItemViewAccessible::child(int nIndex) const {
     const int nRow = nIndex / nSlots - 1;
     const int nColumn = nIndex % nSlots - lead();
     if (nRow < 0) {
-        return nColumn < 0 ? partAt(Part::Corner, -1, {})
-                           : partAt(Part::ColumnHeading, nColumn, {});
+        return nColumn < 0 ? elementAt(Element::Corner, -1, {})
+                           : elementAt(Element::ColumnHeading, nColumn, {});
     }
     if (nColumn < 0) {
-        return partAt(Part::RowHeading, nRow, {});
+        return elementAt(Element::RowHeading, nRow, {});
     }
     const QModelIndex index = indexAt(nRow, nColumn);
-    return index.isValid() ? partAt(Part::Item, -1, index) : nullptr;
+    return index.isValid() ? elementAt(Element::Item, -1, index) : nullptr;
 }
 
 int ItemViewAccessible::indexOfChild(const QAccessibleInterface* pChild) const {
-    const auto* pPart = dynamic_cast<const ViewPartAccessible*>(pChild);
-    if (!pPart || pPart->parent() != this) {
+    const auto* pElement = dynamic_cast<const ViewElementAccessible*>(pChild);
+    if (!pElement || pElement->parent() != this) {
         return -1;
     }
-    return slotOf(pPart->part(), pPart->section(), pPart->index());
+    return slotOf(pElement->element(), pElement->section(), pElement->index());
 }
 
 QAccessibleInterface* ItemViewAccessible::childAt(int x, int y) const {
     const QPoint at = view()->viewport()->mapFromGlobal(FromDevicePixels(view(), QPoint(x, y)));
     const QModelIndex index = view()->indexAt(at);
-    return index.isValid() ? child(slotOf(Part::Item, -1, index)) : nullptr;
+    return index.isValid() ? child(slotOf(Element::Item, -1, index)) : nullptr;
 }
 
 QAccessibleInterface* ItemViewAccessible::focusChild() const {
     const QModelIndex current = view()->currentIndex();
-    return current.isValid() ? child(slotOf(Part::Item, -1, current)) : nullptr;
+    return current.isValid() ? child(slotOf(Element::Item, -1, current)) : nullptr;
 }
 
 void* ItemViewAccessible::interface_cast(QAccessible::InterfaceType t) {
@@ -386,7 +386,7 @@ void* ItemViewAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 QAccessibleInterface* ItemViewAccessible::cellAt(int nRow, int nColumn) const {
     const QModelIndex index = indexAt(nRow, nColumn);
-    return index.isValid() ? partAt(Part::Item, -1, index) : nullptr;
+    return index.isValid() ? elementAt(Element::Item, -1, index) : nullptr;
 }
 
 int ItemViewAccessible::selectedCellCount() const {
@@ -398,7 +398,7 @@ QList<QAccessibleInterface*> ItemViewAccessible::selectedCells() const {
     if (QItemSelectionModel* pSelection = view()->selectionModel()) {
         for (const QModelIndex& index : pSelection->selectedIndexes()) {
             if (rowOf(index) >= 0) {
-                cells.push_back(partAt(Part::Item, -1, index));
+                cells.push_back(elementAt(Element::Item, -1, index));
             }
         }
     }
@@ -479,39 +479,39 @@ bool ItemViewAccessible::unselectLine(const QModelIndex& index, Line line) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Its parts.
+// Its elements.
 
-QAbstractItemView* ViewPartAccessible::view() const {
+QAbstractItemView* ViewElementAccessible::view() const {
     return m_pOwner->view();
 }
 
-bool ViewPartAccessible::isValid() const {
-    return m_pOwner->isValid() && (m_part != Part::Item || m_index.isValid());
+bool ViewElementAccessible::isValid() const {
+    return m_pOwner->isValid() && (m_element != Element::Item || m_index.isValid());
 }
 
-QAccessibleInterface* ViewPartAccessible::parent() const {
+QAccessibleInterface* ViewElementAccessible::parent() const {
     return const_cast<ItemViewAccessible*>(m_pOwner);
 }
 
-QAccessibleInterface* ViewPartAccessible::table() const {
+QAccessibleInterface* ViewElementAccessible::table() const {
     return parent();
 }
 
-QAccessible::Role ViewPartAccessible::role() const {
-    switch (m_part) {
-    case Part::Corner:
+QAccessible::Role ViewElementAccessible::role() const {
+    switch (m_element) {
+    case Element::Corner:
         return QAccessible::Button;
-    case Part::ColumnHeading:
+    case Element::ColumnHeading:
         return QAccessible::ColumnHeader;
-    case Part::RowHeading:
+    case Element::RowHeading:
         return QAccessible::RowHeader;
-    case Part::Item:
+    case Element::Item:
         return m_pOwner->isTree() ? QAccessible::TreeItem : QAccessible::Cell;
     }
     return QAccessible::NoRole;
 }
 
-QString ViewPartAccessible::text(QAccessible::Text t) const {
+QString ViewElementAccessible::text(QAccessible::Text t) const {
     const QAbstractItemModel* pModel = view()->model();
     if (!pModel || !isValid()) {
         return {};
@@ -522,20 +522,21 @@ QString ViewPartAccessible::text(QAccessible::Text t) const {
         return {};
     }
     QString words;
-    switch (m_part) {
-    case Part::Corner:
+    switch (m_element) {
+    case Element::Corner:
         // What a click on it does.
         return bName ? QCoreApplication::translate("Table", "Select all") : QString();
-    case Part::ColumnHeading:
-    case Part::RowHeading: {
-        const Qt::Orientation side = m_part == Part::ColumnHeading ? Qt::Horizontal : Qt::Vertical;
+    case Element::ColumnHeading:
+    case Element::RowHeading: {
+        const Qt::Orientation side =
+            m_element == Element::ColumnHeading ? Qt::Horizontal : Qt::Vertical;
         words = pModel->headerData(m_nSection, side, nRole).toString();
         if (words.isEmpty() && bName) {
             words = pModel->headerData(m_nSection, side, Qt::DisplayRole).toString();
         }
         return words;
     }
-    case Part::Item:
+    case Element::Item:
         words = pModel->data(m_index, nRole).toString();
         if (words.isEmpty() && bName) {
             words = pModel->data(m_index, Qt::DisplayRole).toString();
@@ -558,20 +559,20 @@ QRect SectionRect(const QHeaderView* pHeadings, int nSection) {
     return inViewport.translated(pHeadings->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
-QRect ViewPartAccessible::logicalRect() const {
-    switch (m_part) {
-    case Part::Corner: {
+QRect ViewElementAccessible::logicalRect() const {
+    switch (m_element) {
+    case Element::Corner: {
         const QAbstractButton* pCorner = m_pOwner->corner();
         if (!pCorner || !pCorner->isVisible() || pCorner->rect().isEmpty()) {
             return {};
         }
         return pCorner->rect().translated(pCorner->mapToGlobal(QPoint(0, 0)));
     }
-    case Part::ColumnHeading:
+    case Element::ColumnHeading:
         return SectionRect(m_pOwner->columnHeadings(), m_nSection);
-    case Part::RowHeading:
+    case Element::RowHeading:
         return SectionRect(m_pOwner->rowHeadings(), m_nSection);
-    case Part::Item: {
+    case Element::Item: {
         const QRect inViewport = view()->visualRect(m_index);
         if (inViewport.isEmpty()) {
             return {};
@@ -582,11 +583,11 @@ QRect ViewPartAccessible::logicalRect() const {
     return {};
 }
 
-QRect ViewPartAccessible::rect() const {
+QRect ViewElementAccessible::rect() const {
     return isValid() ? ToDevicePixels(view(), logicalRect()) : QRect();
 }
 
-QAccessible::State ViewPartAccessible::itemState() const {
+QAccessible::State ViewElementAccessible::itemState() const {
     QAccessible::State s;
     const QAbstractItemView* pView = view();
     const Qt::ItemFlags flags = m_index.flags();
@@ -611,15 +612,15 @@ QAccessible::State ViewPartAccessible::itemState() const {
     return s;
 }
 
-QAccessible::State ViewPartAccessible::state() const {
+QAccessible::State ViewElementAccessible::state() const {
     QAccessible::State s;
     if (!isValid()) {
         s.invalid = true;
         return s;
     }
-    if (m_part == Part::Item) {
+    if (m_element == Element::Item) {
         s = itemState();
-    } else if (m_part == Part::Corner) {
+    } else if (m_element == Element::Corner) {
         const QAbstractButton* pCorner = m_pOwner->corner();
         s.disabled = !pCorner || !pCorner->isEnabled();
     }
@@ -627,57 +628,58 @@ QAccessible::State ViewPartAccessible::state() const {
     const QRect shown = logicalRect();
     const QWidget* pViewport = view()->viewport();
     const QRect viewport(pViewport->mapToGlobal(QPoint(0, 0)), pViewport->size());
-    if (shown.isEmpty() || (m_part == Part::Item && !viewport.intersects(shown))) {
+    if (shown.isEmpty() || (m_element == Element::Item && !viewport.intersects(shown))) {
         s.invisible = true;
         s.offscreen = true;
     }
     return s;
 }
 
-void* ViewPartAccessible::interface_cast(QAccessible::InterfaceType t) {
-    if (t == QAccessible::TableCellInterface && m_part == Part::Item) {
+void* ViewElementAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TableCellInterface && m_element == Element::Item) {
         return static_cast<QAccessibleTableCellInterface*>(this);
     }
-    if (t == QAccessible::ActionInterface && (m_part == Part::Item || m_part == Part::Corner)) {
+    if (t == QAccessible::ActionInterface &&
+        (m_element == Element::Item || m_element == Element::Corner)) {
         return static_cast<QAccessibleActionInterface*>(this);
     }
     return nullptr;
 }
 
-bool ViewPartAccessible::isSelected() const {
+bool ViewElementAccessible::isSelected() const {
     const QItemSelectionModel* pSelection = view()->selectionModel();
     return pSelection && m_index.isValid() && pSelection->isSelected(m_index);
 }
 
-int ViewPartAccessible::rowIndex() const {
+int ViewElementAccessible::rowIndex() const {
     return m_pOwner->rowOf(m_index);
 }
 
-QList<QAccessibleInterface*> ViewPartAccessible::columnHeaderCells() const {
-    return {m_pOwner->partAt(Part::ColumnHeading, m_index.column(), {})};
+QList<QAccessibleInterface*> ViewElementAccessible::columnHeaderCells() const {
+    return {m_pOwner->elementAt(Element::ColumnHeading, m_index.column(), {})};
 }
 
-QList<QAccessibleInterface*> ViewPartAccessible::rowHeaderCells() const {
+QList<QAccessibleInterface*> ViewElementAccessible::rowHeaderCells() const {
     if (m_pOwner->isTree()) {
         return {};
     }
-    return {m_pOwner->partAt(Part::RowHeading, m_index.row(), {})};
+    return {m_pOwner->elementAt(Element::RowHeading, m_index.row(), {})};
 }
 
-QStringList ViewPartAccessible::actionNames() const {
-    if (m_part == Part::Corner) {
+QStringList ViewElementAccessible::actionNames() const {
+    if (m_element == Element::Corner) {
         return state().disabled ? QStringList() : QStringList{pressAction()};
     }
     // An item is made the current one, as a click makes it, or its selection is turned over.
     return {setFocusAction(), toggleAction()};
 }
 
-void ViewPartAccessible::doAction(const QString& action) {
+void ViewElementAccessible::doAction(const QString& action) {
     QAbstractItemView* pView = view();
     if (!isValid()) {
         return;
     }
-    if (m_part == Part::Corner) {
+    if (m_element == Element::Corner) {
         if (action == pressAction() && !state().disabled) {
             pView->selectAll();
         }
