@@ -624,11 +624,12 @@ QAccessible::State ViewElementAccessible::state() const {
         const QAbstractButton* pCorner = m_pOwner->corner();
         s.disabled = !pCorner || !pCorner->isEnabled();
     }
-    // Scrolled out of the view, or a heading the view hides.
+    // Scrolled out of the view, a heading the view hides, or all of a view not shown.
     const QRect shown = logicalRect();
     const QWidget* pViewport = view()->viewport();
     const QRect viewport(pViewport->mapToGlobal(QPoint(0, 0)), pViewport->size());
-    if (shown.isEmpty() || (m_element == Element::Item && !viewport.intersects(shown))) {
+    if (!view()->isVisible() || shown.isEmpty() ||
+        (m_element == Element::Item && !viewport.intersects(shown))) {
         s.invisible = true;
         s.offscreen = true;
     }
