@@ -1,5 +1,7 @@
 #include "platform/window/Accessibility.h"
 
+#include "platform/window/DevicePixels.h"
+#include "platform/window/ItemViewAccessible.h"
 #include "platform/window/Wnd.h"
 
 #include <QAbstractButton>
@@ -32,15 +34,23 @@ QString WithoutMnemonic(const QString& text) {
     return spoken;
 }
 
+// A widget whose account is ours, placed in the screen's pixels (DevicePixels.h).
+class OwnWidgetAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QRect rect() const override { return ToDevicePixels(widget(), QAccessibleWidget::rect()); }
+};
+
 // The toolkit calls a checkable button that is not exclusive in its own sense a check box. The
 // dialog's radio buttons keep the group of their template (the dialog clears the others) and
 // are radio buttons to the user, so they say so; their action is the click that the keyboard
 // and the mouse give them, never a bare toggle, so that the dialog hears of it and an automatic
 // button is never unchecked by it.
-class RadioButtonAccessible : public QAccessibleWidget {
+class RadioButtonAccessible : public OwnWidgetAccessible {
 public:
     explicit RadioButtonAccessible(QAbstractButton* button)
-        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+        : OwnWidgetAccessible(button, QAccessible::RadioButton) {}
 
     QString text(QAccessible::Text t) const override {
         const QString caption = button()->text();
@@ -90,16 +100,16 @@ constexpr const char* kWordsProperty = "tolvaneProgressWords";
 
 // A progress bar, with its position as its value and the words the run gives it as the value's
 // text, so that a screen reader says how far the run has come and how long it has left.
-class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class ProgressBarAccessible : public OwnWidgetAccessible, public QAccessibleValueInterface {
 public:
     explicit ProgressBarAccessible(QProgressBar* bar)
-        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+        : OwnWidgetAccessible(bar, QAccessible::ProgressBar) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) {
             return static_cast<QAccessibleValueInterface*>(this);
         }
-        return QAccessibleWidget::interface_cast(t);
+        return OwnWidgetAccessible::interface_cast(t);
     }
 
     QString text(QAccessible::Text t) const override {
@@ -169,10 +179,10 @@ private:
 
 // The simple combo box is a combo box, as on the original platform, and not a filler: its edit
 // field takes the focus for it, so the box itself is not one more stop for a screen reader.
-class ComboBoxAccessible : public QAccessibleWidget {
+class ComboBoxAccessible : public OwnWidgetAccessible {
 public:
     explicit ComboBoxAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+        : OwnWidgetAccessible(widget, QAccessible::ComboBox) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -188,7 +198,13 @@ QAccessibleInterface* MakeComboBoxAccessible(QWidget* widget) {
 
 // A window that is a plain widget (the help viewer's) would be a filler.
 QAccessibleInterface* MakeWindowAccessible(QWidget* widget) {
-    return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+    return widget->isWindow() ? new OwnWidgetAccessible(widget, QAccessible::Window) : nullptr;
+}
+
+// A dialog is the toolkit's dialog, placed in the screen's pixels like the controls in it whose
+// accounts are ours, so that a tool that places them in their window finds them there.
+QAccessibleInterface* MakeDialogAccessible(QWidget* widget) {
+    return new OwnWidgetAccessible(widget, QAccessible::Dialog);
 }
 
 QAccessibleInterface* MakeRadioButtonAccessible(QWidget* widget) {
@@ -207,6 +223,9 @@ const struct {
     {"tolvane::RadioButtonWidget", MakeRadioButtonAccessible},
     {"tolvane::ComboBoxWidget", MakeComboBoxAccessible},
     {"QProgressBar", MakeProgressBarAccessible},
+    {"QTreeView", MakeTreeViewAccessible},
+    {"QTableView", MakeTableViewAccessible},
+    {"QDialog", MakeDialogAccessible},
     {"QWidget", MakeWindowAccessible},
 };
 

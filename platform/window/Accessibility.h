@@ -1,8 +1,9 @@
 // What a screen reader is told of the framework's windows where the toolkit's own account of a
 // widget would mislead it: a radio button of a dialog is a radio button although its group is
 // the dialog's and not the toolkit's, an open menu (the window menu) is among the application's
-// windows, a window is a window, not a filler, and a progress bar tells in words how far the run
-// has come.
+// windows, a window is a window, not a filler, a progress bar tells in words how far the run
+// has come, and a tree or a table tells of its items as ItemViewAccessible.h says. Each of them
+// gives its place in the screen's pixels (DevicePixels.h).
 #pragma once
 
 class CWnd;

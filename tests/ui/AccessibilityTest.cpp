@@ -9,23 +9,32 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 using tolvane::test::FormTest;
+
+// A place as a failure shows it: its corner and its size.
+void PrintTo(const QRect& rect, std::ostream* out) {
+    *out << "(" << rect.x() << ", " << rect.y() << ") " << rect.width() << " x " << rect.height();
+}
 
 namespace {
 
@@ -455,8 +464,8 @@ void CollectUnnamed(QAccessibleInterface* iface, const std::string& path,
 
 // The plan's window and the folder picker hold nothing a screen reader would land on without a
 // name: their rows of buttons, their size grips and the picker's status line (empty for a
-// folder without a path) are named. The table's corner, which the toolkit's own table account
-// makes and names never, is left out.
+// folder without a path) are named, and so is the table's corner, which is hidden with the row
+// headings.
 TEST_F(AccessibilityTest, PlanAndPickerHoldNoUnnamedElement) {
     tolvane::RenamePlan plan;
     plan.bRead = true;
@@ -473,8 +482,7 @@ TEST_F(AccessibilityTest, PlanAndPickerHoldNoUnnamedElement) {
     });
     click(IDC_BROWSE);
     ASSERT_EQ(steps.runs(), 1);
-    EXPECT_EQ(unnamed,
-              std::vector<std::string>{"plan/18:tolvane::PlanDialog#/24:QTableView#/16:?"});
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 
 } // namespace
@@ -510,6 +518,306 @@ TEST_F(AccessibilityTest, TabLeavesTheHelpPage) {
     }
     EXPECT_TRUE(bBack);
     WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Where a screen reader's tools are told a thing is: in the screen's pixels, the toolkit's logical
+// ones times the scale (QT_SCALE_FACTOR, run again at 1.5 by the suite's CMakeLists.txt), from
+// the screen's top left corner.
+QRect OnTheScreen(const QWidget* pWidget, const QRect& logical) {
+    const double ratio = pWidget->devicePixelRatioF();
+    const QPoint origin = pWidget->screen()->geometry().topLeft();
+    return QRect(origin + (logical.topLeft() - origin) * ratio, logical.size() * ratio);
+}
+
+QRect OnTheScreen(const QWidget* pWidget) {
+    return OnTheScreen(pWidget, QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size()));
+}
+
+// The scale the run was started at is the one the windows have.
+void ExpectTheScaleAsked(const QWidget* pWidget) {
+    if (const char* pszScale = std::getenv("QT_SCALE_FACTOR")) {
+        EXPECT_DOUBLE_EQ(pWidget->devicePixelRatioF(), std::atof(pszScale));
+    }
+}
+
+// What a screen reader is told of a tree item or a cell beside its name.
+struct ItemAccount {
+    std::string name;
+    QAccessible::Role role;
+    bool expanded;
+    bool collapsed;
+    bool selected;
+    bool focused;
+
+    bool operator==(const ItemAccount& other) const {
+        return name == other.name && role == other.role && expanded == other.expanded &&
+               collapsed == other.collapsed && selected == other.selected &&
+               focused == other.focused;
+    }
+};
+
+void PrintTo(const ItemAccount& item, std::ostream* out) {
+    *out << "\"" << item.name << "\" role 0x" << std::hex << static_cast<int>(item.role) << std::dec
+         << (item.expanded ? " expanded" : "") << (item.collapsed ? " collapsed" : "")
+         << (item.selected ? " selected" : "") << (item.focused ? " focused" : "");
+}
+
+ItemAccount ItemAccountOf(QAccessibleInterface* iface) {
+    const QAccessible::State s = iface->state();
+    return {iface->text(QAccessible::Name).toStdString(),
+            iface->role(),
+            bool(s.expanded),
+            bool(s.collapsed),
+            bool(s.selected),
+            bool(s.focused)};
+}
+
+// The items of the picker's tree as a screen reader reads them, after the column's heading, in
+// the order the tree shows them; each is checked to be where its number and its row say.
+std::vector<ItemAccount> TreeItems(QAccessibleInterface* tree) {
+    std::vector<ItemAccount> items;
+    QAccessibleTableInterface* rows = tree->tableInterface();
+    if (!rows) {
+        ADD_FAILURE() << "the tree has no rows to tell";
+        return items;
+    }
+    EXPECT_EQ(tree->childCount(), rows->rowCount() + 1);
+    for (int i = 1; i < tree->childCount(); ++i) {
+        QAccessibleInterface* item = tree->child(i);
+        if (!item) {
+            ADD_FAILURE() << "no item at " << i;
+            continue;
+        }
+        EXPECT_EQ(item->parent(), tree) << i;
+        EXPECT_EQ(tree->indexOfChild(item), i);
+        EXPECT_EQ(rows->cellAt(i - 1, 0), item) << i;
+        QAccessibleTableCellInterface* cell = item->tableCellInterface();
+        EXPECT_TRUE(cell && cell->rowIndex() == i - 1) << i;
+        items.push_back(ItemAccountOf(item));
+    }
+    return items;
+}
+
+// The folders of the picker are a tree of tree items, in the order the tree shows them: the
+// folders on the way to the one the form names are expanded, the others collapsed until they
+// are opened, and the one the form names is the selected and current one, which is where the
+// view tells a screen reader the focus is. Opening a folder puts its subfolders below it.
+TEST_F(AccessibilityTest, FolderPickerTellsItsFoldersAsATree) {
+    tolvane::test::TempFolder folder;
+    folder.mkdir("alpha");
+    folder.mkdir("alpha/inner");
+    folder.mkdir("beta");
+    type(IDC_FOLDER, QString::fromStdString(folder.file("alpha")));
+    std::vector<ItemAccount> before;
+    std::vector<ItemAccount> after;
+    std::string focused;
+    QRect told;
+    QRect shown;
+    bool atThePoint = false;
+    std::string highlighted;
+    std::vector<ItemAccount> rebuilt;
+    ItemAccount focusedAfterRebuild{};
+    tolvane::test::PickerSteps steps([&](tolvane::FolderPickerWindow& picker) {
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(picker.tree());
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(AccountOf(tree->child(0)), (Account{QAccessible::ColumnHeader, "Folders"}));
+        before = TreeItems(tree);
+        QAccessibleInterface* current = tree->focusChild();
+        ASSERT_NE(current, nullptr);
+        focused = current->text(QAccessible::Name).toStdString();
+        QTreeWidgetItem* alpha = picker.findItem(CString(folder.file("alpha")));
+        ASSERT_NE(alpha, nullptr);
+        told = current->rect();
+        const QRect inViewport = picker.tree()->visualItemRect(alpha);
+        shown = OnTheScreen(
+            picker.tree(),
+            inViewport.translated(picker.tree()->viewport()->mapToGlobal(QPoint(0, 0))));
+        // A tool that points at the screen's pixel in the middle of the item finds it.
+        atThePoint = tree->childAt(shown.center().x(), shown.center().y()) == current;
+        alpha->setExpanded(true);
+        after = TreeItems(tree);
+        // Asked to, an item becomes the picker's highlighted folder, as a click makes it.
+        for (int i = 1; i < tree->childCount(); ++i) {
+            QAccessibleInterface* item = tree->child(i);
+            if (item->text(QAccessible::Name) == QLatin1String("beta")) {
+                ASSERT_NE(item->actionInterface(), nullptr);
+                item->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+            }
+        }
+        highlighted = picker.selectedPath().str();
+        // Showing hidden folders builds the tree anew: the items are told afresh, the
+        // highlighted folder still the current one.
+        picker.showHiddenBox()->setChecked(true);
+        rebuilt = TreeItems(tree);
+        QAccessibleInterface* stillCurrent = tree->focusChild();
+        ASSERT_NE(stillCurrent, nullptr);
+        focusedAfterRebuild = ItemAccountOf(stillCurrent);
+        tolvane::test::PressCancel(picker);
+    });
+    click(IDC_BROWSE);
+    ASSERT_EQ(steps.runs(), 1);
+    // The folders from the root down to the test's folder, its two subfolders, and the root's
+    // other subfolders, which are not looked at here.
+    const std::string base = folder.path().substr(folder.path().rfind('/') + 1);
+    auto find = [](const std::vector<ItemAccount>& items, const std::string& name) {
+        return std::find_if(items.begin(), items.end(),
+                            [&](const ItemAccount& item) { return item.name == name; });
+    };
+    constexpr auto kItem = QAccessible::TreeItem;
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), (ItemAccount{"/", kItem, true, false, false, false}));
+    ASSERT_NE(find(before, base), before.end());
+    const auto baseAt = find(before, base);
+    ASSERT_GE(std::distance(baseAt, before.cend()), 3);
+    EXPECT_EQ(*baseAt, (ItemAccount{base, kItem, true, false, false, false}));
+    EXPECT_EQ(*(baseAt + 1), (ItemAccount{"alpha", kItem, false, true, true, true}));
+    EXPECT_EQ(*(baseAt + 2), (ItemAccount{"beta", kItem, false, true, false, false}));
+    EXPECT_EQ(focused, "alpha");
+    EXPECT_EQ(told, shown);
+    EXPECT_TRUE(atThePoint);
+    EXPECT_EQ(highlighted, folder.file("beta"));
+    ASSERT_FALSE(rebuilt.empty());
+    EXPECT_EQ(rebuilt.front(), (ItemAccount{"/", kItem, true, false, false, false}));
+    EXPECT_EQ(focusedAfterRebuild, (ItemAccount{"beta", kItem, false, true, true, true}));
+    EXPECT_NE(find(rebuilt, "beta"), rebuilt.end());
+    // Opened, alpha holds inner, which follows it; what came before it is as it was.
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const auto alphaAt = find(after, "alpha");
+    ASSERT_NE(alphaAt, after.end());
+    EXPECT_EQ(*alphaAt, (ItemAccount{"alpha", kItem, true, false, true, true}));
+    ASSERT_NE(alphaAt + 1, after.end());
+    // Not read yet, inner may hold folders: it is collapsed, as the tree's mark beside it says.
+    EXPECT_EQ(*(alphaAt + 1), (ItemAccount{"inner", kItem, false, true, false, false}));
+    EXPECT_TRUE(std::equal(
+        before.cbegin(), before.cbegin() + std::distance(after.cbegin(), alphaAt), after.cbegin()));
+}
+
+// The plan's table tells its cells under their headings, each at the number the view tells a
+// screen reader of when it takes the focus: the row headings lead each row and the corner leads
+// the headings, both hidden as the view hides them, the corner named for what it does.
+TEST_F(AccessibilityTest, PlanTableTellsItsCellsWhereTheViewNumbersThem) {
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    plan.rows.push_back({CString("IMG_2.JPG"), CString("Trip1.JPG"), tolvane::PlanMark::None});
+    plan.rows.push_back(
+        {CString("IMG_10.JPG"), CString("Trip2 (2).JPG"), tolvane::PlanMark::Taken});
+    tolvane::PlanDialog details(plan, dlg->GetSafeHwnd());
+    details.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(details.view());
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->rowCount(), 2);
+    ASSERT_EQ(cells->columnCount(), 3);
+    constexpr int kPerRow = 4; // the row heading and three cells
+    ASSERT_EQ(table->childCount(), 3 * kPerRow);
+    QAccessibleInterface* corner = table->child(0);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(AccountOf(corner), (Account{QAccessible::Button, "Select all"}));
+    EXPECT_TRUE(corner->state().invisible);
+    const std::vector<std::vector<std::string>> rows = {
+        {"Current name", "New name", "Note"},
+        {"IMG_2.JPG", "Trip1.JPG", ""},
+        {"IMG_10.JPG", "Trip2 (2).JPG", "The name is taken"},
+    };
+    for (int nRow = 0; nRow < 3; ++nRow) {
+        SCOPED_TRACE("row " + std::to_string(nRow));
+        QAccessibleInterface* heading = table->child(nRow * kPerRow);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_TRUE(heading->state().invisible);
+        EXPECT_EQ(table->indexOfChild(heading), nRow * kPerRow);
+        for (int nColumn = 0; nColumn < 3; ++nColumn) {
+            const int nSlot = nRow * kPerRow + 1 + nColumn;
+            QAccessibleInterface* cell = table->child(nSlot);
+            ASSERT_NE(cell, nullptr);
+            const auto role = nRow == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+            EXPECT_EQ(
+                AccountOf(cell),
+                (Account{role, rows[static_cast<size_t>(nRow)][static_cast<size_t>(nColumn)]}));
+            EXPECT_EQ(table->indexOfChild(cell), nSlot);
+            EXPECT_EQ(cell->parent(), table);
+            EXPECT_FALSE(cell->state().invisible);
+            if (nRow > 0) {
+                EXPECT_EQ(cells->cellAt(nRow - 1, nColumn), cell);
+                ASSERT_NE(cell->tableCellInterface(), nullptr);
+                EXPECT_EQ(cell->tableCellInterface()->rowIndex(), nRow - 1);
+                EXPECT_EQ(cell->tableCellInterface()->columnIndex(), nColumn);
+            }
+        }
+    }
+    // The view's current cell is the one it tells of.
+    details.view()->setCurrentIndex(details.model()->index(1, 0));
+    QAccessibleInterface* current = table->focusChild();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(AccountOf(current), (Account{QAccessible::Cell, "IMG_10.JPG"}));
+    EXPECT_EQ(table->indexOfChild(current), 2 * kPerRow + 1);
+    EXPECT_TRUE(current->state().focused);
+    EXPECT_TRUE(current->state().selected);
+    // Turning a cell's selection over turns its row's, the view selecting whole rows.
+    QAccessibleInterface* first = cells->cellAt(0, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->actionInterface(), nullptr);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(cells->isRowSelected(0));
+    EXPECT_EQ(cells->selectedRows(), (QList<int>{0, 1}));
+    // Sorted by the new name, the rows change places and the cells follow them.
+    details.model()->sort(tolvane::PlanModel::NewName, Qt::DescendingOrder);
+    EXPECT_EQ(AccountOf(table->child(kPerRow + 1)), (Account{QAccessible::Cell, "IMG_10.JPG"}));
+    details.reject();
+}
+
+// Our accounts give their places in the screen's pixels: the form and the plan's window, the
+// form's radio button, its list of extensions and its bar, the plan's table, its headings and its
+// cells.
+TEST_F(AccessibilityTest, OurAccountsArePlacedInTheScreensPixels) {
+    click(IDC_LISTED_EXTENSIONS);
+    dlg->GetDlgItem(IDC_PROGRESS)->ShowWindow(SW_SHOW);
+    tolvane::RenamePlan plan;
+    plan.bRead = true;
+    plan.rows.push_back({CString("IMG_2.JPG"), CString("Trip1.JPG"), tolvane::PlanMark::None});
+    tolvane::PlanDialog details(plan, dlg->GetSafeHwnd());
+    details.show();
+    ExpectTheScaleAsked(dlg->GetSafeHwnd());
+    QTableView* view = details.view();
+    auto viewport = [view](const QRect& inViewport) {
+        return OnTheScreen(view,
+                           inViewport.translated(view->viewport()->mapToGlobal(QPoint(0, 0))));
+    };
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    const QHeaderView* headings = view->horizontalHeader();
+    const struct {
+        const char* what;
+        QAccessibleInterface* iface;
+        QRect shown;
+    } rows[] = {
+        {"form", QAccessible::queryAccessibleInterface(dlg->GetSafeHwnd()),
+         OnTheScreen(dlg->GetSafeHwnd())},
+        {"plan", QAccessible::queryAccessibleInterface(&details), OnTheScreen(&details)},
+        {"radio button", QAccessible::queryAccessibleInterface(widget(IDC_ALL_FILES)),
+         OnTheScreen(widget(IDC_ALL_FILES))},
+        {"extension list", QAccessible::queryAccessibleInterface(widget(IDC_EXTENSIONS)),
+         OnTheScreen(widget(IDC_EXTENSIONS))},
+        {"bar", QAccessible::queryAccessibleInterface(widget(IDC_PROGRESS)),
+         OnTheScreen(widget(IDC_PROGRESS))},
+        {"table", table, OnTheScreen(view)},
+        {"heading", table->child(2),
+         OnTheScreen(headings,
+                     QRect(headings->viewport()->mapToGlobal(
+                               QPoint(headings->sectionViewportPosition(1), 0)),
+                           QSize(headings->sectionSize(1), headings->viewport()->height())))},
+        {"cell", table->child(4 + 2), viewport(view->visualRect(details.model()->index(0, 1)))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.iface, nullptr);
+        EXPECT_FALSE(row.shown.isEmpty());
+        EXPECT_EQ(row.iface->rect(), row.shown);
+    }
+    details.reject();
 }
 
 } // namespace
