@@ -41,7 +41,7 @@ platform          platform/text                                           core  
 platform/win32    platform/text,platform                                  -                  win32
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
-platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
+platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h,platform/files/PathSyntax.h  -  -
 platform/files/windows  platform/text,platform/Expected.h,platform/files,platform/files/journal  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
 platform/window/win32  platform/text,platform/Expected.h,platform/MessageBox.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/files/windows/WideNames.h  -  win32

@@ -14,6 +14,10 @@ const char* FolderSeparatorsShown() {
     return "\"/\"";
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    return !path.empty() && path[0] == '/';
+}
+
 bool DotNamesAreHidden() {
     return true;
 }

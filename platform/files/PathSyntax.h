@@ -2,6 +2,8 @@
 // new name stays a name of its own folder and in view.
 #pragma once
 
+#include <string_view>
+
 namespace tolvane {
 
 // The separator the program puts between a folder and a name: "/" on Linux, "\" on Windows.
@@ -13,6 +15,10 @@ bool IsFolderSeparator(char c);
 
 // The separators as a message names them: "\"/\"" on Linux, "\"\\\" or \"/\"" on Windows.
 const char* FolderSeparatorsShown();
+
+// Whether the path names the same place whatever the current folder: "/..." on Linux; "C:\...",
+// "\\server\share\..." and the extended "\\?\..." on Windows.
+bool IsAbsolutePath(std::string_view path);
 
 // Whether a name that begins with "." is hidden from view by that alone: on Linux it is; on
 // Windows only the hidden attribute hides a file.

@@ -91,7 +91,7 @@ TEST_F(JournalStoreTest, ARunsJournalHoldsItsRecordsByteForByte) {
     EXPECT_EQ(NamesInFolder(folder), (std::vector<std::string>{"lock", NameOfRun(1)}));
     ReadResult result = ReadJournal(path);
     ASSERT_EQ(result.status, Status::Ok) << result.error.words;
-    EXPECT_EQ(result.run.start.folder, "/photos/1");
+    EXPECT_EQ(result.run.start.folder, SystemFolder("/photos/1"));
     EXPECT_EQ(result.run.start.token, TokenOf(1));
     EXPECT_EQ(result.run.end, End::Complete);
     EXPECT_EQ(result.run.attempted, 300u);

@@ -1,5 +1,6 @@
 #include "platform/files/journal/Format.h"
 
+#include "platform/files/PathSyntax.h"
 #include "platform/files/journal/Crc32.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ std::string BytesOfHex(std::string_view hex) {
 }
 
 bool IsAbsoluteFolder(std::string_view folder) {
-    return !folder.empty() && folder[0] == '/' && folder.size() <= kLongestFolder &&
+    return IsAbsolutePath(folder) && folder.size() <= kLongestFolder &&
            folder.find('\0') == std::string_view::npos;
 }
 

@@ -14,6 +14,16 @@ const char* FolderSeparatorsShown() {
     return "\"\\\" or \"/\"";
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    const bool bDrive =
+        path.size() >= 3 &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+        path[1] == ':' && IsFolderSeparator(path[2]);
+    const bool bShare =
+        path.size() >= 2 && IsFolderSeparator(path[0]) && IsFolderSeparator(path[1]);
+    return bDrive || bShare;
+}
+
 bool DotNamesAreHidden() {
     return false;
 }

@@ -441,7 +441,9 @@ TEST(JournalFormat, AStartThatCannotBeReadBackIsNotEncoded) {
     Start shortToken = StartOf("/p", 1, "0123");
     Start tooMany = StartOf("/p", kMostFiles + 1);
     Start before1970 = StartOf("/p", 1, kToken, -1);
-    Start longFolder = StartOf("/" + std::string(kLongestFolder, 'f'), 1);
+    // The root as this system writes it ("/", "C:\\") counts towards the folder's length.
+    const std::size_t nRoot = SystemFolder("/").size();
+    Start longFolder = StartOf("/" + std::string(kLongestFolder - nRoot + 1, 'f'), 1);
     Start zeroInFolder = StartOf(std::string("/a\0b", 4), 1);
     for (const Start& start :
          {relative, badToken, shortToken, tooMany, before1970, longFolder, zeroInFolder}) {
@@ -449,7 +451,7 @@ TEST(JournalFormat, AStartThatCannotBeReadBackIsNotEncoded) {
         EXPECT_FALSE(IsValidStart(start));
         EXPECT_EQ(EncodeStart(start), "");
     }
-    EXPECT_TRUE(IsValidStart(StartOf("/" + std::string(kLongestFolder - 1, 'f'), kMostFiles)));
+    EXPECT_TRUE(IsValidStart(StartOf("/" + std::string(kLongestFolder - nRoot, 'f'), kMostFiles)));
 }
 
 // The journal of a run in five shapes, each cut at every byte of its last record, and with that
@@ -729,7 +731,7 @@ TEST(JournalFormat, AJournalFarLargerThanItsCountIsRefusedFromItsHead) {
 // is refused.
 TEST(JournalFormat, TheBoundIsTheLargestJournalItsCountCouldGive) {
     constexpr std::uint32_t kFiles = 20;
-    const std::string folder = "/photos/" + std::string(100, 'f');
+    const std::string folder = SystemFolder("/photos/" + std::string(100, 'f'));
     std::string bytes = Head(kFiles, folder);
     for (std::uint32_t i = 0; i < kFiles; ++i) {
         const std::string longest(kLongestName, static_cast<char>('a' + i));

@@ -2,6 +2,7 @@
 // both rules, and their batches and results, numbered so that a failure names the file.
 #pragma once
 
+#include "platform/files/PathSyntax.h"
 #include "platform/files/Process.h"
 #include "platform/files/journal/Crc32.h"
 #include "platform/files/journal/Format.h"
@@ -16,6 +17,19 @@ namespace tolvane::journal::test {
 
 inline const std::string kToken = "0123456789abcdef0123456789abcdef";
 
+// A folder written as on Linux ("/photos/1"), as this system writes an absolute one ("C:\photos\1"
+// on Windows); anything else as it is.
+inline std::string SystemFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/' || FolderSeparator() == '/') {
+        return folder;
+    }
+    std::string path = "C:" + folder;
+    for (char& c : path) {
+        c = c == '/' ? FolderSeparator() : c;
+    }
+    return path;
+}
+
 inline Start StartOf(const std::string& folder, std::uint32_t total,
                      const std::string& token = kToken, std::int64_t startNs = 1700000000) {
     Start start;
@@ -27,7 +41,7 @@ inline Start StartOf(const std::string& folder, std::uint32_t total,
     start.total = total;
     start.token = token;
     start.folderCase = FolderCaseRecord::Insensitive;
-    start.folder = folder;
+    start.folder = SystemFolder(folder);
     return start;
 }
 

@@ -50,7 +50,7 @@ TEST_F(JournalStoreTest, ANewRunTakesItsNameOnlyWithItsFirstBatchAndLeavesTheOth
                                                   RunFileName(1700000000000000001, TokenOf(1))}));
     ReadResult result = ReadJournal(second.Path());
     ASSERT_EQ(result.status, Status::Ok) << result.error.words;
-    EXPECT_EQ(result.run.start.folder, "/second");
+    EXPECT_EQ(result.run.start.folder, SystemFolder("/second"));
     EXPECT_EQ(result.run.end, End::None);
     EXPECT_EQ(ReadWhole(first), before);
 }
