@@ -38,7 +38,7 @@ platform          platform/text                                           core  
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h  -  -
-platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h,platform/files/UniqueFd.h,platform/files/PageMemory.h  -  win32,io.h,fcntl.h
+platform/files/windows  platform/text,platform/Expected.h,platform/files/Clock.h,platform/files/MountPoint.h,platform/files/Process.h,platform/files/UserHomes.h,platform/files/ErrorText.h,platform/files/RandomBytes.h,platform/files/FileLock.h,platform/files/FileIdentity.h,platform/files/UniqueFd.h,platform/files/PageMemory.h,platform/files/FolderQuestions.h,platform/files/RoadSteps.h,platform/files/CollisionNames.h  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
 platform/window/win32  platform/text,platform/Expected.h,platform/window/DialogTemplate.h,platform/files/windows/WideNames.h  -  win32
 platform/shell    platform/*                                              widgets            posix

@@ -28,7 +28,8 @@ using NameAt = std::function<std::string_view(std::size_t i)>;
 // copies no name: a run's listing of a million entries is asked as it stands.
 FolderCase ProbeFolderCase(int dirFd, std::size_t nNames, const NameAt& nameAt);
 FolderCase ProbeFolderCase(int dirFd, const std::vector<std::string>& names);
-// The folder of the listing, by the names it has read: the folder is not read again.
+// The folder of the listing, by the names it has read: the folder is not read again. (Made with
+// the road of a listed folder, FolderRoad.cpp, which stands on the listing.)
 FolderCase ProbeFolderCase(const FolderListing& listing);
 
 } // namespace tolvane

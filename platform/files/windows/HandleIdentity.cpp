@@ -84,15 +84,19 @@ Expected<FileIdentity> IdentityOfPath(std::string_view path) {
         return Error(wide.error().code,
                      "cannot identify " + std::string(path) + ": " + wide.error().Words());
     }
+    return IdentityOfExtendedPath(*wide, path);
+}
+
+Expected<FileIdentity> IdentityOfExtendedPath(const std::wstring& path, std::string_view what) {
     // Attributes only, shared every way, so that taking an identity disturbs no one; a folder
     // opens only with backup semantics; a link is opened as itself.
     const HANDLE handle = ::CreateFileW(
-        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return Win32Failure(LastWin32Code(), "cannot identify " + std::string(path));
+        return Win32Failure(LastWin32Code(), "cannot identify " + std::string(what));
     }
-    Expected<FileIdentity> identity = IdentityOfHandle(handle, path);
+    Expected<FileIdentity> identity = IdentityOfHandle(handle, what);
     ::CloseHandle(handle);
     return identity;
 }

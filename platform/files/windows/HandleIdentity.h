@@ -9,6 +9,7 @@
 #include "platform/Expected.h"
 #include "platform/files/FileIdentity.h"
 
+#include <string>
 #include <string_view>
 
 namespace tolvane {
@@ -20,5 +21,10 @@ Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what);
 // The identity of the file or folder at the absolute path (WTF-8, any length), a link or
 // junction as itself.
 Expected<FileIdentity> IdentityOfPath(std::string_view path);
+
+// The same for a path already in its extended-length form (EntryPathIn's), so that the file
+// layer's calls relative to an open folder need not convert it back; what names the file in
+// the words of an error.
+Expected<FileIdentity> IdentityOfExtendedPath(const std::wstring& path, std::string_view what);
 
 } // namespace tolvane
