@@ -30,12 +30,25 @@ std::error_code Give(Expected<FileIdentity> identity, FileIdentity* pIdentity) {
     return {};
 }
 
+// The identity of the entry name of the open folder, by a rule not asked for.
+Expected<FileIdentity> IdentityOfNamed(int dirFd, const std::string& name) {
+    Expected<std::wstring> path = EntryPathIn(dirFd, name);
+    if (!path) {
+        return path.error();
+    }
+    return IdentityOfExtendedPath(*path, IdentityRule::BySizeAndTime, name);
+}
+
 } // namespace
 
+// The folder's volume is asked for its rule once: every entry, opened as itself, lies on it.
 IdentityReader::IdentityReader(int dirFd) : m_dirFd(dirFd) {
-    if (HandleOf(dirFd) == UniqueHandle::kNone) {
+    void* const folder = HandleOf(dirFd);
+    if (folder == UniqueHandle::kNone) {
         m_folderError = std::make_error_code(std::errc::bad_file_descriptor);
+        return;
     }
+    m_volumeRule = VolumeRule(folder);
 }
 
 std::error_code IdentityReader::Take(const char* pszName, FileIdentity* pIdentity) const {
@@ -46,7 +59,7 @@ std::error_code IdentityReader::Take(const char* pszName, FileIdentity* pIdentit
     if (!path) {
         return Generic(path.error().code);
     }
-    return Give(IdentityOfExtendedPath(*path, pszName), pIdentity);
+    return Give(IdentityOfExtendedPath(*path, m_volumeRule, pszName), pIdentity);
 }
 
 std::error_code IdentityAt(int dirFd, const std::string& name, FileIdentity* pIdentity) {
@@ -62,9 +75,11 @@ std::error_code IdentityOf(int fd, FileIdentity* pIdentity) {
 }
 
 bool SameFile(int dirFd, const std::string& a, const std::string& b) {
+    // Only the id and the volume count here, so the rule need not be asked for.
     FileIdentity ia;
     FileIdentity ib;
-    return !IdentityAt(dirFd, a, &ia) && !IdentityAt(dirFd, b, &ib) && SameFile(ia, ib);
+    return !Give(IdentityOfNamed(dirFd, a), &ia) && !Give(IdentityOfNamed(dirFd, b), &ib) &&
+           SameFile(ia, ib);
 }
 
 } // namespace tolvane

@@ -4,8 +4,8 @@
 #include "platform/files/FolderQuestions.h"
 
 #include "platform/files/CollisionNames.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/windows/FolderHandle.h"
-#include "platform/files/windows/HandleIdentity.h"
 #include "platform/files/windows/WideNames.h"
 #include "platform/files/windows/Win32Error.h"
 
@@ -56,14 +56,7 @@ std::error_code LookUpEntry(int dirFd, const std::string& name) {
 }
 
 bool SameEntryIn(int dirFd, const std::string& a, const std::string& b) {
-    Expected<std::wstring> pathA = EntryPathIn(dirFd, a);
-    Expected<std::wstring> pathB = EntryPathIn(dirFd, b);
-    if (!pathA || !pathB) {
-        return false;
-    }
-    Expected<FileIdentity> identityA = IdentityOfExtendedPath(*pathA, a);
-    Expected<FileIdentity> identityB = IdentityOfExtendedPath(*pathB, b);
-    return identityA && identityB && SameFile(*identityA, *identityB);
+    return SameFile(dirFd, a, b);
 }
 
 // The search by the name gives the entries that answer to it with their names as stored: on a
