@@ -157,4 +157,23 @@ TEST_F(FileIdentityTest, DriveCIgnoresCase) {
     EXPECT_EQ(folder.Names(), (Names{"2024.txt", "Photo.jpg"}));
 }
 
+// Without a name that has a letter, the folder itself decides: Windows 10 answers
+// FileCaseSensitiveInfo on NTFS (a folder ignores case unless it is marked to tell it apart);
+// Wine does not answer it (ERROR_CALL_NOT_IMPLEMENTED), and NTFS by its type says nothing.
+TEST_F(FileIdentityTest, WithoutALetterTheFolderDecides) {
+    ASSERT_TRUE(folder.Write("001", "numbers"));
+    UniqueFd fd = Open();
+    struct {
+        ULONG flags;
+    } info{};
+    const bool bAnswers = ::GetFileInformationByHandleEx(tolvane::HandleOf(fd.get()),
+                                                         FileCaseSensitiveInfo, &info, sizeof info);
+    const tolvane::FolderCase expected = !bAnswers               ? tolvane::FolderCase::Unknown
+                                         : (info.flags & 1) != 0 ? tolvane::FolderCase::Sensitive
+                                                                 : tolvane::FolderCase::Insensitive;
+    EXPECT_EQ(tolvane::ProbeFolderCase(fd.get(), Names{"001"}), expected);
+    EXPECT_EQ(tolvane::ProbeFolderCase(fd.get(), Names{}), expected);
+    EXPECT_EQ(folder.Names(), (Names{"001"}));
+}
+
 } // namespace
