@@ -3,7 +3,6 @@
 #include "platform/text/String.h"
 
 #include <climits>
-#include <unistd.h>
 
 namespace tolvane {
 
@@ -27,11 +26,6 @@ std::string StoredName(std::string name) {
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
-}
-
-size_t FolderNameMax(int dirFd) {
-    long n = ::fpathconf(dirFd, _PC_NAME_MAX);
-    return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
 std::string CollisionName(const std::string& wanted, int n, size_t nameMax) {

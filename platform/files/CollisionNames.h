@@ -36,6 +36,9 @@ std::string StoredName(std::string name);
 bool IsPlainName(const std::string& name);
 
 // The longest name, in bytes, the open folder takes (255 when the file system does not say).
+// The system answers it (FolderQuestions.cpp; on Windows windows/FolderQuestions.cpp, where
+// the volume's limit counts UTF-16 units: a name of n bytes of UTF-8 never has more than n of
+// those, so a name within the limit in bytes is within it in units too).
 size_t FolderNameMax(int dirFd);
 
 // "name (n).ext" for the wanted name, where ext follows the last "." (".jpg" and "x" have

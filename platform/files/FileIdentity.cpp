@@ -68,13 +68,6 @@ std::error_code AskOverlay(int fd, bool* pOverlay) {
 
 } // namespace
 
-bool IsSameFile(const FileIdentity& recorded, const FileIdentity& now) {
-    if (recorded.rule == IdentityRule::ByInodeAndBirth) {
-        return recorded.inode == now.inode && recorded.birthNs == now.birthNs;
-    }
-    return recorded.size == now.size && recorded.mtimeNs == now.mtimeNs;
-}
-
 IdentityReader::IdentityReader(int dirFd) : m_dirFd(dirFd) {
     m_folderError = AskOverlay(dirFd, &m_bOverlay);
 }
@@ -96,10 +89,6 @@ std::error_code IdentityOf(int fd, FileIdentity* pIdentity) {
         return error;
     }
     return Take(fd, "", AT_EMPTY_PATH, bOverlay, pIdentity);
-}
-
-bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-    return a.device == b.device && a.inode == b.inode;
 }
 
 bool SameFile(int dirFd, const std::string& a, const std::string& b) {

@@ -63,6 +63,8 @@ public:
 private:
     int m_dirFd;
     bool m_bOverlay = false;
+    // Where the rule is the folder's volume's (Windows: by its file system), asked once.
+    IdentityRule m_volumeRule = IdentityRule::BySizeAndTime;
     std::error_code m_folderError;
 };
 

@@ -1,22 +1,10 @@
 #include "platform/files/FolderCase.h"
 
-#include "platform/files/FolderListing.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/vfs.h>
+#include "platform/files/FolderQuestions.h"
 
 namespace tolvane {
 
 namespace {
-
-// File systems that always ignore case, by the type number statfs gives.
-constexpr unsigned long kIgnoringCase[] = {
-    0x4d44,     // FAT (msdos, vfat)
-    0x2011BAB0, // exFAT
-};
 
 std::string Swapped(std::string_view name) {
     std::string swapped(name);
@@ -51,10 +39,9 @@ FolderCase ProbeFolderCase(int dirFd, std::size_t nNames, const NameAt& nameAt) 
         }
         // The system is asked first: a spelling it does not find is no entry, so the listing
         // is searched (once, through every name) only when the system finds it.
-        struct stat st;
-        const bool bFound = ::fstatat(dirFd, swapped.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        const int err = bFound ? 0 : errno;
-        if (err == ENOENT) {
+        const std::error_code error = LookUpEntry(dirFd, swapped);
+        const bool bFound = !error;
+        if (error == std::errc::no_such_file_or_directory) {
             return FolderCase::Sensitive;
         }
         if (IsListed(swapped, nNames, nameAt)) {
@@ -65,24 +52,12 @@ FolderCase ProbeFolderCase(int dirFd, std::size_t nNames, const NameAt& nameAt) 
         }
         ++nLooks;
     }
-    struct statfs fs;
-    if (::fstatfs(dirFd, &fs) == 0 &&
-        std::find(std::begin(kIgnoringCase), std::end(kIgnoringCase),
-                  static_cast<unsigned long>(fs.f_type)) != std::end(kIgnoringCase)) {
-        return FolderCase::Insensitive;
-    }
-    return FolderCase::Unknown;
+    return CaseByFileSystem(dirFd);
 }
 
 FolderCase ProbeFolderCase(int dirFd, const std::vector<std::string>& names) {
     return ProbeFolderCase(dirFd, names.size(),
                            [&names](std::size_t i) -> std::string_view { return names[i]; });
-}
-
-FolderCase ProbeFolderCase(const FolderListing& listing) {
-    return ProbeFolderCase(
-        listing.GetDirFd(), static_cast<std::size_t>(listing.GetCount()),
-        [&listing](std::size_t i) { return listing.GetName(static_cast<int>(i)); });
 }
 
 } // namespace tolvane

@@ -24,11 +24,13 @@ using NameAt = std::function<std::string_view(std::size_t i)>;
 // Looks at the open folder: an entry whose name holds an ASCII letter is looked up under the
 // same name with the case of its letters swapped, which only a folder that ignores case finds
 // (unless the folder lists that spelling as an entry of its own). Without such an entry, the
-// file system's type decides, where it is one known to ignore case. Changes nothing, and
+// file system decides (FolderQuestions.h): where its type is one known to ignore case, or, on
+// Windows, where the folder answers whether it is marked to tell case apart. Changes nothing, and
 // copies no name: a run's listing of a million entries is asked as it stands.
 FolderCase ProbeFolderCase(int dirFd, std::size_t nNames, const NameAt& nameAt);
 FolderCase ProbeFolderCase(int dirFd, const std::vector<std::string>& names);
-// The folder of the listing, by the names it has read: the folder is not read again.
+// The folder of the listing, by the names it has read: the folder is not read again. (Made with
+// the road of a listed folder, FolderRoad.cpp, which stands on the listing.)
 FolderCase ProbeFolderCase(const FolderListing& listing);
 
 } // namespace tolvane

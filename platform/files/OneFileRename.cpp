@@ -19,6 +19,16 @@ bool IsCaseOnlyChange(const std::string& from, const std::string& to) {
     return CString(from).CompareNoCase(CString(to)) == 0;
 }
 
+// Whether the road says that the folder, which ignores case, took the step to a name that differs
+// in case alone but kept the old case (Windows renames in place; Wine, say, does not), with
+// nothing touched: the change of case then takes the temporary name, as where the plan knew the
+// folder ignores case. The roads on Linux answer so only where a file system refuses a rename
+// altogether, and then refuse the temporary name the same way, with nothing touched.
+bool IsCaseKeptInPlace(const RoadOutcome& road, const std::string& from, const std::string& to) {
+    return road.error == std::errc::operation_not_supported && !road.left &&
+           IsCaseOnlyChange(from, to);
+}
+
 RenameOutcome Outcome(RenameWay way, std::error_code error, const std::string& name,
                       Leftover left = {}) {
     RenameOutcome outcome;
@@ -216,6 +226,9 @@ RenameOutcome DirectThenNumbered(RenameFolder& folder, const std::string& from,
     RoadOutcome road = folder.RenameNoReplace(from, to);
     if (!road.error) {
         return Done(RenameWay::Direct, from, to, pMemo);
+    }
+    if (IsCaseKeptInPlace(road, from, to)) {
+        return ThroughTemporaryName(folder, from, to, pMemo);
     }
     if (!IsTaken(road.error) || road.left) {
         return Outcome(RenameWay::Direct, road.error, from, std::move(road.left));

@@ -53,7 +53,8 @@ struct RenameOutcome {
 // - a change of case only works on a case-insensitive file system too: where the folder's case
 //   (RenameFolder::Case) says it ignores case, it goes straight through a temporary name of the
 //   run's token; where it tells case apart, it is a rename like any other; where nobody could
-//   tell, the folder is asked when the wanted name is found taken.
+//   tell, the folder is asked when the wanted name is found taken, and where the folder takes the
+//   rename but keeps the old case (operation_not_supported), the temporary name is taken then.
 // Symbolic links are renamed themselves, never followed. With a memo, the run's memo of
 // numbered names learns of every name a file leaves.
 RenameOutcome RenameOneFile(RenameFolder& folder, const std::string& from,

@@ -17,7 +17,9 @@ class FolderListing;
 // Auto asks the kernel for a rename that refuses to replace (renameat2 with RENAME_NOREPLACE)
 // and, on a file system that does not offer it, falls back to LinkThenUnlink, and where hard
 // links are refused too, to CheckThenRename. The others are that fallback taken at once, so that
-// tests can run each road on a real folder.
+// tests can run each road on a real folder. On Windows, Auto is MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING, which refuses a taken name on every file system there, and the
+// fallbacks are refused (function_not_supported) with nothing touched (windows/RoadSteps.cpp).
 enum class RoadKind {
     Auto,
     LinkThenUnlink, // hard link under the new name, then remove the old one: never replaces; a

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -22,7 +23,9 @@ std::int64_t Nanoseconds(LARGE_INTEGER time) {
     return time.QuadPart == 0 ? 0 : (time.QuadPart - kStepsBefore1970) * 100;
 }
 
-IdentityRule RuleOf(HANDLE handle) {
+} // namespace
+
+IdentityRule VolumeRule(void* handle) {
     wchar_t name[MAX_PATH + 1] = {};
     if (!::GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, nullptr, name,
                                          MAX_PATH + 1)) {
@@ -35,6 +38,8 @@ IdentityRule RuleOf(HANDLE handle) {
     }
     return IdentityRule::BySizeAndTime;
 }
+
+namespace {
 
 // The volume's serial and the file's id: FileIdInfo's 128 bits, the two halves folded into one
 // number (the upper half is zero on NTFS and FAT, whose ids are 64 bits), or where the file
@@ -58,9 +63,10 @@ bool TakeId(HANDLE handle, FileIdentity* pIdentity) {
     return true;
 }
 
-} // namespace
-
-Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what) {
+// The identity of the open handle, by the rule of its volume where its file system keeps a
+// creation time.
+Expected<FileIdentity> IdentityByRule(HANDLE handle, IdentityRule volumeRule,
+                                      std::string_view what) {
     const std::string words = "cannot identify " + std::string(what);
     FileIdentity identity;
     FILE_BASIC_INFO basic;
@@ -74,9 +80,38 @@ Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what) {
     identity.mtimeNs = Nanoseconds(basic.LastWriteTime);
     identity.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     identity.links = standard.NumberOfLinks;
-    identity.rule = identity.birthNs != 0 ? RuleOf(handle) : IdentityRule::BySizeAndTime;
+    identity.rule = identity.birthNs != 0 ? volumeRule : IdentityRule::BySizeAndTime;
     return identity;
 }
+
+} // namespace
+
+Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what) {
+    return IdentityByRule(handle, VolumeRule(handle), what);
+}
+
+namespace {
+
+// Opens the file at the extended path as itself and takes its identity, by the volume's rule
+// where the caller knows it, else by asking the file system.
+Expected<FileIdentity> OpenedAndIdentified(const std::wstring& path,
+                                           std::optional<IdentityRule> volumeRule,
+                                           std::string_view what) {
+    // Attributes only, shared every way, so that taking an identity disturbs no one; a folder
+    // opens only with backup semantics; a link is opened as itself.
+    const HANDLE handle = ::CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return Win32Failure(LastWin32Code(), "cannot identify " + std::string(what));
+    }
+    Expected<FileIdentity> identity =
+        IdentityByRule(handle, volumeRule ? *volumeRule : VolumeRule(handle), what);
+    ::CloseHandle(handle);
+    return identity;
+}
+
+} // namespace
 
 Expected<FileIdentity> IdentityOfPath(std::string_view path) {
     Expected<std::wstring> wide = ExtendedPath(path);
@@ -84,17 +119,12 @@ Expected<FileIdentity> IdentityOfPath(std::string_view path) {
         return Error(wide.error().code,
                      "cannot identify " + std::string(path) + ": " + wide.error().Words());
     }
-    // Attributes only, shared every way, so that taking an identity disturbs no one; a folder
-    // opens only with backup semantics; a link is opened as itself.
-    const HANDLE handle = ::CreateFileW(
-        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return Win32Failure(LastWin32Code(), "cannot identify " + std::string(path));
-    }
-    Expected<FileIdentity> identity = IdentityOfHandle(handle, path);
-    ::CloseHandle(handle);
-    return identity;
+    return OpenedAndIdentified(*wide, std::nullopt, path);
+}
+
+Expected<FileIdentity> IdentityOfExtendedPath(const std::wstring& path, IdentityRule volumeRule,
+                                              std::string_view what) {
+    return OpenedAndIdentified(path, volumeRule, what);
 }
 
 } // namespace tolvane

@@ -9,6 +9,7 @@
 #include "platform/Expected.h"
 #include "platform/files/FileIdentity.h"
 
+#include <string>
 #include <string_view>
 
 namespace tolvane {
@@ -20,5 +21,16 @@ Expected<FileIdentity> IdentityOfHandle(void* handle, std::string_view what);
 // The identity of the file or folder at the absolute path (WTF-8, any length), a link or
 // junction as itself.
 Expected<FileIdentity> IdentityOfPath(std::string_view path);
+
+// The rule of the identities on the volume of the open handle, by its file system, as above.
+IdentityRule VolumeRule(void* handle);
+
+// The identity of the file or folder at a path already in its extended-length form (EntryPathIn's),
+// so that the file layer's calls relative to an open folder need not convert it back; what names
+// the file in the words of an error. The volume's rule is the caller's, asked once for a folder
+// (VolumeRule of the folder's handle): every entry of a folder, opened as itself, lies on the
+// folder's volume, and asking the file system for each file would cost as much again as the rest.
+Expected<FileIdentity> IdentityOfExtendedPath(const std::wstring& path, IdentityRule volumeRule,
+                                              std::string_view what);
 
 } // namespace tolvane

@@ -514,6 +514,66 @@ TEST(OneFileRenameTest, AChangeOfCaseTakesTheRoadTheFoldersCaseCallsFor) {
     }
 }
 
+// A folder whose road takes the step to a name that differs in case alone and keeps the old case
+// says operation_not_supported with nothing touched (as Wine does): where nobody told the road
+// the folder's case, the change then goes through the temporary name. Any other rename refused
+// so stays refused.
+TEST(OneFileRenameTest, AFolderThatKeepsTheCaseInPlaceGoesThroughTheTemporaryName) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        const char* to;
+        std::vector<std::string> steps;
+        RenameWay way;
+        std::errc error; // std::errc{}: renamed
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a.jpg",
+         {"Reserve a.jpg", "Reserve temp", "RenameOverReservation temp", "Reserve a.jpg",
+          "RenameOverReservation a.jpg"},
+         RenameWay::CaseOnly,
+         {},
+         "a.jpg"},
+        {"b.jpg",
+         {"Reserve b.jpg"},
+         RenameWay::Direct,
+         std::errc::operation_not_supported,
+         "a.JPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        TempFolder folder;
+        folder.write("a.JPG");
+        FolderFd fd(folder.path());
+        ASSERT_GE(fd.get(), 0);
+        std::vector<std::string> steps;
+        bool bRefused = false;
+        tolvane::RenameRoad road(
+            fd.get(), RoadKind::CheckThenRename,
+            [&](RenameStep step, int, const std::string& name) {
+                const bool bOurs = tolvane::OriginalOfTemporaryName(name, token).has_value();
+                steps.push_back(StepName(step) + " " + (bOurs ? "temp" : name));
+                if (step == RenameStep::Reserve && !bOurs && !bRefused) {
+                    bRefused = true; // the first step to the wanted name only
+                    return std::make_error_code(std::errc::operation_not_supported);
+                }
+                return std::error_code();
+            },
+            RoadRun{token, FolderCase::Unknown});
+        tolvane::RenameOutcome outcome = tolvane::RenameOneFile(road, "a.JPG", c.to, nullptr);
+        if (c.error == std::errc{}) {
+            EXPECT_FALSE(outcome.error) << outcome.error.message();
+        } else {
+            EXPECT_EQ(outcome.error, c.error);
+        }
+        EXPECT_EQ(outcome.way, c.way);
+        EXPECT_EQ(outcome.name, c.name);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{c.name});
+        EXPECT_EQ(folder.read(c.name), "content of a.JPG");
+    }
+}
+
 // What the hook after each step sees: the step, what it returned, and the folder as the step
 // left it, before anything else is done (a reservation made and its line not written yet).
 struct StepDoneCase {
