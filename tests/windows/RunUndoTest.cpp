@@ -175,6 +175,28 @@ TEST_F(RunUndoTest, AFolderPastMaxPathIsRenamedAndTakenBack) {
     EXPECT_EQ(photos.Names(deep), (Names{"x.jpg"}));
 }
 
+TEST_F(RunUndoTest, APieceWithAFolderSeparatorIsRefusedAndADotHidesNothing) {
+    Files({"a.jpg"});
+    for (const char* prefix : {"x\\", "x/"}) {
+        tolvane::FormFields form = Form();
+        form.strPrefix = prefix;
+        ScriptedHost host;
+        tolvane::RunRename(form, host);
+        EXPECT_EQ(host.texts(HostCall::Tell),
+                  (std::vector<std::string>{"The prefix may not contain \"\\\" or \"/\": a file "
+                                            "name cannot hold the folder separator. Nothing was "
+                                            "renamed."}))
+            << prefix;
+        EXPECT_EQ(photos.Names(), (Names{"a.jpg"}));
+    }
+    // Windows hides a file by its attribute alone: a name that begins with "." is in view.
+    tolvane::FormFields form = Form();
+    form.strPrefix = ".";
+    ScriptedHost host;
+    tolvane::RunRename(form, host);
+    ExpectContents({{".a1.jpg", "a.jpg"}});
+}
+
 // A run killed as a crash would kill it (TerminateProcess) after some of its renames, at a count
 // of renames or at a moment, and the question at the next start: Yes takes every file back to its
 // old name; No keeps what was done, every file under one name, none lost.
