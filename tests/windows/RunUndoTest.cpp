@@ -89,15 +89,21 @@ TEST_F(RunUndoTest, ARunRenamesInNaturalOrderAndUndoPutsEveryNameBack) {
                             [](const std::string& name) { return name.rfind("run-", 0) == 0; }))
         << "no journal among " << journals.size() << " entries";
 
-    ASSERT_TRUE(tolvane::CanUndoLastRun());
+    ASSERT_TRUE(tolvane::undo::CanUndoLastRun());
     ScriptedHost undo;
-    tolvane::UndoLastRun(undo);
+    tolvane::undo::UndoLastRun(undo);
     ExpectContents(
         {{"IMG_1.jpg", "IMG_1.jpg"}, {"IMG_2.jpg", "IMG_2.jpg"}, {"IMG_10.jpg", "IMG_10.jpg"}});
     ASSERT_FALSE(undo.texts(HostCall::YesNo).empty());
-    EXPECT_EQ(undo.texts(HostCall::YesNo)[0].rfind("Undo the last rename in ", 0), 0u)
-        << undo.texts(HostCall::YesNo)[0];
-    EXPECT_FALSE(tolvane::CanUndoLastRun());
+    // The question names the run by its time and the folder as Windows writes it, and one file.
+    const std::string question = undo.texts(HostCall::YesNo)[0];
+    EXPECT_EQ(question.rfind("Undo the rename of ", 0), 0u) << question;
+    EXPECT_NE(question.find(" in " + photos.Path() + "?\n"), std::string::npos) << question;
+    EXPECT_NE(question.find("3 files get their old names back; T_IMG_11.jpg, for one, becomes "
+                            "IMG_1.jpg again."),
+              std::string::npos)
+        << question;
+    EXPECT_FALSE(tolvane::undo::CanUndoLastRun());
 }
 
 TEST_F(RunUndoTest, HiddenSystemAndFolderEntriesAreLeftAlone) {
@@ -136,7 +142,7 @@ TEST_F(RunUndoTest, ANameTheRunFreesIsTakenByTheFileItsNumberNames) {
     ExpectContents(
         {{"bill-2.jpg", "bill-1.jpg"}, {"bill-3.jpg", "bill-2.jpg"}, {"bill-4.jpg", "bill-3.jpg"}});
     ScriptedHost undo;
-    tolvane::UndoLastRun(undo);
+    tolvane::undo::UndoLastRun(undo);
     ExpectContents(
         {{"bill-1.jpg", "bill-1.jpg"}, {"bill-2.jpg", "bill-2.jpg"}, {"bill-3.jpg", "bill-3.jpg"}});
 }
@@ -152,7 +158,7 @@ TEST_F(RunUndoTest, AChangeOfCaseAloneOnAFolderThatIgnoresCase) {
     tolvane::RunRename(form, host);
     ExpectContents({{"beach.jpg", "Beach.JPG"}, {"trip.jpg", "Trip.JPG"}});
     ScriptedHost undo;
-    tolvane::UndoLastRun(undo);
+    tolvane::undo::UndoLastRun(undo);
     ExpectContents({{"Beach.JPG", "Beach.JPG"}, {"Trip.JPG", "Trip.JPG"}});
 }
 
@@ -171,7 +177,7 @@ TEST_F(RunUndoTest, AFolderPastMaxPathIsRenamedAndTakenBack) {
     EXPECT_EQ(photos.Names(deep), (Names{"T_x1.jpg"}));
     EXPECT_EQ(photos.Read(deep + "\\T_x1.jpg").value_or(""), "content of x.jpg");
     ScriptedHost undo;
-    tolvane::UndoLastRun(undo);
+    tolvane::undo::UndoLastRun(undo);
     EXPECT_EQ(photos.Names(deep), (Names{"x.jpg"}));
 }
 
@@ -240,7 +246,7 @@ TEST_F(RunUndoTest, ARunKilledIsTakenBackOrKeptAtTheNextStart) {
             return originals.count(n) == 0;
         });
         ScriptedHost host(std::deque<bool>{kill.bYes});
-        tolvane::RecoverCutShortRun(host);
+        tolvane::undo::RecoverCutShortRun(host);
         const std::vector<std::string> asked = host.texts(HostCall::YesNo);
         if (bAnyRenamed || kill.nPauseAfter > 0) {
             ASSERT_FALSE(asked.empty()) << "no question after the kill";
@@ -270,7 +276,7 @@ TEST_F(RunUndoTest, ARunKilledIsTakenBackOrKeptAtTheNextStart) {
         EXPECT_EQ(contents, expected);
         // The question is asked once: the run is settled.
         ScriptedHost again;
-        tolvane::RecoverCutShortRun(again);
+        tolvane::undo::RecoverCutShortRun(again);
         EXPECT_TRUE(again.texts(HostCall::YesNo).empty());
     }
 }
