@@ -6,11 +6,7 @@
 # Each folder still lists its own sources; this file only says which folders make the Windows
 # build and how a layer is made there.
 
-set(TOLVANE_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
-                     -Wold-style-cast -Wformat=2)
-if(TOLVANE_WERROR)
-    list(APPEND TOLVANE_WARNINGS -Werror)
-endif()
+# The warnings are the top-level file's, chosen by compiler (MinGW is GCC).
 
 # Wide names and the Windows 10 API (FILE_ID_INFO, FindExInfoBasic) in every Win32 source;
 # without NOMINMAX the system's min and max macros would break std::min and std::max.
