@@ -240,7 +240,9 @@ struct InterlockStep {
 
 TEST_F(Win32FormTest, TheInterlocksOfTheNamingOptions) {
     const InterlockStep steps[] = {
-        {"the start", 0, true, true, false, false},
+        // The name's case is offered at the start, and taken away once the current name is
+        // turned off.
+        {"the start", 0, true, true, false, true},
         {"the current name taken in", IDC_USE_CURRENT_NAME, true, true, true, true},
         {"numbering off: the current name alone", IDC_AUTO_NUMBER, false, false, true, true},
         {"the current name off: numbering comes back", IDC_USE_CURRENT_NAME, true, true, false,
