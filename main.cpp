@@ -1,8 +1,10 @@
 // The program: the command line is answered or read first, then the application object's
 // InitInstance runs the main dialog.
 #include "platform/files/FolderFromOutside.h"
-#include "platform/window/WinApp.h"
 #include "ui/CommandLine.h"
+// The application's class, and with it the framework's CWinApp and AfxWinMain. The framework's
+// header is not named here: a header named from this folder would be found beside this file
+// first, and the Windows build finds its own (cmake/Windows.cmake).
 #include "ui/RenameApp.h"
 
 #include <cstdio>

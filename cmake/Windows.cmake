@@ -9,11 +9,20 @@
 # The warnings are the top-level file's, chosen by compiler (MinGW is GCC).
 
 # Wide names and the Windows 10 API (FILE_ID_INFO, FindExInfoBasic) in every Win32 source;
-# without NOMINMAX the system's min and max macros would break std::min and std::max.
-set(TOLVANE_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
-                              WINVER=0x0A00)
+# without NOMINMAX the system's min and max macros would break std::min and std::max. NOHELP
+# keeps the system's WinHelpA out of sight: the program's help call is its own seam
+# (platform/WinHelp.h), by the same name.
+set(TOLVANE_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX NOHELP
+                              _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+# In every source, not only the Win32 layers': platform/Types.h is windows.h on Windows, and a
+# system macro (SendMessage, LoadIcon) must name the same function wherever it is seen.
+add_compile_definitions(${TOLVANE_WIN32_DEFINITIONS})
 
 set(TOLVANE_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+# The window framework's headers that ui/ includes (platform/window/Dialog.h, ...) are found here
+# first: each forwards to its Win32 class, so that the dialog code's includes are the same in
+# both builds.
+include_directories(BEFORE ${TOLVANE_SOURCE_DIR}/platform/window/win32/portable)
 function(tolvane_add_layer name)
     add_library(${name} OBJECT)
     target_include_directories(${name} PUBLIC ${TOLVANE_SOURCE_DIR})
@@ -34,11 +43,27 @@ add_subdirectory(settings)
 enable_language(RC)
 add_subdirectory(res)
 add_subdirectory(platform/window/win32)
+# The form, the application and About, from the same sources as on Linux.
+add_subdirectory(ui)
 
 # As on Linux, the one archive of every layer's objects is what the suites link.
 get_property(TOLVANE_LAYERS DIRECTORY ${TOLVANE_SOURCE_DIR} PROPERTY TOLVANE_LAYERS)
 add_library(tolvane_windows_core STATIC)
 target_link_libraries(tolvane_windows_core PUBLIC ${TOLVANE_LAYERS})
+
+# The program, and the suite of the form through the real controls, link the whole file layer:
+# the run and Undo need the rename road, the identities and the journals' store on Windows.
+# Until all of them build for Windows, the two are made only when asked for.
+option(TOLVANE_WINDOWS_PROGRAM "Make tolvane.exe and the form's suite (needs the whole file layer)"
+       OFF)
+if(TOLVANE_WINDOWS_PROGRAM)
+    # A GUI program without a console window (WIN32: -mwindows), the C and C++ runtimes linked in
+    # (the toolchain's -static), so that it needs no DLL beyond Windows' own; the resources of
+    # res/tolvane.rc linked straight in.
+    add_executable(tolvane WIN32 main.cpp)
+    target_link_libraries(tolvane PRIVATE tolvane_windows_core tolvane_res_win32)
+    target_compile_options(tolvane PRIVATE ${TOLVANE_WARNINGS})
+endif()
 
 if(TOLVANE_BUILD_TESTS)
     enable_testing()

@@ -2,6 +2,12 @@
 // The values are those the dialog's callers and stored data rely on.
 #pragma once
 
+// On Windows they are the system's own (windows.h), so that the framework's Win32 side and the
+// code above it speak of the same DWORD, HWND and HICON.
+#if defined(_WIN32)
+#include "platform/win32/SystemTypes.h"
+#else
+
 #include <cstdint>
 
 using BOOL = int;
@@ -119,3 +125,4 @@ constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+#endif

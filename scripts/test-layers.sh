@@ -32,25 +32,32 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # the file layer hands out descriptors (UniqueFd.h). The window framework on Win32
 # (platform/window/win32) sees of the Qt one only its description of a template and its message
 # maps, which standard C++ alone makes, and converts its texts to UTF-16 as the Win32 file layer
-# does; of the seams it sees the box's, to register its box.
+# does; of the seams it sees the box's, to register its box, and the help's. On Windows the
+# portable code's types are the system's (platform/Types.h includes platform/win32/SystemTypes.h
+# there), and the dialog code finds the framework's Win32 classes through the forwarding headers
+# of platform/window/win32/portable. res/win32 loads the program's resources through the system,
+# ui/win32 is the Windows side of what the form has beside its controls.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
 platform/text/qt  platform/text                                           core               -
-platform          platform/text                                           core               canberra.h
+platform          platform/text,platform/win32/SystemTypes.h              core               canberra.h
 platform/win32    platform/text,platform                                  -                  win32
 platform/files    platform/text,platform/Types.h,platform/Expected.h,platform/files/journal/Token.h  core  posix
 platform/files/journal  platform/text,platform/Types.h,platform/Expected.h,platform/files  core  posix
 platform/files/journal/Format.cpp  platform/files/journal/Format.h,platform/files/journal/Crc32.h,platform/files/FileIdentity.h,platform/files/PathSyntax.h  -  -
 platform/files/windows  platform/text,platform/Expected.h,platform/files,platform/files/journal  -  win32,io.h,fcntl.h
 platform/window   platform/text,platform                                  widgets            -
-platform/window/win32  platform/text,platform/Expected.h,platform/MessageBox.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/files/windows/WideNames.h  -  win32
+platform/window/win32  platform/text,platform/Types.h,platform/Expected.h,platform/MessageBox.h,platform/WinHelp.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/window/RunInputGuard.h,platform/window/Accessibility.h,platform/files/windows/WideNames.h  -  win32
+platform/window/win32/portable/platform/window  platform/Types.h,platform/window/win32  -  -
 platform/shell    platform/*                                              widgets            posix
 res               platform/text,platform/Types.h,platform/window/Resources.h,platform/window/DialogTemplate.h  gui  -
+res/win32         platform/text,platform/Types.h,platform/Expected.h,platform/window/Resources.h,platform/window/DialogTemplate.h,platform/window/win32,platform/files/windows/WideNames.h,res  -  win32
 engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -
 settings          platform/*                                              core               -
 browse            platform/*                                              core               -
 ui                platform/*,engine,settings,browse,res                   widgets            -
+ui/win32          platform/*,engine,settings,res,ui                       -                  win32
 main.cpp          *                                                       widgets            -
 '
 

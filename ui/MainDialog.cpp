@@ -1,15 +1,13 @@
 #include "ui/RenameDlg.h"
 
 #include "platform/MessageBox.h"
-#include "platform/shell/FolderDrop.h"
 #include "platform/shell/Help.h"
 #include "platform/window/Edit.h"
 #include "platform/window/Menu.h"
 #include "platform/window/Static.h"
 #include "res/Resources.h"
 #include "ui/AboutDlg.h"
-#include "ui/PlanDialog.h"
-#include "ui/PreviewWindow.h"
+#include "ui/Companions.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ BOOL CRenameDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
     // The run's confirmation shows its plan in our own window.
-    tolvane::SetPlanViewer(tolvane::ViewPlan);
+    tolvane::UsePlanWindow();
 
     // A folder path cut to the field's limit can name a folder above the one meant, whose files
     // a run would then rename: the folder field takes typed or pasted text whole or not at all.
@@ -63,10 +61,13 @@ BOOL CRenameDlg::OnInitDialog() {
         }
         // Under it, the way back from the last run; greyed until there is one.
         pSysMenu->AppendMenu(MF_STRING | MF_GRAYED, IDM_UNDOLASTRUN, kUndoMenuText);
-        // Under it, the names the options would give, as they are typed.
-        pSysMenu->AppendMenu(MF_STRING, IDM_PREVIEW, LoadStringResource(IDS_PREVIEW));
+        // Under it, the names the options would give, as they are typed, where the build has
+        // the preview window.
+        if (tolvane::HasPreviewWindow()) {
+            pSysMenu->AppendMenu(MF_STRING, IDM_PREVIEW, LoadStringResource(IDS_PREVIEW));
+        }
     }
-    tolvane::AddPreviewKey(*this);
+    tolvane::AddPreviewKeyTo(*this);
 
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -101,7 +102,7 @@ BOOL CRenameDlg::OnInitDialog() {
 
     UpdateExtensionSummary();
     UpdateData(FALSE);
-    tolvane::AcceptFolderDrops(
+    tolvane::AcceptFolderDropsOn(
         this, [this](const CString& strFolder) { return TakeDroppedFolder(strFolder) != FALSE; });
     return TRUE;
 }
@@ -186,9 +187,9 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     } else if ((nID & 0xFFF0) == IDM_UNDOLASTRUN) {
         OnUndoLastRun();
         // The files have their old names again.
-        tolvane::RelistPreview(*this);
+        tolvane::RelistPreviewOf(*this);
     } else if ((nID & 0xFFF0) == IDM_PREVIEW) {
-        tolvane::OpenPreview(*this);
+        tolvane::OpenPreviewOf(*this);
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -198,9 +199,9 @@ BOOL CRenameDlg::OnCommand(UINT nID, UINT nCode) {
     const BOOL bHandled = CDialog::OnCommand(nID, nCode);
     // After a run the folder holds other names; any other command may have changed a field.
     if (nID == IDC_RENAME) {
-        tolvane::RelistPreview(*this);
+        tolvane::RelistPreviewOf(*this);
     } else {
-        tolvane::FollowPreview(*this);
+        tolvane::FollowPreviewOf(*this);
     }
     return bHandled;
 }

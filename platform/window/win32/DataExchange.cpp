@@ -1,6 +1,8 @@
 #include "platform/window/win32/DataExchange.h"
 
+#include "platform/MessageBox.h"
 #include "platform/window/win32/Button.h"
+#include "platform/window/win32/Edit.h"
 
 #include <cwchar>
 #include <vector>
@@ -119,5 +121,23 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         ::SendMessageW(buttons[i], BM_SETCHECK,
                        static_cast<int>(i) == value ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
+    if (pDX->m_bFailed) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate) {
+        if (value.GetLength() > nChars) {
+            CString prompt;
+            prompt.Format("Enter no more than %d characters.", nChars);
+            AfxMessageBox(prompt, MB_OK);
+            pDX->Fail();
+        }
+        return;
+    }
+    if (auto* pEdit = dynamic_cast<CEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl))) {
+        pEdit->LimitText(nChars);
     }
 }

@@ -28,6 +28,10 @@ public:
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+// The text of the last control exchanged is at most nChars bytes: filling, it limits the edit
+// (CEdit::LimitText, in bytes); taking, a longer text is refused with the framework's box and
+// the exchange fails.
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
 // The index of the checked button of the radio group that starts at nIDC, counted in template
 // order (the order of the dialog's child windows) up to the next control that starts a group;
 // -1 when none is checked.

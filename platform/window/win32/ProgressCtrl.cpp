@@ -1,6 +1,22 @@
 #include "platform/window/win32/ProgressCtrl.h"
 
+#include "platform/window/RunInputGuard.h"
+
 #include <commctrl.h>
+
+namespace {
+
+// After the bar has moved, the windows have their turn: during a run its guard takes the waiting
+// messages (tolvane::RunInputGuard); otherwise the bar alone is painted now and the rest is left
+// waiting, so that nothing can re-enter the caller.
+int AfterMove(HWND hBar, int nPrevious) {
+    if (!tolvane::RunInputGuard::TakeTurn()) {
+        ::UpdateWindow(hBar);
+    }
+    return nPrevious;
+}
+
+} // namespace
 
 // PBM_SETRANGE32 rather than PBM_SETRANGE: the run's counts pass 65535.
 void CProgressCtrl::SetRange(int nLower, int nUpper) {
@@ -19,7 +35,8 @@ void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
 }
 
 int CProgressCtrl::SetPos(int nPos) {
-    return static_cast<int>(::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(nPos), 0));
+    return AfterMove(
+        m_hWnd, static_cast<int>(::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(nPos), 0)));
 }
 
 int CProgressCtrl::GetPos() const {
@@ -27,7 +44,8 @@ int CProgressCtrl::GetPos() const {
 }
 
 int CProgressCtrl::OffsetPos(int nPos) {
-    return static_cast<int>(::SendMessageW(m_hWnd, PBM_DELTAPOS, static_cast<WPARAM>(nPos), 0));
+    return AfterMove(m_hWnd, static_cast<int>(::SendMessageW(m_hWnd, PBM_DELTAPOS,
+                                                             static_cast<WPARAM>(nPos), 0)));
 }
 
 int CProgressCtrl::SetStep(int nStep) {
@@ -35,5 +53,5 @@ int CProgressCtrl::SetStep(int nStep) {
 }
 
 int CProgressCtrl::StepIt() {
-    return static_cast<int>(::SendMessageW(m_hWnd, PBM_STEPIT, 0, 0));
+    return AfterMove(m_hWnd, static_cast<int>(::SendMessageW(m_hWnd, PBM_STEPIT, 0, 0)));
 }

@@ -8,6 +8,7 @@
 #include "platform/window/win32/ProgressCtrl.h"
 #include "platform/window/win32/ShownText.h"
 #include "platform/window/win32/Static.h"
+#include "platform/window/win32/WinApp.h"
 
 #include <commctrl.h>
 
@@ -221,6 +222,14 @@ void CWnd::OnPaint() {
 
 void CWnd::OnDestroy() {
     Default();
+}
+
+void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    AfxGetApp()->WinHelp(dwData, nCmd);
+}
+
+BOOL CWnd::OnCommandHelp() {
+    return FALSE;
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {

@@ -6,7 +6,8 @@
 
 #include "platform/text/String.h"
 
-#include <windows.h>
+// windows.h, with the help commands the help seam takes (HELP_CONTEXT), which it leaves out.
+#include "platform/Types.h"
 
 // After the system's types, which it uses.
 #include "platform/window/MessageMap.h"
@@ -79,6 +80,10 @@ public:
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();
     void OnDestroy();
+    // The application's help call (CWinApp::WinHelp).
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // Shows the help of this window, when it has a help of its own: TRUE when it did.
+    virtual BOOL OnCommandHelp();
 
     // Set when a handler asked for the default processing of the message being dispatched.
     bool TakeDefaultRequest() {
