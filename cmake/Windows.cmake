@@ -53,9 +53,9 @@ target_link_libraries(tolvane_windows_core PUBLIC ${TOLVANE_LAYERS})
 
 # The program, and the suite of the form through the real controls, link the whole file layer:
 # the run and Undo need the rename road, the identities and the journals' store on Windows.
-# Until all of them build for Windows, the two are made only when asked for.
+# OFF builds the layers and their own suites alone.
 option(TOLVANE_WINDOWS_PROGRAM "Make tolvane.exe and the form's suite (needs the whole file layer)"
-       OFF)
+       ON)
 if(TOLVANE_WINDOWS_PROGRAM)
     # A GUI program without a console window (WIN32: -mwindows), the C and C++ runtimes linked in
     # (the toolchain's -static), so that it needs no DLL beyond Windows' own; the resources of
