@@ -63,6 +63,29 @@ if(TOLVANE_WINDOWS_PROGRAM)
     add_executable(tolvane WIN32 main.cpp)
     target_link_libraries(tolvane PRIVATE tolvane_windows_core tolvane_res_win32)
     target_compile_options(tolvane PRIVATE ${TOLVANE_WARNINGS})
+
+    # The download: tolvane-<version>-windows-x64.zip, one folder holding the program (without
+    # its debugging symbols), its help pages in help\ beside it and a short read-me, with the
+    # line ends Windows' own editors expect.
+    set(TOLVANE_DOWNLOAD tolvane-${PROJECT_VERSION}-windows-x64)
+    set(TOLVANE_DOWNLOAD_ZIP ${CMAKE_BINARY_DIR}/${TOLVANE_DOWNLOAD}.zip)
+    set(TOLVANE_DOWNLOAD_STAGE ${CMAKE_BINARY_DIR}/download)
+    configure_file(${TOLVANE_SOURCE_DIR}/res/doc/ReadMe-windows.txt
+                   ${CMAKE_BINARY_DIR}/ReadMe.txt @ONLY NEWLINE_STYLE WIN32)
+    file(GLOB TOLVANE_HELP_PAGES CONFIGURE_DEPENDS ${TOLVANE_SOURCE_DIR}/res/help/*)
+    set(stage ${TOLVANE_DOWNLOAD_STAGE}/${TOLVANE_DOWNLOAD})
+    add_custom_command(OUTPUT ${TOLVANE_DOWNLOAD_ZIP}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${TOLVANE_DOWNLOAD_STAGE} ${TOLVANE_DOWNLOAD_ZIP}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/help
+        COMMAND ${CMAKE_STRIP} -o ${stage}/tolvane.exe $<TARGET_FILE:tolvane>
+        COMMAND ${CMAKE_COMMAND} -E copy ${TOLVANE_HELP_PAGES} ${stage}/help
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/ReadMe.txt ${stage}
+        COMMAND ${CMAKE_COMMAND} -E chdir ${TOLVANE_DOWNLOAD_STAGE}
+                ${CMAKE_COMMAND} -E tar cf ${TOLVANE_DOWNLOAD_ZIP} --format=zip ${TOLVANE_DOWNLOAD}
+        DEPENDS tolvane ${TOLVANE_HELP_PAGES} ${CMAKE_BINARY_DIR}/ReadMe.txt
+        COMMENT "The download, ${TOLVANE_DOWNLOAD}.zip"
+        VERBATIM)
+    add_custom_target(tolvane_download ALL DEPENDS ${TOLVANE_DOWNLOAD_ZIP})
 endif()
 
 if(TOLVANE_BUILD_TESTS)
