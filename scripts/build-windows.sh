@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Tolvane for Windows and its suites into build-windows/ (or
 # $TOLVANE_WINDOWS_BUILD_DIR) with Debian's mingw-w64 (cmake/toolchain-mingw64.cmake): the
-# program, build-windows/tolvane.exe, and the download, build-windows/tolvane-<version>-windows-x64.zip
-# (the program, its help pages and a read-me).
+# program, build-windows/tolvane.exe, and the download,
+# build-windows/tolvane-<version>-windows-x64.zip (the program, its help pages and a read-me).
 # TOLVANE_WERROR=ON makes every compiler warning an error, as CI does.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
