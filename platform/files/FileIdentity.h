@@ -63,8 +63,9 @@ public:
 private:
     int m_dirFd;
     bool m_bOverlay = false;
-    // Where the rule is the folder's volume's (Windows: by its file system), asked once.
-    IdentityRule m_volumeRule = IdentityRule::BySizeAndTime;
+    // Where the rule is the folder's volume's (Windows: by its file system), asked once. The
+    // Linux side decides file by file and leaves it unread.
+    [[maybe_unused]] IdentityRule m_volumeRule = IdentityRule::BySizeAndTime;
     std::error_code m_folderError;
 };
 
