@@ -79,21 +79,24 @@ CString GetCommandLineHelp() {
            "  --version  show the version and stop\n";
 }
 
-int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
+CommandLineAnswer AnswerOf(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Run:
-        return 0;
+        return {};
     case CommandLine::Action::PrintHelp:
-        std::fputs(GetCommandLineHelp(), out);
-        return 0;
+        return {GetCommandLineHelp(), false, 0};
     case CommandLine::Action::PrintVersion:
-        std::fputs("tolvane " TOLVANE_VERSION_TEXT "\n", out);
-        return 0;
+        return {"tolvane " TOLVANE_VERSION_TEXT "\n", false, 0};
     case CommandLine::Action::Refuse:
-        std::fprintf(err, "tolvane: %s\nTry tolvane --help.\n", line.strProblem.GetString());
-        return 2;
+        return {"tolvane: " + line.strProblem + "\nTry tolvane --help.\n", true, 2};
     }
-    return 2;
+    return {CString(), true, 2};
+}
+
+int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
+    const CommandLineAnswer answer = AnswerOf(line);
+    std::fputs(answer.strText, answer.bError ? err : out);
+    return answer.nStatus;
 }
 
 } // namespace tolvane

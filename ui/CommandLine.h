@@ -26,6 +26,16 @@ CommandLine ParseCommandLine(const std::vector<CString>& args, const CString& st
 // What --help prints.
 CString GetCommandLineHelp();
 
+// What the program answers a line it does not run with: the help, the version, or why the line
+// is refused, and the exit status (0, or 2 for a refused line). For Run, no text and 0.
+struct CommandLineAnswer {
+    CString strText;
+    // The standard error's (a refused line), else the standard output's.
+    bool bError = false;
+    int nStatus = 0;
+};
+CommandLineAnswer AnswerOf(const CommandLine& line);
+
 // Prints what the line asks for (help, the version, or why it is refused) and gives the exit
 // status: 0, or 2 for a refused line. Nothing is printed for Run.
 int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);

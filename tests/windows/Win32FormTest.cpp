@@ -8,12 +8,16 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/WaitCursor.h"
 #include "res/DialogTemplates.h"
 #include "res/ProgramResources.h"
 #include "res/resource.h"
 #include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -100,6 +104,37 @@ std::vector<std::wstring> WindowMenuTexts(HWND hDlg) {
 bool WindowMenuEntryEnabled(HWND hDlg, UINT nID) {
     const UINT state = GetMenuState(GetSystemMenu(hDlg, FALSE), nID, MF_BYCOMMAND);
     return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// A drop of these names as Explorer hands it to a window that accepts files: a DROPFILES of wide
+// names, each ended by a NUL, the list by one more, in memory of its own (GlobalAlloc), which the
+// window gives back with DragFinish.
+HDROP MakeDrop(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) {
+        list += name;
+        list += L'\0';
+    }
+    list += L'\0';
+    const size_t nBytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    HGLOBAL hMemory = GlobalAlloc(GHND, nBytes);
+    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(hMemory));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->pt = POINT{20, 20};
+    pDrop->fNC = FALSE;
+    pDrop->fWide = TRUE;
+    std::copy(list.begin(), list.end(),
+              reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(pDrop) + sizeof(DROPFILES)));
+    GlobalUnlock(hMemory);
+    return static_cast<HDROP>(hMemory);
+}
+
+// The names dropped on the form, as the system delivers a drop: WM_DROPFILES to the window that
+// accepts files. Whether the form gave the drop's memory back (DragFinish) is returned.
+bool Drop(HWND hDlg, const std::vector<std::wstring>& names) {
+    HDROP hDrop = MakeDrop(names);
+    SendMessageW(hDlg, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+    return GlobalFlags(hDrop) == GMEM_INVALID_HANDLE;
 }
 
 // The form, running the test's steps once its modal loop runs (from a timer), then closed with
@@ -323,6 +358,128 @@ TEST_F(Win32FormTest, ARunEndToEndOnDriveCAndItsUndoFromTheWindowMenu) {
         EXPECT_EQ(work.Read("a.jpg"), "ay");
         EXPECT_EQ(work.Read("b.jpg"), "bee");
         EXPECT_FALSE(WindowMenuEntryEnabled(hDlg, IDM_UNDOLASTRUN));
+    });
+}
+
+// A folder dropped from Explorer goes into the folder field as typing it would; a file gives the
+// folder it is in; a name with letters of any script comes through as it is.
+TEST_F(Win32FormTest, AFolderDroppedOnTheFormGoesIntoTheFolderField) {
+    ScratchFolder work;
+    const std::string trips = work / "Trips";
+    const std::string photos = work / "Fotos Gr\xC3\xB6\xC3\x9F"
+                                      "e \xE5\x86\x99\xE7\x9C\x9F \xF0\x9F\x93\xB7";
+    ASSERT_TRUE(work.MakeFolder("Trips"));
+    ASSERT_TRUE(work.Write("Trips\\a.jpg", "ay"));
+    ASSERT_TRUE(work.MakeFolder(photos.substr(work.Path().size() + 1)));
+    ASSERT_EQ(work.Path().substr(0, 3), "C:\\");
+    const struct {
+        std::string dropped;
+        std::string shown;
+    } cases[] = {
+        {trips, trips},   {trips + "\\a.jpg", trips},         {trips + "\\", trips},
+        {photos, photos}, {work.Path().substr(0, 3), "C:\\"},
+    };
+    RunForm([&](HWND hDlg) {
+        for (const auto& c : cases) {
+            Type(hDlg, IDC_FOLDER, L"D:\\before");
+            EXPECT_TRUE(Drop(hDlg, {Wide(c.dropped.c_str())})) << "not given back: " << c.dropped;
+            EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), Wide(c.shown.c_str())) << c.dropped;
+        }
+    });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// As in the Qt build, a drop that names no one existing folder is refused and changes nothing:
+// several items at once, none, a name that is not there, a relative name. So is every drop while
+// a run renames (its wait cursor is up). The drop's memory is given back all the same.
+TEST_F(Win32FormTest, ADropThatNamesNoOneFolderChangesNothing) {
+    ScratchFolder work;
+    ASSERT_TRUE(work.MakeFolder("Trips"));
+    ASSERT_TRUE(work.MakeFolder("Walks"));
+    const std::wstring trips = Wide((work / "Trips").c_str());
+    const std::wstring walks = Wide((work / "Walks").c_str());
+    const struct {
+        const char* what;
+        std::vector<std::wstring> dropped;
+    } cases[] = {
+        {"two folders", {trips, walks}},
+        {"a folder and a file", {trips, Wide((work / "Trips\\a.jpg").c_str())}},
+        {"nothing", {}},
+        {"a name that is not there", {Wide((work / "Gone").c_str())}},
+        {"a relative name", {L"Trips"}},
+    };
+    ASSERT_TRUE(work.Write("Trips\\a.jpg", "ay"));
+    RunForm([&](HWND hDlg) {
+        for (const auto& c : cases) {
+            Type(hDlg, IDC_FOLDER, L"D:\\before");
+            EXPECT_TRUE(Drop(hDlg, c.dropped)) << "not given back: " << c.what;
+            EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), L"D:\\before") << c.what;
+        }
+        Type(hDlg, IDC_FOLDER, L"D:\\before");
+        {
+            CWaitCursor wait;
+            EXPECT_TRUE(Drop(hDlg, {trips})) << "not given back while the wait cursor is up";
+        }
+        EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), L"D:\\before") << "while a run renames";
+    });
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A folder longer than the folder field takes is refused with the box the Qt build shows, and the
+// field keeps what it had.
+TEST_F(Win32FormTest, AFolderTooLongForTheFieldIsRefusedWithItsBox) {
+    ScratchFolder work;
+    const std::string step(120, 'x');
+    ASSERT_TRUE(work.MakeFolder(step));
+    ASSERT_TRUE(work.MakeFolder(step + "\\" + step));
+    const std::string deep = work / (step + "\\" + step);
+    ASSERT_GT(deep.size(), 200u);
+    RunForm([&](HWND hDlg) {
+        Type(hDlg, IDC_FOLDER, L"D:\\before");
+        EXPECT_TRUE(Drop(hDlg, {Wide(deep.c_str())}));
+        EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), L"D:\\before");
+    });
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].str().find("The folder is too long for the folder field"),
+              std::string::npos)
+        << m_boxes[0].GetString();
+    EXPECT_NE(m_boxes[0].str().find(deep), std::string::npos) << m_boxes[0].GetString();
+}
+
+// A name with an unpaired surrogate, which Windows keeps in a folder's name, reaches the field
+// as that very name.
+TEST_F(Win32FormTest, AFolderWithAnUnpairedSurrogateDroppedKeepsItsName) {
+    ScratchFolder work;
+    if (!work.HoldsUnpairedSurrogates()) {
+        GTEST_SKIP() << "the file system takes no name with an unpaired surrogate (Wine)";
+    }
+    const std::string odd = "odd-\xED\xA0\x80";
+    ASSERT_TRUE(work.MakeFolder(odd));
+    RunForm([&](HWND hDlg) {
+        EXPECT_TRUE(Drop(hDlg, {Wide((work / odd).c_str())}));
+        EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), Wide((work / odd).c_str()));
+    });
+}
+
+// The system gives a drop to the window under the pointer or, where that one does not accept
+// files, to the nearest of its parents that does: the form accepts them, and none of its controls
+// (nor the extension list's own edit field) does, so that a drop on any of them reaches the form.
+TEST_F(Win32FormTest, TheFormAcceptsDropsForEveryOneOfItsControls) {
+    RunForm([](HWND hDlg) {
+        EXPECT_NE(GetWindowLongPtrW(hDlg, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+        std::vector<HWND> children;
+        EnumChildWindows(
+            hDlg,
+            [](HWND hChild, LPARAM lParam) {
+                reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hChild);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&children));
+        EXPECT_GT(children.size(), 10u);
+        for (HWND hChild : children) {
+            EXPECT_EQ(GetWindowLongPtrW(hChild, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0)
+                << "control " << GetDlgCtrlID(hChild);
+        }
     });
 }
 

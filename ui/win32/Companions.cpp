@@ -20,6 +20,4 @@ void RelistPreviewOf(const CRenameDlg&) {}
 
 void FollowPreviewOf(const CRenameDlg&) {}
 
-void AcceptFolderDropsOn(CDialog*, std::function<bool(const CString&)>) {}
-
 } // namespace tolvane
