@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/files/windows/WideNames.h"
+#include "platform/window/win32/WindowBoxes.h"
 #include "res/ProgramResources.h"
 #include "res/resource.h"
 #include "ui/RenameDlg.h"
@@ -272,6 +273,321 @@ TEST_F(Win32CompanionsTest, ThePlanIsBesideTheQuestionWithTheRunsRowsAndGoesWith
                       : (std::vector<std::string>{"notes.txt", "trip-1 (2).jpg", "trip-1.jpg",
                                                   "trip-2.jpg", "trip-3.jpg"}));
         m_answerBox = nullptr;
+    }
+}
+
+// The new names of the rows, in their order.
+std::vector<std::wstring> NewNames(HWND hList) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < RowCount(hList); ++i) {
+        names.push_back(CellText(hList, i, 1));
+    }
+    return names;
+}
+
+TEST_F(Win32CompanionsTest, ThePreviewFromTheWindowMenuListsTheNewNamesAndFollowsTyping) {
+    ScratchFolder work;
+    ASSERT_TRUE(work.Write("b.jpg", "bee"));
+    ASSERT_TRUE(work.Write("a.jpg", "ay"));
+    ASSERT_TRUE(work.Write("notes.txt", "kept"));
+    RunForm([&](CRenameDlg& dlg, HWND hDlg) {
+        SetDlgItemTextW(hDlg, IDC_FOLDER, Wide(work.Path().c_str()).c_str());
+        SetDlgItemTextW(hDlg, IDC_PREFIX, L"trip-");
+        HWND hFocus = GetFocus();
+        tolvane::PreviewWindow* pPreview = OpenFromMenu(dlg, hDlg);
+        ASSERT_NE(pPreview, nullptr) << "no preview, or it never showed the folder";
+        HWND hPreview = CompanionOf(hDlg, tolvane::kPreviewWindowClass);
+        ASSERT_EQ(hPreview, pPreview->GetSafeHwnd());
+        EXPECT_TRUE(IsWindowVisible(hPreview));
+        EXPECT_EQ(RawText(hPreview), L"Preview - " + Wide(AfxGetAppName()));
+        // Beside the form, which keeps the keys.
+        EXPECT_FALSE(Overlap(hPreview, hDlg)) << "the preview lies over the form";
+        EXPECT_EQ(GetActiveWindow(), hDlg);
+        EXPECT_EQ(GetFocus(), hFocus);
+        EXPECT_EQ(Rows(ListOf(hPreview)), (std::vector<Row>{{L"a.jpg", L"trip-1.jpg", L""},
+                                                            {L"b.jpg", L"trip-2.jpg", L""}}));
+        EXPECT_FALSE(IsWindowVisible(LineOf(hPreview)));
+        EXPECT_EQ(pPreview->Listings(), 1);
+
+        // Each key of a typed prefix is followed; the folder is not read again for them.
+        for (const wchar_t* pszTyped : {L"h", L"ho", L"hol"}) {
+            SetDlgItemTextW(hDlg, IDC_PREFIX, pszTyped);
+            ASSERT_TRUE(WaitUntilCurrent(dlg, hDlg));
+            const std::wstring prefix = pszTyped;
+            EXPECT_EQ(NewNames(ListOf(hPreview)),
+                      (std::vector<std::wstring>{prefix + L"1.jpg", prefix + L"2.jpg"}));
+        }
+        EXPECT_EQ(pPreview->Listings(), 1);
+        // The menu entry again brings the open preview forward rather than a second one.
+        SendMessageW(hDlg, WM_SYSCOMMAND, IDM_PREVIEW, 0);
+        EXPECT_EQ(tolvane::FindPreview(dlg), pPreview);
+        // A file that comes meanwhile shows once F5 in the preview reads the folder again.
+        ASSERT_TRUE(work.Write("c.jpg", "see"));
+        SendMessageW(ListOf(hPreview), WM_KEYDOWN, VK_F5, 0);
+        ASSERT_TRUE(WaitUntilCurrent(dlg, hDlg));
+        EXPECT_EQ(pPreview->Listings(), 2);
+        EXPECT_EQ(NewNames(ListOf(hPreview)),
+                  (std::vector<std::wstring>{L"hol1.jpg", L"hol2.jpg", L"hol3.jpg"}));
+        // Nothing was renamed by any of it, and no box was shown.
+        EXPECT_EQ(work.Names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
+        EXPECT_TRUE(m_boxes.empty());
+
+        // Esc in the preview puts it away.
+        SendMessageW(ListOf(hPreview), WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(PumpUntil(hDlg, [&] { return !IsWindow(hPreview); }));
+        EXPECT_EQ(tolvane::FindPreview(dlg), nullptr);
+        // A change of the form after that reaches no preview.
+        SetDlgItemTextW(hDlg, IDC_PREFIX, L"x");
+    });
+}
+
+TEST_F(Win32CompanionsTest, F2OnTheFormOpensThePreview) {
+    ScratchFolder work;
+    ASSERT_TRUE(work.Write("a.jpg", "ay"));
+    RunForm([&](CRenameDlg& dlg, HWND hDlg) {
+        SetDlgItemTextW(hDlg, IDC_FOLDER, Wide(work.Path().c_str()).c_str());
+        HWND hPrefix = GetDlgItem(hDlg, IDC_PREFIX);
+        SetFocus(hPrefix);
+        // Other keys do nothing of the kind.
+        PostMessageW(hPrefix, WM_KEYDOWN, VK_F3, 0);
+        PumpUntil(hDlg, [] {
+            MSG msg;
+            return !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        });
+        EXPECT_EQ(tolvane::FindPreview(dlg), nullptr);
+        // F2 on a field of the form goes through the form's modal loop, as a key the user presses.
+        PostMessageW(hPrefix, WM_KEYDOWN, VK_F2, 0);
+        ASSERT_TRUE(WaitUntilCurrent(dlg, hDlg)) << "F2 opened no preview";
+        HWND hPreview = tolvane::FindPreview(dlg)->GetSafeHwnd();
+        EXPECT_EQ(NewNames(ListOf(hPreview)), std::vector<std::wstring>{L"1.jpg"});
+        EXPECT_EQ(GetFocus(), hPrefix) << "the form keeps the keys";
+    });
+}
+
+// One refusal of the run: what is changed on the form, the run's words the preview shows in
+// place of its rows, and the change back to options the run takes.
+struct Refusal {
+    const char* what;
+    std::function<void(HWND hDlg, const ScratchFolder& work)> change;
+    std::string line;
+    std::function<void(HWND hDlg, const ScratchFolder& work)> back;
+};
+
+void ClickOn(HWND hDlg, int nID) {
+    SendDlgItemMessageW(hDlg, nID, BM_CLICK, 0, 0);
+}
+
+void TypeFolder(HWND hDlg, const std::string& folder) {
+    SetDlgItemTextW(hDlg, IDC_FOLDER, Wide(folder.c_str()).c_str());
+}
+
+TEST_F(Win32CompanionsTest, WhereTheRunWouldRefuseThePreviewShowsItsWordsInsteadOfRows) {
+    ScratchFolder work;
+    ASSERT_TRUE(work.Write("a.jpg", "ay"));
+    const std::vector<Refusal> refusals = {
+        {"nothing would change",
+         [](HWND hDlg, const ScratchFolder&) {
+             ClickOn(hDlg, IDC_USE_CURRENT_NAME);
+             ClickOn(hDlg, IDC_AUTO_NUMBER);
+         },
+         "Checking only 'Use current file name' does no renaming!",
+         [](HWND hDlg, const ScratchFolder&) { ClickOn(hDlg, IDC_AUTO_NUMBER); }},
+        {"a folder that is not there",
+         [](HWND hDlg, const ScratchFolder& w) { TypeFolder(hDlg, w / "nowhere"); },
+         "Specified folder path is not valid?",
+         [](HWND hDlg, const ScratchFolder& w) { TypeFolder(hDlg, w.Path()); }},
+        {"no listed file",
+         [](HWND hDlg, const ScratchFolder&) {
+             // The list without jpg: the one file no longer qualifies.
+             HWND hCombo = GetDlgItem(hDlg, IDC_EXTENSIONS);
+             COMBOBOXINFO info{};
+             info.cbSize = sizeof(info);
+             GetComboBoxInfo(hCombo, &info);
+             SetWindowTextW(info.hwndItem, L"jpg");
+             ClickOn(hDlg, IDC_REMOVE_EXT);
+         },
+         "There are no selected files to rename?",
+         [](HWND hDlg, const ScratchFolder&) { ClickOn(hDlg, IDC_ALL_FILES); }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        RunForm([&](CRenameDlg& dlg, HWND hDlg) {
+            TypeFolder(hDlg, work.Path());
+            tolvane::PreviewWindow* pPreview = OpenFromMenu(dlg, hDlg);
+            ASSERT_NE(pPreview, nullptr);
+            HWND hPreview = pPreview->GetSafeHwnd();
+            ASSERT_EQ(RowCount(ListOf(hPreview)), 1);
+            r.change(hDlg, work);
+            ASSERT_TRUE(WaitUntilCurrent(dlg, hDlg));
+            EXPECT_TRUE(IsWindowVisible(LineOf(hPreview)));
+            EXPECT_EQ(RawText(LineOf(hPreview)), Wide(r.line.c_str()));
+            EXPECT_FALSE(IsWindowVisible(ListOf(hPreview))) << "rows shown beside the refusal";
+            // Back to options the run takes: the rows come back, and the line goes.
+            r.back(hDlg, work);
+            ASSERT_TRUE(WaitUntilCurrent(dlg, hDlg));
+            EXPECT_FALSE(IsWindowVisible(LineOf(hPreview)));
+            EXPECT_TRUE(IsWindowVisible(ListOf(hPreview)));
+            EXPECT_EQ(RowCount(ListOf(hPreview)), 1);
+        });
+        EXPECT_TRUE(m_boxes.empty()) << "the preview only says so";
+    }
+}
+
+TEST_F(Win32CompanionsTest, AFolderOfManyFilesShowsAtOnceAndScrollsToItsEnd) {
+    ScratchFolder work;
+    constexpr int kFiles = 2000;
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_TRUE(work.Write("f" + std::to_string(i) + ".jpg", ""));
+    }
+    RunForm([&](CRenameDlg& dlg, HWND hDlg) {
+        SetDlgItemTextW(hDlg, IDC_FOLDER, Wide(work.Path().c_str()).c_str());
+        SetDlgItemTextW(hDlg, IDC_PREFIX, L"n");
+        const auto start = std::chrono::steady_clock::now();
+        tolvane::PreviewWindow* pPreview = OpenFromMenu(dlg, hDlg);
+        ASSERT_NE(pPreview, nullptr);
+        HWND hList = ListOf(pPreview->GetSafeHwnd());
+        ASSERT_EQ(RowCount(hList), kFiles);
+        // The last row, as the view asks for it when scrolled to the end: in natural order.
+        SendMessageW(hList, LVM_ENSUREVISIBLE, kFiles - 1, FALSE);
+        EXPECT_EQ(CellText(hList, kFiles - 1, 0), L"f1999.jpg");
+        EXPECT_EQ(CellText(hList, kFiles - 1, 1), L"n2000.jpg");
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("the preview of %d files: %lld ms\n", kFiles,
+                    static_cast<long long>(elapsed.count()));
+    });
+}
+
+// The plan beside the system's own box, placed once the box is there: answered No from a timer
+// of the box's modal loop, which looks at the screen first.
+TEST_F(Win32CompanionsTest, ThePlanStandsBesideTheSystemsBoxAndTheForm) {
+    ScratchFolder work;
+    ASSERT_TRUE(work.Write("a.jpg", "ay"));
+    SetMessageBoxHandler(nullptr);
+    tolvane::UseWindowBoxes();
+    struct Seen {
+        HWND hDlg = nullptr;
+        bool bLooked = false;
+        bool bPlanOverBox = true;
+        bool bPlanOverForm = true;
+        int nRows = 0;
+    };
+    static Seen s_seen;
+    s_seen = Seen{};
+    RunForm([&](CRenameDlg&, HWND hDlg) {
+        s_seen.hDlg = hDlg;
+        TypeFolder(hDlg, work.Path());
+        SetDlgItemTextW(hDlg, IDC_PREFIX, L"p");
+        SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND hBox = nullptr;
+            while ((hBox = FindWindowExW(nullptr, hBox, L"#32770", nullptr)) != nullptr) {
+                if (GetWindow(hBox, GW_OWNER) == s_seen.hDlg && IsWindowVisible(hBox)) {
+                    break;
+                }
+            }
+            if (!hBox) {
+                return; // not asked yet
+            }
+            KillTimer(nullptr, id);
+            HWND hPlan = CompanionOf(s_seen.hDlg, tolvane::kPlanWindowClass);
+            s_seen.bLooked = true;
+            if (hPlan) {
+                s_seen.bPlanOverBox = Overlap(hPlan, hBox);
+                s_seen.bPlanOverForm = Overlap(hPlan, s_seen.hDlg);
+                s_seen.nRows = RowCount(GetDlgItem(hPlan, tolvane::kPlanListId));
+            }
+            PostMessageW(hBox, WM_COMMAND, IDNO, 0);
+        });
+        ClickOn(hDlg, IDC_RENAME);
+    });
+    tolvane::SetMessageBoxWindow(nullptr);
+    ASSERT_TRUE(s_seen.bLooked) << "no box was shown";
+    EXPECT_EQ(s_seen.nRows, 1) << "no plan, or not the run's, beside the box";
+    EXPECT_FALSE(s_seen.bPlanOverBox);
+    EXPECT_FALSE(s_seen.bPlanOverForm);
+    EXPECT_EQ(work.Names(), std::vector<std::string>{"a.jpg"});
+}
+
+// One placement: the screen's work area, the window's size and narrowest width, the anchor and
+// what else is in the way, and where the window goes.
+struct Placement {
+    const char* what;
+    RECT work;
+    SIZE size;
+    int nNarrowest;
+    RECT anchor;
+    std::vector<RECT> inTheWay;
+    RECT placed;
+};
+
+TEST(BesidePlacementTest, BesideTheAnchorWhereTheScreenHasRoom) {
+    const RECT screen{0, 0, 1280, 1000};
+    const std::vector<Placement> placements = {
+        {"room on the right",
+         screen,
+         {400, 600},
+         300,
+         {100, 100, 500, 500},
+         {},
+         {500, 100, 900, 700}},
+        {"room on the left alone",
+         screen,
+         {400, 600},
+         300,
+         {800, 100, 1200, 500},
+         {},
+         {400, 100, 800, 700}},
+        {"clear of the preview on the right",
+         screen,
+         {300, 600},
+         200,
+         {100, 100, 500, 500},
+         {{500, 100, 900, 700}},
+         {900, 100, 1200, 700}},
+        {"narrower on the roomier side",
+         screen,
+         {600, 600},
+         300,
+         {300, 100, 800, 500},
+         {},
+         {800, 100, 1280, 700}},
+        {"no room at its narrowest: against the roomier edge",
+         screen,
+         {600, 600},
+         400,
+         {200, 100, 1000, 500},
+         {},
+         {680, 100, 1280, 700}},
+        {"moved up to stay on the screen",
+         screen,
+         {400, 600},
+         300,
+         {100, 700, 500, 900},
+         {},
+         {500, 400, 900, 1000}},
+        {"never taller than the screen",
+         screen,
+         {400, 1400},
+         300,
+         {100, 100, 500, 500},
+         {},
+         {500, 0, 900, 1000}},
+        {"a work area that does not start at 0",
+         {1280, 40, 2560, 1024},
+         {400, 600},
+         300,
+         {1300, 100, 1700, 500},
+         {},
+         {1700, 100, 2100, 700}},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.what);
+        tolvane::BesideRequest request{p.work, p.size, p.nNarrowest, p.anchor, p.inTheWay};
+        const RECT placed = tolvane::PlaceBesideRects(request);
+        EXPECT_EQ(placed.left, p.placed.left);
+        EXPECT_EQ(placed.top, p.placed.top);
+        EXPECT_EQ(placed.right, p.placed.right);
+        EXPECT_EQ(placed.bottom, p.placed.bottom);
     }
 }
 

@@ -36,9 +36,10 @@ CString IntroFor(size_t nRows) {
 // places its box where it will, so the plan learns where once the box is there.
 class BoxWatch {
 public:
-    BoxWatch(HWND hPlan, HWND hForm) {
+    BoxWatch(HWND hPlan, HWND hForm, int nNarrowest) {
         s_hPlan = hPlan;
         s_hForm = hForm;
+        s_nNarrowest = nNarrowest;
         s_hHook = ::SetWindowsHookExW(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
     }
     ~BoxWatch() {
@@ -60,9 +61,7 @@ private:
             RECT box{};
             ::GetWindowRect(hBox, &box);
             inTheWay.push_back(box);
-            RECT plan{};
-            ::GetWindowRect(s_hPlan, &plan);
-            PlaceWindowBeside(s_hPlan, hBox, inTheWay, plan.right - plan.left);
+            PlaceWindowBeside(s_hPlan, hBox, inTheWay, s_nNarrowest);
         }
         return ::CallNextHookEx(s_hHook, nCode, wParam, lParam);
     }
@@ -76,6 +75,7 @@ private:
     static inline HHOOK s_hHook = nullptr;
     static inline HWND s_hPlan = nullptr;
     static inline HWND s_hForm = nullptr;
+    static inline int s_nNarrowest = 0;
 };
 
 } // namespace
@@ -102,7 +102,7 @@ int AskBesidePlan(HWND hForm, const MessageBoxDetails* pDetails, const std::func
     });
     // Beside the form first, clear of the preview, then beside the box once it is there.
     window.ShowBeside(hForm, OwnerAndItsWindows(hForm, window.GetSafeHwnd()));
-    const BoxWatch watch(window.GetSafeHwnd(), hForm);
+    const BoxWatch watch(window.GetSafeHwnd(), hForm, window.NarrowestWidth());
     return ask();
 }
 
