@@ -591,4 +591,35 @@ TEST(BesidePlacementTest, BesideTheAnchorWhereTheScreenHasRoom) {
     }
 }
 
+// The list in virtual mode asks only for the rows it shows: 100,000 rows open at once, and any
+// row reads as its cell function says, converted from WTF-8 (a name beyond the Basic
+// Multilingual Plane and one with an unpaired surrogate, as NTFS keeps them, included).
+TEST(PlanListWindowTest, AHundredThousandRowsCostOnlyTheRowsShown) {
+    constexpr size_t kRows = 100000;
+    tolvane::PlanListWindow window;
+    ASSERT_TRUE(window.Create(tolvane::kPreviewWindowClass, nullptr, "Rows", "The rows."));
+    std::atomic<size_t> nAsked{0};
+    const auto start = std::chrono::steady_clock::now();
+    window.ShowRows(kRows, [&nAsked](size_t nRow, int nColumn) {
+        ++nAsked;
+        if (nRow == 1 && nColumn == 0) {
+            return CString("\xF0\x9F\x93\xB7 \xED\xA0\x80.jpg"); // U+1F4F7, then a lone D800
+        }
+        return CString((std::to_string(nRow) + "-" + std::to_string(nColumn)).c_str());
+    });
+    window.ShowBeside(nullptr, {});
+    UpdateWindow(window.GetSafeHwnd());
+    HWND hList = GetDlgItem(window.GetSafeHwnd(), tolvane::kPlanListId);
+    ASSERT_EQ(RowCount(hList), static_cast<int>(kRows));
+    SendMessageW(hList, LVM_ENSUREVISIBLE, kRows - 1, FALSE);
+    UpdateWindow(hList);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_LT(nAsked.load(), 3000u) << "the list asked for rows it does not show";
+    EXPECT_LT(elapsed.count(), 2000) << "showing the rows took " << elapsed.count() << " ms";
+    EXPECT_EQ(CellText(hList, static_cast<int>(kRows) - 1, 2), L"99999-2");
+    EXPECT_EQ(CellText(hList, 0, 1), L"0-1");
+    EXPECT_EQ(CellText(hList, 1, 0), std::wstring(L"\xD83D\xDCF7 \xD800.jpg"));
+}
+
 } // namespace
