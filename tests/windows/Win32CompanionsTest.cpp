@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -620,6 +621,92 @@ TEST(PlanListWindowTest, AHundredThousandRowsCostOnlyTheRowsShown) {
     EXPECT_EQ(CellText(hList, static_cast<int>(kRows) - 1, 2), L"99999-2");
     EXPECT_EQ(CellText(hList, 0, 1), L"0-1");
     EXPECT_EQ(CellText(hList, 1, 0), std::wstring(L"\xD83D\xDCF7 \xD800.jpg"));
+}
+
+// A click on a column's heading, as the user's: the header's own button messages.
+void ClickHeading(HWND hList, int nColumn) {
+    HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
+    RECT rect{};
+    SendMessageW(hHeader, HDM_GETITEMRECT, static_cast<WPARAM>(nColumn),
+                 reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(hHeader, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(hHeader, WM_LBUTTONUP, 0, at);
+}
+
+int SelectedRow(HWND hList) {
+    return static_cast<int>(
+        SendMessageW(hList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void SelectRow(HWND hList, int nRow) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(nRow),
+                 reinterpret_cast<LPARAM>(&item));
+}
+
+int FoundRow(HWND hList, const wchar_t* pszStart) {
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.psz = pszStart;
+    return static_cast<int>(SendMessageW(hList, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(&find)));
+}
+
+std::vector<std::wstring> Column(HWND hList, int nColumn) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < RowCount(hList); ++i) {
+        texts.push_back(CellText(hList, i, nColumn));
+    }
+    return texts;
+}
+
+// A click on a heading sorts by its column in the program's order of names (IMG_2 before IMG_10,
+// ignoring case), a second click the other way; the selected file stays selected, also when
+// other rows come; typing the start of a name finds it.
+TEST(PlanListWindowTest, SortedByAClickedHeadingKeepingTheSelectedFile) {
+    struct Cells {
+        std::vector<std::vector<CString>> rows;
+    };
+    auto cells = std::make_shared<Cells>();
+    cells->rows = {
+        {"IMG_10.jpg", "c.jpg", "b"}, {"img_2.jpg", "a.jpg", "a"}, {"IMG_1.jpg", "b.jpg", "c"}};
+    tolvane::PlanListWindow window;
+    ASSERT_TRUE(window.Create(tolvane::kPreviewWindowClass, nullptr, "Rows", "The rows."));
+    auto show = [&window](std::shared_ptr<Cells> shown) {
+        window.ShowRows(shown->rows.size(), [shown](size_t nRow, int nColumn) {
+            return shown->rows[nRow][static_cast<size_t>(nColumn)];
+        });
+    };
+    show(cells);
+    window.ShowBeside(nullptr, {});
+    HWND hList = GetDlgItem(window.GetSafeHwnd(), tolvane::kPlanListId);
+    EXPECT_EQ(Column(hList, 0),
+              (std::vector<std::wstring>{L"IMG_10.jpg", L"img_2.jpg", L"IMG_1.jpg"}));
+    SelectRow(hList, 1); // img_2.jpg
+    ClickHeading(hList, 0);
+    EXPECT_EQ(Column(hList, 0),
+              (std::vector<std::wstring>{L"IMG_1.jpg", L"img_2.jpg", L"IMG_10.jpg"}));
+    ClickHeading(hList, 0);
+    EXPECT_EQ(Column(hList, 0),
+              (std::vector<std::wstring>{L"IMG_10.jpg", L"img_2.jpg", L"IMG_1.jpg"}));
+    ClickHeading(hList, 1);
+    EXPECT_EQ(Column(hList, 1), (std::vector<std::wstring>{L"a.jpg", L"b.jpg", L"c.jpg"}));
+    EXPECT_EQ(CellText(hList, SelectedRow(hList), 0), L"img_2.jpg");
+    ClickHeading(hList, 2);
+    EXPECT_EQ(Column(hList, 2), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(CellText(hList, SelectedRow(hList), 0), L"img_2.jpg");
+    // Other rows, sorted by the same column, the same file selected.
+    auto other = std::make_shared<Cells>();
+    other->rows = {{"img_2.jpg", "z.jpg", "z"}, {"new.jpg", "y.jpg", "y"}};
+    show(other);
+    EXPECT_EQ(Column(hList, 2), (std::vector<std::wstring>{L"y", L"z"}));
+    EXPECT_EQ(CellText(hList, SelectedRow(hList), 0), L"img_2.jpg");
+    EXPECT_EQ(FoundRow(hList, L"NE"), 0);
+    EXPECT_EQ(FoundRow(hList, L"img"), 1);
+    EXPECT_EQ(FoundRow(hList, L"q"), -1);
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
 #include "platform/files/windows/WideNames.h"
+#include "platform/text/NaturalOrder.h"
+#include "platform/window/WaitCursor.h"
 #include "platform/window/win32/ShownText.h"
 #include "ui/win32/BesidePlacement.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 namespace tolvane {
 
@@ -133,10 +137,113 @@ void PlanListWindow::MakeParts(const CString& intro) {
 }
 
 void PlanListWindow::ShowRows(size_t nRows, PlanCellText cell) {
+    CString selected;
+    const bool bSelected = SelectedName(selected);
     m_cell = std::move(cell);
     m_nRows = nRows;
+    SortRows();
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(m_hList, static_cast<int>(nRows), 0);
+    if (bSelected) {
+        SelectName(selected);
+    }
     ::InvalidateRect(m_hList, nullptr, TRUE);
+}
+
+size_t PlanListWindow::CellRow(size_t nViewRow) const {
+    return m_order.empty() ? nViewRow : m_order[nViewRow];
+}
+
+void PlanListWindow::SortBy(int nColumn, bool bAscending) {
+    CString selected;
+    const bool bSelected = SelectedName(selected);
+    m_nSortColumn = nColumn;
+    m_bAscending = bAscending;
+    SortRows();
+    ShowSortMark();
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (bSelected) {
+        SelectName(selected);
+    }
+    ::InvalidateRect(m_hList, nullptr, TRUE);
+}
+
+void PlanListWindow::SortRows() {
+    m_order.clear();
+    if (m_nSortColumn < 0 || m_nSortColumn >= kColumnCount || !m_cell) {
+        return;
+    }
+    CWaitCursor wait; // many thousand rows take a moment
+    // The column's texts once, then the rows by them: the names in the program's own order
+    // (IMG_2 before IMG_10, ignoring case), the notes by their words; equal rows keep the
+    // cell's order.
+    std::vector<CString> keys(m_nRows);
+    for (size_t i = 0; i < m_nRows; ++i) {
+        keys[i] = m_cell(i, m_nSortColumn);
+    }
+    m_order.resize(m_nRows);
+    std::iota(m_order.begin(), m_order.end(), size_t{0});
+    const bool bNote = m_nSortColumn == 2;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
+        const int nCompare = bNote ? std::strcmp(keys[a].GetString(), keys[b].GetString())
+                                   : text::NaturalCompareNoCase(keys[a], keys[b]);
+        return m_bAscending ? nCompare < 0 : nCompare > 0;
+    });
+}
+
+void PlanListWindow::ShowSortMark() {
+    HWND hHeader = ListView_GetHeader(m_hList);
+    for (int i = 0; i < kColumnCount; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(hHeader, i, &item);
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == m_nSortColumn) {
+            item.fmt |= m_bAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        }
+        Header_SetItem(hHeader, i, &item);
+    }
+}
+
+LRESULT PlanListWindow::FindRow(const NMLVFINDITEMW& find) const {
+    // Typing the start of a name finds it: the next row from the current one whose current name
+    // begins with what was typed, ignoring case, round to the start again.
+    if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz || m_nRows == 0) {
+        return -1;
+    }
+    const std::wstring typed = find.lvfi.psz;
+    const size_t nStart = find.iStart >= 0 ? static_cast<size_t>(find.iStart) % m_nRows : 0;
+    for (size_t n = 0; n < m_nRows; ++n) {
+        const size_t nRow = (nStart + n) % m_nRows;
+        const std::wstring name = Wide(m_cell(CellRow(nRow), 0));
+        if (name.size() >= typed.size() &&
+            ::CompareStringOrdinal(name.c_str(), static_cast<int>(typed.size()), typed.c_str(),
+                                   static_cast<int>(typed.size()), TRUE) == CSTR_EQUAL) {
+            return static_cast<LRESULT>(nRow);
+        }
+    }
+    return -1;
+}
+
+bool PlanListWindow::SelectedName(CString& name) const {
+    const int nRow = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED);
+    if (nRow < 0 || static_cast<size_t>(nRow) >= m_nRows || !m_cell) {
+        return false;
+    }
+    name = m_cell(CellRow(static_cast<size_t>(nRow)), 0);
+    return true;
+}
+
+void PlanListWindow::SelectName(const CString& name) {
+    for (size_t i = 0; i < m_nRows; ++i) {
+        if (m_cell(CellRow(i), 0) == name) {
+            const int nRow = static_cast<int>(i);
+            ListView_SetItemState(m_hList, nRow, LVIS_SELECTED | LVIS_FOCUSED,
+                                  LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_EnsureVisible(m_hList, nRow, FALSE);
+            return;
+        }
+    }
 }
 
 void PlanListWindow::SetLine(const CString& text) {
@@ -270,12 +377,20 @@ LRESULT PlanListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const auto nRow = static_cast<size_t>(pInfo->item.iItem);
             if ((pInfo->item.mask & LVIF_TEXT) && pInfo->item.cchTextMax > 0 && m_cell &&
                 nRow < m_nRows) {
-                const std::wstring text = Wide(m_cell(nRow, pInfo->item.iSubItem));
+                const std::wstring text = Wide(m_cell(CellRow(nRow), pInfo->item.iSubItem));
                 const size_t nCopied =
                     std::min(text.size(), static_cast<size_t>(pInfo->item.cchTextMax - 1));
                 std::copy_n(text.data(), nCopied, pInfo->item.pszText);
                 pInfo->item.pszText[nCopied] = L'\0';
             }
+            return 0;
+        }
+        if (pHeader->code == LVN_ODFINDITEMW) {
+            return FindRow(*reinterpret_cast<const NMLVFINDITEMW*>(lParam));
+        }
+        if (pHeader->code == LVN_COLUMNCLICK) {
+            const int nColumn = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
+            SortBy(nColumn, nColumn == m_nSortColumn ? !m_bAscending : true);
             return 0;
         }
         if (pHeader->code == LVN_KEYDOWN) {

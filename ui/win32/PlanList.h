@@ -40,7 +40,11 @@ public:
     bool Create(const wchar_t* pszClass, HWND owner, const char* pszTitle, const CString& intro);
     HWND GetSafeHwnd() const { return m_hWnd; }
     // The rows shown from now on; cell must answer for every row below nRows while they show.
+    // They come in the cell's order until the user clicks a heading, then sorted by that column
+    // (again: the other way), also when other rows come; a selected file stays selected.
     void ShowRows(size_t nRows, PlanCellText cell);
+    // Sorts the rows by a column (-1: in the cell's order again), ascending or not.
+    void SortBy(int nColumn, bool bAscending);
     // The line under the introduction, hidden when empty; the rows hidden or shown.
     void SetLine(const CString& text);
     void ShowList(bool bShow);
@@ -64,6 +68,14 @@ private:
     void Layout();
     int NoteColumnWidth() const;
     int AverageCharWidth() const;
+    size_t CellRow(size_t nViewRow) const;
+    void SortRows();
+    void ShowSortMark();
+    // The current name of the first selected row, if any, and the selection of a row by it.
+    bool SelectedName(CString& name) const;
+    void SelectName(const CString& name);
+    // The row a search of the list asks for (typing in it), or -1.
+    LRESULT FindRow(const NMLVFINDITEMW& find) const;
 
     HWND m_hWnd = nullptr;
     HWND m_hIntro = nullptr;
@@ -73,6 +85,9 @@ private:
     bool m_bListShown = true;
     PlanCellText m_cell;
     size_t m_nRows = 0;
+    std::vector<size_t> m_order; // view row -> the cell's row, while sorted
+    int m_nSortColumn = -1;
+    bool m_bAscending = true;
 };
 
 } // namespace tolvane

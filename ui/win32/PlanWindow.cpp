@@ -26,9 +26,11 @@ CString IntroFor(size_t nRows) {
         return kUnreadIntro;
     }
     CString intro;
-    intro.Format("The %d file%s the run will rename, in the order it renames them, with the name "
-                 "each one will get.",
-                 static_cast<int>(nRows), nRows == 1 ? "" : "s");
+    intro.Format(
+        "The %d file%s the run will rename, in the order it renames them, with the name "
+        "each one will get. Click a column heading to sort by it; type the start of a name to "
+        "find it.",
+        static_cast<int>(nRows), nRows == 1 ? "" : "s");
     return intro;
 }
 
