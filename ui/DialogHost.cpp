@@ -5,13 +5,15 @@
 #include "platform/MessageBox.h"
 #include "platform/Sound.h"
 #include "platform/window/WaitCursor.h"
+#include "ui/Companions.h"
 #include "ui/RunWatch.h"
 
 #include <cassert>
 
 bool CRenameDlg::AskYesNo(const CString& strText, const tolvane::MessageBoxDetails* pDetails) {
     const tolvane::ScopedMessageBoxDetails offer(pDetails);
-    return AfxMessageBox(strText, MB_YESNO) != IDNO;
+    return tolvane::AskBesidePlanOf(
+               *this, pDetails, [&strText] { return AfxMessageBox(strText, MB_YESNO); }) != IDNO;
 }
 
 void CRenameDlg::Tell(const CString& strText) {

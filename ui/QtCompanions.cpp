@@ -14,6 +14,10 @@ void UsePlanWindow() {
     SetPlanViewer(ViewPlan);
 }
 
+int AskBesidePlanOf(CRenameDlg&, const MessageBoxDetails*, const std::function<int()>& ask) {
+    return ask(); // the box offers the plan behind its details button
+}
+
 bool HasPreviewWindow() {
     return true;
 }

@@ -252,14 +252,21 @@ TEST_F(Win32FormTest, EveryControlOfTheTemplateByItsNumberAndCaption) {
         EXPECT_EQ(ListedExtensions(hDlg),
                   (std::vector<std::wstring>{L"bmp", L"gif", L"jpg", L"png", L"tga", L"tif"}));
         EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_EXT_SUMMARY)), L"bmp,gif,jpg,png,tga,tif,");
-        // The window menu: About and Undo, greyed while there is no run to undo; no Preview in
-        // this build.
+        // The window menu: About and Undo, greyed while there is no run to undo, then the
+        // preview with its key, offered at once.
         const std::vector<std::wstring> texts = WindowMenuTexts(hDlg);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), Wide("&About Tolvane...")), texts.end());
-        EXPECT_NE(std::find(texts.begin(), texts.end(), L"&Undo last rename..."), texts.end());
+        const auto about = std::find(texts.begin(), texts.end(), Wide("&About Tolvane..."));
+        const auto undo = std::find(texts.begin(), texts.end(), L"&Undo last rename...");
+        const auto preview = std::find(texts.begin(), texts.end(), L"&Preview...\tF2");
+        EXPECT_NE(about, texts.end());
+        EXPECT_NE(undo, texts.end());
+        ASSERT_NE(preview, texts.end());
+        EXPECT_EQ(preview - undo, 1) << "Preview comes right under Undo";
         EXPECT_FALSE(WindowMenuEntryEnabled(hDlg, IDM_UNDOLASTRUN));
-        EXPECT_EQ(GetMenuState(GetSystemMenu(hDlg, FALSE), IDM_PREVIEW, MF_BYCOMMAND),
-                  static_cast<UINT>(-1));
+        EXPECT_TRUE(WindowMenuEntryEnabled(hDlg, IDM_PREVIEW));
+        HMENU hMenu = GetSystemMenu(hDlg, FALSE);
+        EXPECT_EQ(GetMenuItemID(hMenu, GetMenuItemCount(hMenu) - 1),
+                  static_cast<UINT>(IDM_PREVIEW));
     });
 }
 

@@ -1,23 +1,41 @@
-// The form's companions in the Windows build: none of the Qt build's windows has a Win32 side
-// yet. The run asks to go ahead with its confirmation box alone (no plan window is set, so the
-// engine shows none), the window menu has no Preview entry, and a folder is typed or picked with
-// the browse button rather than dropped on the form.
+// The form's companions in the Windows build: the plan beside the run's question
+// (ui/win32/PlanWindow.h) and the live preview with its key (ui/win32/PreviewWindow.h). Folders
+// dropped on the form are ui/win32/FolderDrops.cpp's.
 #include "ui/Companions.h"
+
+#include "ui/RenameDlg.h"
+#include "ui/win32/PlanWindow.h"
+#include "ui/win32/PreviewWindow.h"
 
 namespace tolvane {
 
-void UsePlanWindow() {}
-
-bool HasPreviewWindow() {
-    return false;
+void UsePlanWindow() {
+    UsePlanBesideQuestion();
 }
 
-void AddPreviewKeyTo(CRenameDlg&) {}
+int AskBesidePlanOf(CRenameDlg& dlg, const MessageBoxDetails* pDetails,
+                    const std::function<int()>& ask) {
+    return AskBesidePlan(dlg.GetSafeHwnd(), pDetails, ask);
+}
 
-void OpenPreviewOf(CRenameDlg&) {}
+bool HasPreviewWindow() {
+    return true;
+}
 
-void RelistPreviewOf(const CRenameDlg&) {}
+void AddPreviewKeyTo(CRenameDlg& dlg) {
+    AddPreviewKey(dlg);
+}
 
-void FollowPreviewOf(const CRenameDlg&) {}
+void OpenPreviewOf(CRenameDlg& dlg) {
+    OpenPreview(dlg);
+}
+
+void RelistPreviewOf(const CRenameDlg& dlg) {
+    RelistPreview(dlg);
+}
+
+void FollowPreviewOf(const CRenameDlg& dlg) {
+    FollowPreview(dlg);
+}
 
 } // namespace tolvane
