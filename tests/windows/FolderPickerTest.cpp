@@ -146,6 +146,12 @@ bool OkEnabled(const Picker& picker) {
     return IsWindowEnabled(GetDlgItem(picker.hWnd, IDOK)) != FALSE;
 }
 
+// The folders beside each other in the test's folder: the one the field names, and the one
+// chosen, whose name is not ASCII (A with a ring, then two CJK characters), so that the choice
+// comes through the picker's UTF-16 into the field whole.
+constexpr const char* kStartName = "the folder the field names";
+constexpr const char* kOtherName = "another folder, \xc3\x85sa \xe6\x97\xa5\xe6\x9c\xac";
+
 std::wstring LastStep(const std::string& path) {
     return Wide(path.substr(path.find_last_of('\\') + 1).c_str());
 }
@@ -156,10 +162,10 @@ protected:
         FormFixture::SetUp();
         ASSERT_EQ(work.Path().substr(0, 3), "C:\\");
         // Names long enough for the status line to cut them.
-        ASSERT_TRUE(work.MakeFolder("the folder the field names"));
-        ASSERT_TRUE(work.MakeFolder("another folder to choose"));
-        start = Wide((work / "the folder the field names").c_str());
-        other = Wide((work / "another folder to choose").c_str());
+        ASSERT_TRUE(work.MakeFolder(kStartName));
+        ASSERT_TRUE(work.MakeFolder(kOtherName));
+        start = Wide((work / kStartName).c_str());
+        other = Wide((work / kOtherName).c_str());
         ASSERT_GT(start.size(), 35u);
     }
 
@@ -174,7 +180,7 @@ void ExpectOpenedAt(const Picker& picker, const ScratchFolder& work, const std::
     ASSERT_NE(picker.hTree, nullptr) << "the picker has no tree of folders";
     const std::vector<HTREEITEM> chain = SelectedChain(picker.hTree);
     ASSERT_GE(chain.size(), 2u);
-    EXPECT_EQ(ItemText(picker.hTree, chain.back()), L"the folder the field names");
+    EXPECT_EQ(ItemText(picker.hTree, chain.back()), Wide(kStartName));
     EXPECT_EQ(ItemText(picker.hTree, chain[chain.size() - 2]), LastStep(work.Path()));
     EXPECT_TRUE(Shows(picker, L"Current Selection")) << "the title";
     EXPECT_TRUE(Shows(picker, StatusOf(start))) << "the status line";
@@ -186,25 +192,29 @@ void ExpectOpenedAt(const Picker& picker, const ScratchFolder& work, const std::
 void ChooseTheOtherFolder(const Picker& picker, const std::wstring& other) {
     const std::vector<HTREEITEM> chain = SelectedChain(picker.hTree);
     ASSERT_GE(chain.size(), 2u);
-    for (size_t i = 1; i < chain.size(); ++i) {
-        if (ItemText(picker.hTree, chain[i]).find(L"C:") != std::wstring::npos) {
-            TreeView_SelectItem(picker.hTree, chain[i - 1]);
-            EXPECT_FALSE(OkEnabled(picker))
-                << "OK offered on " << tolvane::WideToWtf8(ItemText(picker.hTree, chain[i - 1]));
-            EXPECT_FALSE(Shows(picker, StatusOf(other))) << "the status line";
-            break;
-        }
+    // The drive's item is the first on the way down whose text names it.
+    size_t nDrive = 1;
+    while (nDrive < chain.size() &&
+           ItemText(picker.hTree, chain[nDrive]).find(L"C:") == std::wstring::npos) {
+        ++nDrive;
     }
-    const HTREEITEM hOther =
-        ChildByText(picker.hTree, chain[chain.size() - 2], L"another folder to choose");
+    ASSERT_LT(nDrive, chain.size()) << "no item of drive C: above the field's folder";
+    ASSERT_TRUE(TreeView_SelectItem(picker.hTree, chain[nDrive - 1]));
+    EXPECT_FALSE(OkEnabled(picker))
+        << "OK offered on " << tolvane::WideToWtf8(ItemText(picker.hTree, chain[nDrive - 1]));
+    for (const std::wstring& text : LabelTexts(picker.hWnd)) {
+        EXPECT_NE(text.rfind(L"C:", 0), 0u)
+            << "a path in the status line: " << tolvane::WideToWtf8(text);
+    }
+    const HTREEITEM hOther = ChildByText(picker.hTree, chain[chain.size() - 2], Wide(kOtherName));
     ASSERT_NE(hOther, nullptr) << "the folder beside the field's is not in the tree";
     ASSERT_TRUE(TreeView_SelectItem(picker.hTree, hOther));
     EXPECT_TRUE(Shows(picker, StatusOf(other))) << "the status line";
     EXPECT_TRUE(OkEnabled(picker));
 }
 
-// One opening of the picker: what the field holds, the button that closes the picker, and
-// what the field holds afterwards (nullptr: what it held).
+// One opening of the picker: whether the field's folder ends in a separator, the button that
+// closes the picker, and whether the field then holds the folder chosen (else what it held).
 struct PickerCase {
     const char* what;
     bool bTrailingSeparator;
@@ -234,6 +244,26 @@ TEST_F(FolderPickerTest, OpensAtTheFieldsFolderAndOkPutsTheChoiceInTheField) {
         });
         EXPECT_TRUE(m_boxes.empty()) << "a box: " << m_boxes.front().str();
     }
+}
+
+// The drive's root keeps its separator (without it, "C:" would be the drive's current folder):
+// the picker opens at the drive, shown as its root, and Cancel leaves the field.
+TEST_F(FolderPickerTest, TheDrivesRootOpensAtTheDrive) {
+    RunForm([&](HWND hDlg) {
+        Type(hDlg, IDC_FOLDER, L"C:\\");
+        const bool bSeen = Browse(hDlg, [&](const Picker& picker) {
+            ASSERT_NE(picker.hTree, nullptr) << "the picker has no tree of folders";
+            const std::wstring selected =
+                ItemText(picker.hTree, TreeView_GetSelection(picker.hTree));
+            EXPECT_NE(selected.find(L"C:"), std::wstring::npos) << tolvane::WideToWtf8(selected);
+            EXPECT_TRUE(Shows(picker, L"C:\\")) << "the status line";
+            EXPECT_TRUE(OkEnabled(picker));
+            SendDlgItemMessageW(picker.hWnd, IDCANCEL, BM_CLICK, 0, 0);
+        });
+        EXPECT_TRUE(bSeen) << "no picker owned by the form came up";
+        EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), L"C:\\");
+    });
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().str();
 }
 
 } // namespace
