@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,16 +161,37 @@ class FolderPickerTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        ASSERT_EQ(work.Path().substr(0, 3), "C:\\");
+        // The test's folders below a folder of its own at the root of drive C:, not in the
+        // temporary folder that the suites running beside this one change all the time: Wine
+        // fails a selection when a folder on the way changes in the middle of it.
+        m_strPlace = L"C:\\tolvane-picker-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(m_strPlace.c_str(), nullptr));
+        const std::string place = tolvane::WideToWtf8(m_strPlace);
+        m_temp.emplace(L"TMP", place);
+        m_temps.emplace(L"TEMP", place);
+        work.emplace();
+        ASSERT_EQ(work->Path().substr(0, 3), "C:\\");
         // Names long enough for the status line to cut them.
-        ASSERT_TRUE(work.MakeFolder(kStartName));
-        ASSERT_TRUE(work.MakeFolder(kOtherName));
-        start = Wide((work / kStartName).c_str());
-        other = Wide((work / kOtherName).c_str());
+        ASSERT_TRUE(work->MakeFolder(kStartName));
+        ASSERT_TRUE(work->MakeFolder(kOtherName));
+        start = Wide((*work / kStartName).c_str());
+        other = Wide((*work / kOtherName).c_str());
         ASSERT_GT(start.size(), 35u);
     }
+    void TearDown() override {
+        work.reset();
+        m_temps.reset();
+        m_temp.reset();
+        if (!m_strPlace.empty()) {
+            EXPECT_TRUE(RemoveDirectoryW(m_strPlace.c_str()));
+        }
+        FormFixture::TearDown();
+    }
 
-    ScratchFolder work;
+    std::wstring m_strPlace;
+    std::optional<tolvane::test::ScopedVariable> m_temp;
+    std::optional<tolvane::test::ScopedVariable> m_temps;
+    std::optional<ScratchFolder> work;
     std::wstring start;
     std::wstring other;
 };
@@ -235,7 +257,7 @@ TEST_F(FolderPickerTest, OpensAtTheFieldsFolderAndOkPutsTheChoiceInTheField) {
         RunForm([&](HWND hDlg) {
             Type(hDlg, IDC_FOLDER, typed.c_str());
             const bool bSeen = Browse(hDlg, [&](const Picker& picker) {
-                ExpectOpenedAt(picker, work, start);
+                ExpectOpenedAt(picker, *work, start);
                 ChooseTheOtherFolder(picker, other);
                 SendDlgItemMessageW(picker.hWnd, pickerCase.nClosedWith, BM_CLICK, 0, 0);
             });

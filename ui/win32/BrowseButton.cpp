@@ -45,18 +45,36 @@ void SetStatusText(HWND hPicker, const std::wstring& text) {
     ::SendMessageW(hPicker, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The folder the picker opens at, and whether the shell has said that a folder was highlighted
+// since the last try to select it.
+struct PickerStart {
+    std::wstring folder;
+    bool bSelected = false;
+};
+
+// Wine looks for the folder in the tree by comparing item lists byte for byte, the times of the
+// folders on the way included: one that changes between the parse of the path and the listing
+// of its parent (another program making a file in it) fails the selection, which the next try
+// finds. Windows selects at the first try.
+constexpr int kSelectionTries = 3;
+
 // Once its window is there: the folder it was opened at is selected and shown in the status
 // line (an empty start leaves the shell's own selection). Each highlighted folder then shows its
 // path there, and OK is offered only where there is one.
 int CALLBACK BrowseCallback(HWND hPicker, UINT uMsg, LPARAM lParam, LPARAM lpData) {
-    const auto* pStart = reinterpret_cast<const std::wstring*>(lpData);
+    auto* pStart = reinterpret_cast<PickerStart*>(lpData);
     if (uMsg == BFFM_INITIALIZED) {
-        if (!pStart->empty()) {
+        for (int i = 0; i < kSelectionTries && !pStart->folder.empty(); ++i) {
+            pStart->bSelected = false;
             ::SendMessageW(hPicker, BFFM_SETSELECTIONW, TRUE,
-                           reinterpret_cast<LPARAM>(pStart->c_str()));
+                           reinterpret_cast<LPARAM>(pStart->folder.c_str()));
+            if (pStart->bSelected) {
+                break;
+            }
         }
-        SetStatusText(hPicker, ShortenPath(*pStart));
+        SetStatusText(hPicker, ShortenPath(pStart->folder));
     } else if (uMsg == BFFM_SELCHANGED) {
+        pStart->bSelected = true;
         const std::wstring path = PathOfItem(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
         SetStatusText(hPicker, ShortenPath(path));
         ::SendMessageW(hPicker, BFFM_ENABLEOK, 0, path.empty() ? FALSE : TRUE);
@@ -85,7 +103,7 @@ CString CRenameDlg::StripTrailingBackslash(const char* pszPath) {
 void CRenameDlg::OnBrowseFolder() {
     const CString strStart = StripTrailingBackslash(m_strFolder);
     const tolvane::Expected<std::wstring> wideStart = tolvane::Wtf8ToWide(strStart.GetString());
-    const std::wstring start = wideStart ? *wideStart : std::wstring();
+    PickerStart start{wideStart ? *wideStart : std::wstring()};
     BROWSEINFOW info{};
     info.hwndOwner = m_hWnd;
     info.lpszTitle = L"Current Selection";
