@@ -4,15 +4,11 @@
 // menu. Each test has a HKEY_CURRENT_USER and a %LOCALAPPDATA% of its own; the boxes are answered
 // through the box seam and the sounds caught by the sound seam. Needs an X server, as the other
 // dialog tests.
+#include "FormFixture.h"
 #include "ScratchFolder.h"
-#include "platform/MessageBox.h"
-#include "platform/Sound.h"
-#include "platform/files/windows/WideNames.h"
 #include "platform/window/WaitCursor.h"
 #include "res/DialogTemplates.h"
-#include "res/ProgramResources.h"
 #include "res/resource.h"
-#include "ui/RenameDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +16,19 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cwchar>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-using tolvane::test::ScopedVariable;
+using tolvane::test::Click;
+using tolvane::test::FormFixture;
+using tolvane::test::RawText;
 using tolvane::test::ScratchFolder;
+using tolvane::test::Type;
+using tolvane::test::Wide;
+using tolvane::test::WindowMenuEntryEnabled;
 
 namespace {
-
-std::wstring RawText(HWND hwnd) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(
-        static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::wstring Wide(const char* utf8) {
-    return *tolvane::Wtf8ToWide(utf8);
-}
 
 bool Checked(HWND hDlg, int nID) {
     return SendDlgItemMessageW(hDlg, nID, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -53,17 +40,6 @@ bool Visible(HWND hDlg, int nID) {
 
 bool Enabled(HWND hDlg, int nID) {
     return IsWindowEnabled(GetDlgItem(hDlg, nID)) != FALSE;
-}
-
-// A click as the user's: the button's own BM_CLICK, which sends its notification to the form.
-void Click(HWND hDlg, int nID) {
-    SendDlgItemMessageW(hDlg, nID, BM_CLICK, 0, 0);
-}
-
-// Text put into a field as typing would leave it: the control's WM_SETTEXT, whose EN_CHANGE
-// reaches the form's map.
-void Type(HWND hDlg, int nID, const wchar_t* pszText) {
-    SetDlgItemTextW(hDlg, nID, pszText);
 }
 
 // The text typed into the extension list's edit field: a simple combo box's own edit.
@@ -101,11 +77,6 @@ std::vector<std::wstring> WindowMenuTexts(HWND hDlg) {
     return texts;
 }
 
-bool WindowMenuEntryEnabled(HWND hDlg, UINT nID) {
-    const UINT state = GetMenuState(GetSystemMenu(hDlg, FALSE), nID, MF_BYCOMMAND);
-    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
-}
-
 // A drop of these names as Explorer hands it to a window that accepts files: a DROPFILES of wide
 // names, each ended by a NUL, the list by one more, in memory of its own (GlobalAlloc), which the
 // window gives back with DragFinish.
@@ -137,87 +108,7 @@ bool Drop(HWND hDlg, const std::vector<std::wstring>& names) {
     return GlobalFlags(hDrop) == GMEM_INVALID_HANDLE;
 }
 
-// The form, running the test's steps once its modal loop runs (from a timer), then closed with
-// Cancel; a form still open after thirty seconds is ended with -2, so that a step that waits
-// for nothing fails the test instead of hanging it.
-class FormRun : public CRenameDlg {
-public:
-    std::function<void(HWND hDlg)> m_steps;
-    bool m_bStepsRan = false;
-
-    BOOL OnInitDialog() override {
-        const BOOL bFocus = CRenameDlg::OnInitDialog();
-        SetTimer(GetSafeHwnd(), kStepsTimer, 1, RunSteps);
-        SetTimer(GetSafeHwnd(), kGiveUpTimer, 30000, GiveUp);
-        return bFocus;
-    }
-
-private:
-    static constexpr UINT_PTR kStepsTimer = 1;
-    static constexpr UINT_PTR kGiveUpTimer = 2;
-
-    static void CALLBACK RunSteps(HWND hwnd, UINT, UINT_PTR id, DWORD) {
-        KillTimer(hwnd, id);
-        auto* pForm = reinterpret_cast<FormRun*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-        if (pForm->m_steps) {
-            pForm->m_steps(hwnd);
-        }
-        pForm->m_bStepsRan = true;
-        pForm->EndDialog(IDCANCEL);
-    }
-    static void CALLBACK GiveUp(HWND hwnd, UINT, UINT_PTR, DWORD) { ::EndDialog(hwnd, -2); }
-};
-
-class Win32FormTest : public testing::Test {
-protected:
-    void SetUp() override {
-        // A HKEY_CURRENT_USER of the test's own (the settings key), removed afterwards.
-        static std::atomic<int> s_nCount{0};
-        m_strStandIn = L"Software\\Tolvane tests\\form-" +
-                       std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                       std::to_wstring(++s_nCount);
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, m_strStandIn.c_str(), 0, nullptr, 0,
-                                    KEY_ALL_ACCESS, nullptr, &m_hStandIn, nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(::RegOverridePredefKey(HKEY_CURRENT_USER, m_hStandIn), ERROR_SUCCESS);
-        // The journals in a state folder of the test's own.
-        ASSERT_TRUE(m_state.MakeFolder("LocalAppData"));
-        m_localAppData.emplace(L"LOCALAPPDATA", m_state / "LocalAppData");
-
-        tolvane::UseProgramResources();
-        SetMessageBoxHandler([this](const CString& strText, unsigned type) {
-            m_boxes.push_back(strText);
-            return m_answerBox ? m_answerBox(strText, type) : IDCANCEL;
-        });
-        SetSoundHandler([this](const CString& strAlias) { m_sounds.push_back(strAlias); });
-    }
-    void TearDown() override {
-        SetMessageBoxHandler(nullptr);
-        SetSoundHandler(nullptr);
-        ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        if (m_hStandIn) {
-            ::RegCloseKey(m_hStandIn);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, m_strStandIn.c_str());
-            ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Tolvane tests");
-        }
-    }
-
-    // Runs the form with the steps; they have run when it returns.
-    void RunForm(std::function<void(HWND hDlg)> steps) {
-        FormRun form;
-        form.m_steps = std::move(steps);
-        EXPECT_EQ(form.DoModal(), IDCANCEL) << "-2: the form was still open after 30 seconds";
-        EXPECT_TRUE(form.m_bStepsRan);
-    }
-
-    std::wstring m_strStandIn;
-    HKEY m_hStandIn = nullptr;
-    ScratchFolder m_state;
-    std::optional<ScopedVariable> m_localAppData;
-    std::function<int(const CString&, unsigned)> m_answerBox;
-    std::vector<CString> m_boxes;
-    std::vector<CString> m_sounds;
-};
+class Win32FormTest : public FormFixture {};
 
 TEST_F(Win32FormTest, EveryControlOfTheTemplateByItsNumberAndCaption) {
     const tolvane::DialogTemplate* pTemplate = tolvane::FindDialogTemplate(IDD_RENAME_DIALOG);
