@@ -63,6 +63,8 @@ if(TOLVANE_WINDOWS_PROGRAM)
     add_executable(tolvane WIN32 main.cpp)
     target_link_libraries(tolvane PRIVATE tolvane_windows_core tolvane_res_win32)
     target_compile_options(tolvane PRIVATE ${TOLVANE_WARNINGS})
+    # The screenshot driver (scripts/screenshots-windows.sh), made only when named.
+    add_subdirectory(scripts/screenshots-windows)
 endif()
 
 if(TOLVANE_BUILD_TESTS)
