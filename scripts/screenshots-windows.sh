@@ -92,6 +92,11 @@ for dpi in 96 192; do
     # The dots per inch, where Windows keeps them (Wine reads the user's value first).
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
         >/dev/null 2>&1
+    # Wine 8 looks for its own fonts beside its data folder rather than in it: in the prefix's
+    # fonts folder, which it reads too, it finds them.
+    if [ -d /usr/share/wine/fonts ]; then
+        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     # The prefix's settings take effect for the programs started after its server has ended.
     "$wineserver" -w
 
