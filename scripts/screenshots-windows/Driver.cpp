@@ -239,26 +239,38 @@ void Shot(const char* name) {
 }
 
 // What the system and the form say of the pixels: the dots per inch the program is given, its
-// awareness of them, the form's size and its font.
+// awareness of them, the form's size, the font it asked for and the one the system gave it, and
+// the dialog units that follow from that font.
 void ReportScale() {
     HWND hDlg = Dialog();
     RECT r{};
     ::GetWindowRect(hDlg, &r);
-    HDC hScreen = ::GetDC(nullptr);
-    const int nScreenDpi = ::GetDeviceCaps(hScreen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, hScreen);
-    LOGFONTW font{};
-    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(hDlg, WM_GETFONT, 0, 0)), sizeof(font),
-                 &font);
+    HFONT hFont = reinterpret_cast<HFONT>(::SendMessageW(hDlg, WM_GETFONT, 0, 0));
+    LOGFONTW asked{};
+    ::GetObjectW(hFont, sizeof(asked), &asked);
+    HDC hdc = ::GetDC(hDlg);
+    const int nScreenDpi = ::GetDeviceCaps(hdc, LOGPIXELSY);
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextFaceW(hdc, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(hdc, &metrics);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hDlg, hdc);
+    RECT units{0, 0, 4, 8};
+    ::MapDialogRect(hDlg, &units);
     const DPI_AWARENESS awareness =
         ::GetAwarenessFromDpiAwarenessContext(::GetWindowDpiAwarenessContext(hDlg));
     static const char* const kAwareness[] = {"unaware", "system aware", "per-monitor aware"};
     std::printf("screenshots: system %u dpi, screen DC %d dpi, the form %u dpi, %s; the form "
-                "%ldx%ld pixels, its font \"%s\" %ld pixels high; screen %dx%d\n",
+                "%ldx%ld pixels at %ld,%ld; its font \"%s\" %ld pixels high, given \"%s\" %ld "
+                "high, %ld wide on average; dialog units %ldx%ld pixels per 4x8; screen %dx%d\n",
                 ::GetDpiForSystem(), nScreenDpi, ::GetDpiForWindow(hDlg),
                 awareness >= 0 && awareness <= 2 ? kAwareness[awareness] : "awareness unknown",
-                r.right - r.left, r.bottom - r.top, Narrow(font.lfFaceName).c_str(), font.lfHeight,
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+                r.right - r.left, r.bottom - r.top, r.left, r.top, Narrow(asked.lfFaceName).c_str(),
+                asked.lfHeight, Narrow(face).c_str(), metrics.tmHeight, metrics.tmAveCharWidth,
+                units.right, units.bottom, ::GetSystemMetrics(SM_CXSCREEN),
+                ::GetSystemMetrics(SM_CYSCREEN));
     std::fflush(stdout);
 }
 
