@@ -8,8 +8,10 @@
 # a laptop's 1920 x 1080 pixels at both scales. The pictures go to screenshots/out-windows/ (or
 # the folder given as the first argument).
 #
-# Each scale has a fresh Wine prefix of its own inside the build folder, whose dots per inch are
-# set before the program starts, and so a first start of the program with the default settings.
+# Each scale has a fresh Wine prefix of its own inside the build folder, removed afterwards, whose
+# dots per inch are set before the program starts (HKCU\Control Panel\Desktop\LogPixels, which
+# Wine 8 reads; it copies the value to HKCU\Software\Wine\Fonts itself), and so a first start of
+# the program with the default settings.
 # Skips, saying so, where the cross-compiler, Wine, Xvfb, GoogleTest's sources (which the
 # Windows build compiles its suites with) or ImageMagick are not installed (scripts/setup.sh
 # installs them); installs Wine's fonts (fonts-wine) where it can.
@@ -49,6 +51,7 @@ cmake --build "$build" --target tolvane_screenshots -j"$(nproc)"
 driver="$build/scripts/screenshots-windows/bin/tolvane.exe"
 
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 rm -f "$out"/*.png "$out"/*.bmp
 
 # No display of the user's, no sound, no questions; Wine's .NET and HTML engines are not wanted.
@@ -67,7 +70,7 @@ rm -f "$display_file"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$display_file" \
     >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'WINEPREFIX="${WINEPREFIX:-}" "$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
     [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
     sleep 0.1
@@ -89,7 +92,8 @@ for dpi in 96 192; do
     "$wine" wineboot -i >/dev/null 2>&1
     # No window manager runs on the X server: Wine draws the frames itself, as Windows does.
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    # The dots per inch, where Windows keeps them (Wine reads the user's value first).
+    # The dots per inch, where Windows keeps them. (The machine's value under HKLM\System\
+    # CurrentControlSet\Hardware Profiles\Current\Software\Fonts stays 96: Wine 8 goes by this.)
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
         >/dev/null 2>&1
     # Wine 8 looks for its own fonts beside its data folder rather than in it: in the prefix's
@@ -110,6 +114,8 @@ for dpi in 96 192; do
     timeout 180 "$wine" "$driver" "$("$wine" winepath -w "$out" 2>/dev/null | tr -d '\r')" \
         'C:\Trips' "$suffix" | tr -d '\r' || status=$?
     "$wineserver" -w
+    # A prefix is some 700 MB: each goes once its pictures are taken.
+    rm -rf "$WINEPREFIX"
 done
 
 for bmp in "$out"/*.bmp; do
