@@ -86,6 +86,9 @@ if(TOLVANE_WINDOWS_PROGRAM)
         COMMENT "The download, ${TOLVANE_DOWNLOAD}.zip"
         VERBATIM)
     add_custom_target(tolvane_download ALL DEPENDS ${TOLVANE_DOWNLOAD_ZIP})
+
+    # The screenshot driver (scripts/screenshots-windows.sh), made only when named.
+    add_subdirectory(scripts/screenshots-windows)
 endif()
 
 if(TOLVANE_BUILD_TESTS)

@@ -1,6 +1,7 @@
 #include "ui/RenameDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/files/PathSyntax.h"
 #include "platform/shell/Help.h"
 #include "platform/window/Edit.h"
 #include "platform/window/Menu.h"
@@ -75,8 +76,8 @@ BOOL CRenameDlg::OnInitDialog() {
     m_hBrowseBitmap = LoadBitmapResource("EXPLORER");
     m_btnBrowse.SetBitmap(m_hBrowseBitmap);
 
-    // Our file system's root takes the place of the original "C:\".
-    m_strFolder = "/";
+    // The file system's root: "C:\" on Windows, "/" on Linux.
+    m_strFolder = tolvane::StartFolder();
     m_nFileScope = 1;
     m_strStartNumber = "1";
     m_bAutoNumber = 1;

@@ -18,6 +18,10 @@ bool IsAbsolutePath(std::string_view path) {
     return !path.empty() && path[0] == '/';
 }
 
+const char* StartFolder() {
+    return "/";
+}
+
 bool DotNamesAreHidden() {
     return true;
 }

@@ -20,6 +20,10 @@ const char* FolderSeparatorsShown();
 // "\\server\share\..." and the extended "\\?\..." on Windows.
 bool IsAbsolutePath(std::string_view path);
 
+// The folder the form offers on a first start, the root of the file system: "/" on Linux, the
+// root of drive C: ("C:\") on Windows.
+const char* StartFolder();
+
 // Whether a name that begins with "." is hidden from view by that alone: on Linux it is; on
 // Windows only the hidden attribute hides a file.
 bool DotNamesAreHidden();

@@ -138,8 +138,9 @@ TEST_F(Win32FormTest, EveryControlOfTheTemplateByItsNumberAndCaption) {
             }
         }
         EXPECT_GT(nFound, 20);
-        // The form's start: the folder as stored (none: the default), the default extensions
-        // and their summary.
+        // The form's start: the folder as stored (none: the default, drive C:'s root), the
+        // default extensions and their summary.
+        EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_FOLDER)), L"C:\\");
         EXPECT_EQ(ListedExtensions(hDlg),
                   (std::vector<std::wstring>{L"bmp", L"gif", L"jpg", L"png", L"tga", L"tif"}));
         EXPECT_EQ(RawText(GetDlgItem(hDlg, IDC_EXT_SUMMARY)), L"bmp,gif,jpg,png,tga,tif,");

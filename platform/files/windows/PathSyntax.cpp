@@ -24,6 +24,10 @@ bool IsAbsolutePath(std::string_view path) {
     return bDrive || bShare;
 }
 
+const char* StartFolder() {
+    return "C:\\";
+}
+
 bool DotNamesAreHidden() {
     return false;
 }

@@ -3,6 +3,7 @@
 #include "platform/window/win32/ControlClasses.h"
 #include "platform/window/win32/MemoryTemplate.h"
 #include "platform/window/win32/Menu.h"
+#include "platform/window/win32/ScreenPlacement.h"
 #include "platform/window/win32/WaitCursor.h"
 #include "platform/window/win32/WinApp.h"
 
@@ -35,10 +36,15 @@ INT_PTR CDialog::DoModal() {
     if (!built) {
         return -1;
     }
+    // A dialog made without a parent belongs to the application's main window, which it blocks
+    // while it runs, unless it is that window.
+    CWnd* pOwner = m_pParentWnd;
+    if (!pOwner && AfxGetApp()->m_pMainWnd != this) {
+        pOwner = AfxGetApp()->m_pMainWnd;
+    }
     const INT_PTR result = ::DialogBoxIndirectParamW(
         ::GetModuleHandleW(nullptr), static_cast<const DLGTEMPLATE*>(built->Data()),
-        m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr, DialogProc,
-        reinterpret_cast<LPARAM>(this));
+        pOwner ? pOwner->GetSafeHwnd() : nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
     m_pSystemMenu.reset();
     ForgetChildren();
@@ -142,6 +148,9 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         dialog->m_hWnd = hwnd;
+        // The templates put their dialogs at 0,0: the dialog goes over its owner, or in the
+        // middle of the screen, before OnInitDialog, which may place it otherwise.
+        tolvane::PlaceDialogWindow(hwnd);
         return dialog->OnInitDialog();
     }
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));

@@ -26,9 +26,12 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
-    // The modal run: makes the window from the template, runs OnInitDialog, and runs the system's
-    // modal loop until EndDialog; the window is gone when it returns. Returns the EndDialog
-    // value, -1 when the dialog could not be made (no such template, or the system refused it).
+    // The modal run: makes the window from the template, owned by the parent, or else by the
+    // application's main window (unless it is that window), centred over its owner or, without
+    // one, on the screen (ScreenPlacement.h), runs OnInitDialog, and runs the system's modal loop
+    // until EndDialog, the owner disabled; the window is gone when it returns. Returns the
+    // EndDialog value, -1 when the dialog could not be made (no such template, or the system
+    // refused it).
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
 
