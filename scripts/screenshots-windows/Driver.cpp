@@ -102,6 +102,16 @@ HWND ShownWindow(const wchar_t* title) {
     return nullptr;
 }
 
+// The shown window of the program whose title begins with these words ("Preview - tolvane").
+HWND ShownWindowTitled(const wchar_t* words) {
+    for (HWND hwnd : ShownWindows()) {
+        if (hwnd != Dialog() && TextOf(hwnd).rfind(words, 0) == 0) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
 // The window the form's modal loop has given way to: the box, the picker or the About box.
 HWND ModalWindow() {
     HWND hActive = ::GetActiveWindow();
@@ -137,9 +147,8 @@ void CheckOnScreen(const char* name) {
 }
 
 // A window that belongs beside another lies over none of it, where the screen has room for both
-// side by side: for the plan beside its question and the preview beside the form, once the
-// Windows build has them (see BuildSteps).
-[[maybe_unused]] void CheckApart(HWND hwnd, HWND hOther, const char* name, const char* otherName) {
+// side by side: the plan beside its question and the form, the preview beside the form.
+void CheckApart(HWND hwnd, HWND hOther, const char* name, const char* otherName) {
     RECT a{};
     RECT b{};
     RECT both{};
@@ -375,9 +384,19 @@ void BuildSteps() {
                "the confirmation does not name the folder");
         Shot("confirmation");
     });
-    // The plan beside its question, once the Windows build has the plan window: the box's
-    // details button opens it; CheckApart(plan, box, "the plan", "its question"), then
-    // Shot("plan-beside-its-question") and the plan's Close, before the box is answered.
+    // The plan beside its question: it shows while the box asks, beside the box and the form.
+    Add([] {
+        HWND hPlan = ShownWindowTitled(L"Files to rename");
+        HWND hBox = ModalWindow();
+        if (!hPlan || !hBox) {
+            Fail("no plan beside the confirmation");
+            return;
+        }
+        CheckApart(hPlan, hBox, "the plan", "its question");
+        CheckApart(hPlan, Dialog(), "the plan", "the dialog");
+        CheckOnScreen("the plan");
+        Shot("plan-beside-its-question");
+    });
     Add([] {
         if (HWND hBox = ModalWindow()) {
             Answer(hBox, IDNO);
@@ -385,9 +404,24 @@ void BuildSteps() {
             Fail("no confirmation box to answer");
         }
     });
-    // The preview beside the form, once the Windows build has it: the window menu's Preview...
-    // (WM_SYSCOMMAND IDM_PREVIEW) opens it; CheckApart(preview, Dialog(), "the preview", "the
-    // dialog"), then Shot("preview-beside-the-dialog").
+    // The preview beside the form, from the window menu's Preview..., closed with Esc.
+    Add([] {
+        if (ShownWindowTitled(L"Files to rename")) {
+            Fail("the plan outlived its question");
+        }
+        ::PostMessageW(Dialog(), WM_SYSCOMMAND, IDM_PREVIEW, 0);
+    });
+    Add([] {
+        HWND hPreview = ShownWindowTitled(L"Preview");
+        if (!hPreview) {
+            Fail("no preview");
+            return;
+        }
+        CheckApart(hPreview, Dialog(), "the preview", "the dialog");
+        CheckOnScreen("the preview");
+        Shot("preview-beside-the-dialog");
+        ::PostMessageW(hPreview, WM_CLOSE, 0, 0);
+    });
 
     // The window menu, as Alt+Space opens it.
     Add([] { ::PostMessageW(Dialog(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); });

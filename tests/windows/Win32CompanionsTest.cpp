@@ -245,6 +245,8 @@ TEST_F(Win32CompanionsTest, ThePlanIsBesideTheQuestionWithTheRunsRowsAndGoesWith
                 EXPECT_TRUE(IsWindowVisible(hPlan));
                 EXPECT_FALSE(Overlap(hPlan, hDlg)) << "the plan lies over the form";
                 EXPECT_EQ(RawText(hPlan), L"Files to rename - " + Wide(AfxGetAppName()));
+                EXPECT_NE(GetClassLongPtrW(hPlan, GCLP_HICON), 0) << "the plan has no icon";
+                EXPECT_NE(GetClassLongPtrW(hPlan, GCLP_HICONSM), 0) << "the plan has no icon";
                 EXPECT_NE(RawText(GetDlgItem(hPlan, tolvane::kPlanIntroId)).find(L"The 3 files"),
                           std::wstring::npos);
                 // In renaming order, a file after the one that holds the name it wants; a name
@@ -301,6 +303,7 @@ TEST_F(Win32CompanionsTest, ThePreviewFromTheWindowMenuListsTheNewNamesAndFollow
         ASSERT_EQ(hPreview, pPreview->GetSafeHwnd());
         EXPECT_TRUE(IsWindowVisible(hPreview));
         EXPECT_EQ(RawText(hPreview), L"Preview - " + Wide(AfxGetAppName()));
+        EXPECT_NE(GetClassLongPtrW(hPreview, GCLP_HICON), 0) << "the preview has no icon";
         // Beside the form, which keeps the keys.
         EXPECT_FALSE(Overlap(hPreview, hDlg)) << "the preview lies over the form";
         EXPECT_EQ(GetActiveWindow(), hDlg);

@@ -6,6 +6,7 @@
 #include "platform/text/NaturalOrder.h"
 #include "platform/window/WaitCursor.h"
 #include "platform/window/win32/ShownText.h"
+#include "res/resource.h"
 #include "ui/win32/BesidePlacement.h"
 
 #include <algorithm>
@@ -42,6 +43,12 @@ bool RegisterOnce(const wchar_t* pszClass, WNDPROC procedure) {
     wc.lpfnWndProc = procedure;
     wc.hInstance = hInstance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon in the title and on the task bar, as the form has it.
+    wc.hIcon = static_cast<HICON>(::LoadImageW(hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                               IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    wc.hIconSm = static_cast<HICON>(
+        ::LoadImageW(hInstance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = pszClass;
     return ::RegisterClassExW(&wc) != 0;
