@@ -168,7 +168,7 @@ Tag ReadTag(std::string_view inside) {
 }
 
 // Where the words of the page go: the head's title, the body, or nowhere (a script, a style).
-enum class Part { Body, Head, Title, Hidden };
+enum class Part { Body, Head, Title, Hidden, TableHeader };
 
 // How a tag breaks the lines: the empty lines before the element's words and after them
 // (2: a line of space between, 1: a new line, 0: none).
@@ -281,15 +281,49 @@ private:
             listTag(tag);
         } else if (tag.name == "li" && !tag.closing) {
             itemTag();
+        } else if (tag.name == "table") {
+            m_headers.clear();
+            m_bDataRows = false;
         } else if (tag.name == "tr") {
             m_nCell = 0;
+        } else if (tag.name == "th" && !m_bDataRows) {
+            headerTag(tag);
         } else if ((tag.name == "td" || tag.name == "th") && !tag.closing) {
-            if (m_nCell++ > 0) {
-                m_separator = '\t';
-            }
+            cellTag();
         } else if (tag.name == "a") {
             anchorTag(tag);
         }
+    }
+
+    // The headings of a table's columns are kept to name each cell of the rows below them.
+    void headerTag(const Tag& tag) {
+        if (tag.closing) {
+            m_part = Part::Body;
+            if (!m_headers.empty()) {
+                m_headers.back() = Collapsed(m_headers.back());
+            }
+            return;
+        }
+        m_headers.emplace_back();
+        m_part = Part::TableHeader;
+    }
+
+    // A row of a table with headings is read as its cells one a line, each after its column's
+    // heading ("Options: prefix Trip"), with a line of space between the rows: text has no
+    // columns to line them up in. Without headings, the cells are separated by tabs.
+    void cellTag() {
+        m_bDataRows = true;
+        if (m_headers.empty()) {
+            if (m_nCell++ > 0) {
+                m_separator = '\t';
+            }
+            return;
+        }
+        breakLines(m_nCell == 0 ? 2 : 1);
+        if (static_cast<size_t>(m_nCell) < m_headers.size() && !m_headers[m_nCell].empty()) {
+            m_label = m_headers[m_nCell] + ": ";
+        }
+        ++m_nCell;
     }
 
     void partTag(const Tag& tag) {
@@ -353,6 +387,10 @@ private:
             m_page.title += text;
             return;
         }
+        if (m_part == Part::TableHeader) {
+            m_headers.back() += text;
+            return;
+        }
         for (char c : text) {
             if (IsBlank(c)) {
                 if (!m_bSpace) {
@@ -383,10 +421,14 @@ private:
         if (!m_prefix.empty()) {
             append(m_prefix, kHelpPlain, "");
         }
+        if (!m_label.empty()) {
+            append(m_label, kHelpBold, "");
+        }
         m_breaks = 0;
         m_bSpace = false;
         m_separator = '\0';
         m_prefix.clear();
+        m_label.clear();
         append(std::string(1, c), currentStyle(), m_href);
         m_bHasText = true;
         m_bAtLineStart = false;
@@ -446,7 +488,10 @@ private:
     std::string m_href;
     std::string m_anchor;
     std::string m_prefix;
-    char m_separator = '\0'; // between the cells of a row
+    std::string m_label;                // a cell's heading
+    std::vector<std::string> m_headers; // of the table's columns
+    bool m_bDataRows = false;           // the table's rows of cells have begun
+    char m_separator = '\0';            // between the cells of a row
     unsigned m_spaceStyle = kHelpPlain;
     std::string m_spaceHref;
     int m_breaks = 0;

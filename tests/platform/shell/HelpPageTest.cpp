@@ -49,8 +49,17 @@ TEST(HelpPage, SnippetsBecomeText) {
          "\xE2\x80\xA2 outer\n  \xE2\x80\xA2 inner",
          {}},
         {"<table><tr><th>A</th><th>B</th></tr><tr><td>1</td><td>2</td></tr></table>",
-         "A\tB\n1\t2",
+         "A: 1\nB: 2",
          {}},
+        {"<p>Before</p><table border=\"1\"><tr><th> The\n A </th><th>B</th></tr>"
+         "<tr><td>1</td><td><i>2</i></td></tr><tr><td>3</td><td>4</td></tr></table><p>After</p>",
+         "Before\n\nThe A: 1\nB: 2\n\nThe A: 3\nB: 4\n\nAfter",
+         {}},
+        {"<table><tr><th>A</th></tr><tr><td>1</td><td>2</td></tr></table>", "A: 1\n2", {}},
+        {"<table><tr><td>1</td><td>2</td></tr><tr><td>3</td><td>4</td></tr></table>",
+         "1\t2\n3\t4",
+         {}},
+        {"<table><tr><td>1</td><th>row</th></tr></table>", "1\trow", {}},
         {"<p>See <a href=\"safety.html\">Safety</a> for more.</p>",
          "See Safety for more.",
          {"Safety>safety.html"}},
@@ -114,6 +123,17 @@ TEST(HelpPage, StylesOfTheRuns) {
         EXPECT_EQ(page.runs[i].text, expected[i].text);
         EXPECT_EQ(page.runs[i].style, expected[i].style);
     }
+}
+
+// The heading that names a cell is bold; the cell keeps its own style.
+TEST(HelpPage, TableHeadingsNameTheCellsInBold) {
+    const HelpPage page =
+        ReadHelpPage("<table><tr><th>Options</th></tr><tr><td><i>Trip</i></td></tr></table>");
+    ASSERT_EQ(page.runs.size(), 2u);
+    EXPECT_EQ(page.runs[0].text, "Options: ");
+    EXPECT_EQ(page.runs[0].style, tolvane::kHelpBold);
+    EXPECT_EQ(page.runs[1].text, "Trip");
+    EXPECT_EQ(page.runs[1].style, tolvane::kHelpItalic);
 }
 
 // A link's "#anchor" leads to the run that begins with the words of its <a name>, not to the
