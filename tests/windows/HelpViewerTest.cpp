@@ -450,6 +450,49 @@ TEST_F(HelpViewerTest, SearchPathIsTheProgramsFolderThenItsHelpFolderThenBuiltIn
               "");
 }
 
+// The download's layout: the help file and its pages in the folder help beside the program,
+// which come before the pages built in. The folder is made for the test and removed after it.
+TEST_F(HelpViewerTest, TheHelpFolderBesideTheProgramComesBeforeTheBuiltInPages) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring folder = program;
+    folder.resize(folder.find_last_of(L'\\'));
+    folder += L"\\help";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr))
+        << "a help folder is beside the suite already";
+    struct Written {
+        std::wstring folder;
+        std::vector<std::wstring> files;
+        ~Written() {
+            for (const std::wstring& file : files) {
+                DeleteFileW(file.c_str());
+            }
+            RemoveDirectoryW(folder.c_str());
+        }
+    } written{folder, {}};
+    const auto write = [&](const wchar_t* pszName, const std::string& text) {
+        const std::wstring path = folder + L"\\" + pszName;
+        HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        written.files.push_back(path);
+        DWORD nWritten = 0;
+        EXPECT_TRUE(
+            WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &nWritten, nullptr));
+        CloseHandle(hFile);
+    };
+    write(L"Glenwick.hlp", "[OPTIONS]\r\nTITLE=From the folder\r\nCONTENTS=dialog.html\r\n"
+                           "[MAP]\r\n3080=dialog.html\r\n");
+    write(L"dialog.html", "<html><head><title>Beside</title></head><body><p>The folder's own "
+                          "page.</p></body></html>");
+    ASSERT_EQ(WinHelpA(m_hAsker, kProgramHelp, HELP_CONTEXT, kDialogTopic), TRUE);
+    HWND hViewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(hViewer, nullptr);
+    EXPECT_EQ(WindowText(hViewer), "Beside - From the folder");
+    EXPECT_EQ(Shown(hViewer), "The folder's own page.");
+    WinHelpA(nullptr, "any.hlp", HELP_QUIT, 0);
+}
+
 // The help built into the program: the index maps its contexts to pages that are built in too,
 // and every link of every page reached from the contents leads to a page that is built in.
 TEST_F(HelpViewerTest, EveryPageOfTheBuiltInHelpIsBuiltIn) {
