@@ -119,6 +119,18 @@ bool InSight(HWND hViewer, const wchar_t* pszWords) {
     return point.y >= 0 && point.y < client.bottom;
 }
 
+// How far the further lines of the paragraph that holds the words are indented, in twips.
+LONG HangingIndentAt(HWND hViewer, const wchar_t* pszWords) {
+    HWND hText = TextOf(hViewer);
+    const LONG at = PositionOf(hViewer, pszWords);
+    CHARRANGE caret{at, at};
+    SendMessageW(hText, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    PARAFORMAT2 paragraph{};
+    paragraph.cbSize = sizeof paragraph;
+    SendMessageW(hText, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+    return at < 0 ? -1 : paragraph.dxOffset;
+}
+
 // A click on the words, as the mouse gives it: the control's own link notification follows.
 void ClickWords(HWND hViewer, const wchar_t* pszWords) {
     HWND hText = TextOf(hViewer);
@@ -224,6 +236,12 @@ TEST_F(HelpViewerTest, AContextOpensItsTopicBesideTheWindowThatAsked) {
     GetClientRect(hViewer, &client);
     EXPECT_EQ(client.right, 560);
     EXPECT_EQ(client.bottom, 680);
+
+    // A list item's further lines start under its words; a paragraph after the list does not
+    // hang as the items do.
+    EXPECT_GT(HangingIndentAt(hViewer, L"Type the folder into"), 0);
+    EXPECT_EQ(HangingIndentAt(hViewer, L"A folder holds"), 0);
+    EXPECT_EQ(HangingIndentAt(hViewer, L"Every piece but"), 0);
 
     // Read-only: typing changes nothing.
     HWND hText = TextOf(hViewer);

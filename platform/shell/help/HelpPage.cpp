@@ -409,7 +409,7 @@ private:
     void character(char c) {
         if (m_bHasText && m_breaks > 0) {
             // The breaks, a cell's separator and a list item's mark belong to no link and no
-            // style.
+            // style of the words.
             append(std::string(static_cast<size_t>(m_breaks), '\n'), kHelpPlain, "");
             m_bAtLineStart = true;
         }
@@ -419,7 +419,7 @@ private:
             append(" ", m_spaceStyle, m_spaceHref);
         }
         if (!m_prefix.empty()) {
-            append(m_prefix, kHelpPlain, "");
+            append(m_prefix, kHelpMarker, "");
         }
         if (!m_label.empty()) {
             append(m_label, kHelpBold, "");

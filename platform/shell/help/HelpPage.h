@@ -17,6 +17,7 @@ enum HelpStyle : unsigned {
     kHelpItalic = 2,
     kHelpHeading = 4, // a heading of a section (h3 and below)
     kHelpTitle = 8,   // the page's own heading (h1, h2)
+    kHelpMarker = 16, // a list item's mark (a bullet, "2. "): its further lines are indented by it
 };
 
 // A stretch of the page's text in one style. A run with an href is a link; a run with an anchor

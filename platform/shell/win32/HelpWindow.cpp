@@ -429,6 +429,7 @@ void HelpWindow::fill(const std::vector<HelpRun>& runs) {
     m_links.clear();
     m_anchors.clear();
     LONG position = 0;
+    std::vector<std::pair<LONG, std::wstring>> marks;
     for (const HelpRun& run : runs) {
         CHARRANGE range{position, position};
         ::SendMessageW(m_hText, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -441,6 +442,9 @@ void HelpWindow::fill(const std::vector<HelpRun>& runs) {
         ::SendMessageW(m_hText, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&words));
         CHARFORMAT2W format = FormatOf(run.style, !run.href.empty(), m_faceName);
         ::SendMessageW(m_hText, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        if (run.style & kHelpMarker) {
+            marks.emplace_back(position, text);
+        }
         if (!run.href.empty()) {
             m_links.push_back({position, range.cpMax, run.href});
         }
@@ -449,9 +453,47 @@ void HelpWindow::fill(const std::vector<HelpRun>& runs) {
         }
         position = range.cpMax;
     }
+    // A paragraph takes the format of the one it was typed after: the items' indent is set
+    // once the text is in, on the items alone.
+    PARAFORMAT2 flush{};
+    flush.cbSize = sizeof flush;
+    flush.dwMask = PFM_OFFSET;
+    CHARRANGE all{0, -1};
+    ::SendMessageW(m_hText, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    ::SendMessageW(m_hText, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&flush));
+    for (const auto& [start, mark] : marks) {
+        hangBy(start, mark);
+    }
     ::SendMessageW(m_hText, EM_SETREADONLY, TRUE, 0);
     ::SendMessageW(m_hText, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(m_hText, nullptr, TRUE);
+}
+
+// A list item's further lines start under its words, not under its mark: the paragraph hangs
+// by the mark's width in the text's font.
+void HelpWindow::hangBy(LONG position, const std::wstring& mark) {
+    HDC hdc = ::GetDC(m_hText);
+    if (!hdc) {
+        return;
+    }
+    LOGFONTW font{};
+    font.lfHeight = -::MulDiv(kTextSize, ::GetDeviceCaps(hdc, LOGPIXELSY), 1440);
+    m_faceName.copy(font.lfFaceName, std::min<size_t>(m_faceName.size(), LF_FACESIZE - 1));
+    HFONT hFont = ::CreateFontIndirectW(&font);
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont);
+    SIZE size{};
+    ::GetTextExtentPoint32W(hdc, mark.c_str(), static_cast<int>(mark.size()), &size);
+    const int dpi = ::GetDeviceCaps(hdc, LOGPIXELSX);
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hFont);
+    ::ReleaseDC(m_hText, hdc);
+    PARAFORMAT2 paragraph{};
+    paragraph.cbSize = sizeof paragraph;
+    paragraph.dwMask = PFM_OFFSET;
+    paragraph.dxOffset = ::MulDiv(size.cx, 1440, dpi > 0 ? dpi : 96);
+    CHARRANGE at{position, position};
+    ::SendMessageW(m_hText, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+    ::SendMessageW(m_hText, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
 }
 
 void HelpWindow::scrollTo(LONG position) {

@@ -58,6 +58,7 @@ private:
     void go(const Place& place);
     void show(const Place& place);
     void fill(const std::vector<HelpRun>& runs);
+    void hangBy(LONG position, const std::wstring& mark);
     void scrollTo(LONG position);
     void followLinkAt(LONG position);
     void updateButtons();

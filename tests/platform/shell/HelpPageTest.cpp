@@ -136,6 +136,19 @@ TEST(HelpPage, TableHeadingsNameTheCellsInBold) {
     EXPECT_EQ(page.runs[1].style, tolvane::kHelpItalic);
 }
 
+// A list item's mark is a run of its own, so that a viewer can indent the item's further lines.
+TEST(HelpPage, ListMarksAreRunsOfTheirOwn) {
+    const HelpPage page = ReadHelpPage("<ol><li><b>One</b></li><li>Two</li></ol>");
+    ASSERT_EQ(page.runs.size(), 5u);
+    EXPECT_EQ(page.runs[0].text, "1. ");
+    EXPECT_EQ(page.runs[0].style, tolvane::kHelpMarker);
+    EXPECT_EQ(page.runs[1].style, tolvane::kHelpBold);
+    EXPECT_EQ(page.runs[2].text, "\n");
+    EXPECT_EQ(page.runs[3].text, "2. ");
+    EXPECT_EQ(page.runs[3].style, tolvane::kHelpMarker);
+    EXPECT_EQ(page.runs[4].text, "Two");
+}
+
 // A link's "#anchor" leads to the run that begins with the words of its <a name>, not to the
 // empty lines before them.
 TEST(HelpPage, AnchorsBeginTheirRuns) {
