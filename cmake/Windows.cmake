@@ -43,6 +43,8 @@ add_subdirectory(settings)
 enable_language(RC)
 add_subdirectory(res)
 add_subdirectory(platform/window/win32)
+# The help viewer, a window of our own on the window framework's side of the system.
+add_subdirectory(platform/shell/win32)
 # The form, the application and About, from the same sources as on Linux.
 add_subdirectory(ui)
 

@@ -36,7 +36,10 @@ root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 # portable code's types are the system's (platform/Types.h includes platform/win32/SystemTypes.h
 # there), and the dialog code finds the framework's Win32 classes through the forwarding headers
 # of platform/window/win32/portable. res/win32 loads the program's resources through the system,
-# ui/win32 is the Windows side of what the form has beside its controls.
+# ui/win32 is the Windows side of what the form has beside its controls. The help file's index,
+# its pages as text and where the viewer opens (platform/shell/help) stand on standard C++ alone,
+# so that both builds' viewers read them alike; the viewer's window on Win32 (platform/shell/win32)
+# stands on them, the seams it answers and fills, and the Win32 window framework.
 table='
 # folder          program                                                 qt                 system
 platform/text     -                                                       -                  -
@@ -51,6 +54,8 @@ platform/window   platform/text,platform                                  widget
 platform/window/win32  platform/text,platform/Types.h,platform/Expected.h,platform/MessageBox.h,platform/WinHelp.h,platform/window/DialogTemplate.h,platform/window/MessageMap.h,platform/window/RunInputGuard.h,platform/window/Accessibility.h,platform/files/windows/WideNames.h  -  win32
 platform/window/win32/portable/platform/window  platform/Types.h,platform/window/win32  -  -
 platform/shell    platform/*                                              widgets            posix
+platform/shell/help  platform/text                                        -                  -
+platform/shell/win32  platform/text,platform/Types.h,platform/Expected.h,platform/MessageBox.h,platform/WinHelp.h,platform/shell/Help.h,platform/shell/help,platform/window/win32,platform/files/windows/WideNames.h  -  win32
 res               platform/text,platform/Types.h,platform/window/Resources.h,platform/window/DialogTemplate.h  gui  -
 res/win32         platform/text,platform/Types.h,platform/Expected.h,platform/window/Resources.h,platform/window/DialogTemplate.h,platform/window/win32,platform/files/windows/WideNames.h,res  -  win32
 engine            platform/text,platform/files,platform/files/journal,platform/Types.h,platform/Expected.h,platform/MessageBox.h,res/resource.h  core  -
@@ -127,6 +132,7 @@ qt_module() {
 win32_headers="windows.h,winbase.h,winnt.h,windef.h,winerror.h,winreg.h,winuser.h,fileapi.h"
 win32_headers+=",handleapi.h,processthreadsapi.h,synchapi.h,sysinfoapi.h,winioctl.h,shlobj.h"
 win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h,bcrypt.h"
+win32_headers+=",richedit.h"
 
 # in_list ITEM LIST: whether the comma-separated LIST names ITEM.
 in_list() {

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/shell/HelpPlacement.h"
 #include "platform/shell/HelpText.h"
+#include "platform/shell/help/HelpIndex.h"
 #include "platform/window/Accessibility.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
-#include <QTextStream>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -23,85 +23,21 @@
 
 namespace {
 
-constexpr UINT kHelpContents = 0x0003;
-constexpr UINT kHelpFinder = 0x000B;
-
-struct WindowDefinition {
-    QString caption;
-    QSize size;
-};
-
 struct HelpFile {
     QString path;   // of the index
     QString folder; // its pages are beside it
-    QString title;
-    QString contents;
-    std::map<QString, WindowDefinition> windows;
-    std::map<quint32, QString> topics;
+    tolvane::HelpIndex index;
 };
-
-// <window>="<caption>",<width>,<height>
-WindowDefinition ParseWindow(const QString& value) {
-    WindowDefinition def;
-    QString rest = value.trimmed();
-    if (rest.startsWith('"')) {
-        int end = rest.indexOf('"', 1);
-        if (end < 0) {
-            end = static_cast<int>(rest.size());
-        }
-        def.caption = rest.mid(1, end - 1);
-        rest = rest.mid(end + 1);
-    }
-    const QStringList parts = rest.split(',', Qt::SkipEmptyParts);
-    if (parts.size() >= 2) {
-        def.size = QSize(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
-    }
-    return def;
-}
-
-// One "key=value" line of a section of the index.
-void ReadHelpEntry(const QString& section, const QString& key, const QString& value,
-                   HelpFile& file) {
-    if (section == "OPTIONS") {
-        if (key.compare("TITLE", Qt::CaseInsensitive) == 0) {
-            file.title = value;
-        } else if (key.compare("CONTENTS", Qt::CaseInsensitive) == 0) {
-            file.contents = value;
-        }
-    } else if (section == "WINDOWS") {
-        file.windows[key.toLower()] = ParseWindow(value);
-    } else if (section == "MAP") {
-        bool ok = false;
-        quint32 context = key.toUInt(&ok, 0);
-        if (ok) {
-            file.topics[context] = value;
-        }
-    }
-}
 
 bool ReadHelpFile(const QString& path, HelpFile& file) {
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!in.open(QIODevice::ReadOnly)) {
         return false;
     }
     file.path = path;
     file.folder = QFileInfo(path).path();
-    QTextStream stream(&in);
-    QString section;
-    while (!stream.atEnd()) {
-        QString line = stream.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(';')) {
-            continue;
-        }
-        if (line.startsWith('[') && line.endsWith(']')) {
-            section = line.mid(1, line.size() - 2).trimmed().toUpper();
-            continue;
-        }
-        int eq = line.indexOf('=');
-        if (eq > 0) {
-            ReadHelpEntry(section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), file);
-        }
-    }
+    const QByteArray text = in.readAll();
+    file.index = tolvane::ReadHelpIndex(std::string_view(text.constData(), text.size()));
     return true;
 }
 
@@ -159,27 +95,17 @@ public:
     }
 
     void showPage(const HelpFile& file, const QString& page, const QWidget* caller) {
-        const QString name = objectName();
-        auto def = file.windows.find(name.toLower());
-        if (def == file.windows.end()) {
-            def = file.windows.find("main");
-        }
-        QString caption = file.title;
-        QSize size(520, 600);
-        if (def != file.windows.end()) {
-            if (!def->second.caption.isEmpty()) {
-                caption = def->second.caption;
-            }
-            if (def->second.size.isValid() && !def->second.size.isEmpty()) {
-                size = def->second.size;
-            }
-        }
+        const tolvane::HelpWindowDefinition look =
+            tolvane::LookOfHelpWindow(file.index, objectName().toStdString());
+        const QString caption = QString::fromStdString(look.caption);
+        const QSize size = look.width > 0 ? QSize(look.width, look.height) : QSize(520, 600);
         if (!isVisible()) {
             resize(size);
             tolvane::PlaceWithinScreenOf(this, caller);
         }
         m_caption = caption;
-        m_contents = file.contents.isEmpty() ? QUrl() : PageUrl(file, file.contents);
+        const QString contents = QString::fromStdString(file.index.contents);
+        m_contents = contents.isEmpty() ? QUrl() : PageUrl(file, contents);
         m_browser->setSource(PageUrl(file, page));
         showPageTitle();
         show();
@@ -224,19 +150,15 @@ void QuitViewer() {
 // The page of the topic asked for: the contents page unless a context is asked for, which a
 // file without that topic answers with a message box and its contents page.
 QString TopicPage(const HelpFile& file, const QString& fileName, UINT uCommand, DWORD_PTR dwData) {
-    if (uCommand != HELP_CONTEXT) {
-        return file.contents;
+    const tolvane::HelpTopic topic = tolvane::TopicOfHelpCall(file.index, uCommand, dwData);
+    if (!topic.known) {
+        CString strMessage;
+        strMessage.Format("The help file %s has no topic for context %lu.",
+                          CString::FromQString(fileName).GetString(),
+                          static_cast<unsigned long>(dwData));
+        AfxMessageBox(strMessage, MB_OK);
     }
-    auto topic = file.topics.find(static_cast<quint32>(dwData));
-    if (topic != file.topics.end()) {
-        return topic->second;
-    }
-    CString strMessage;
-    strMessage.Format("The help file %s has no topic for context %lu.",
-                      CString::FromQString(fileName).GetString(),
-                      static_cast<unsigned long>(dwData));
-    AfxMessageBox(strMessage, MB_OK);
-    return file.contents;
+    return QString::fromStdString(topic.page);
 }
 
 BOOL ShowTopic(const QString& fileName, const QString& windowName, UINT uCommand, DWORD_PTR dwData,
@@ -343,16 +265,12 @@ BOOL AnswerHelpCall(HWND hWndMain, const char* pszHelp, UINT uCommand, DWORD_PTR
         QuitViewer();
         return TRUE;
     }
-    if (uCommand != HELP_CONTEXT && uCommand != kHelpContents && uCommand != kHelpFinder) {
+    if (!tolvane::ShowsHelpPage(uCommand)) {
         return FALSE;
     }
-    QString help = QString::fromUtf8(pszHelp ? pszHelp : "");
-    QString window;
-    int split = static_cast<int>(help.indexOf('>'));
-    if (split >= 0) {
-        window = help.mid(split + 1);
-        help = help.left(split);
-    }
+    const tolvane::HelpFileName name = tolvane::SplitHelpFileName(pszHelp ? pszHelp : "");
+    const QString help = QString::fromStdString(name.file);
+    const QString window = QString::fromStdString(name.window);
     return ShowTopic(help, window, uCommand, dwData, hWndMain);
 }
 

@@ -6,6 +6,7 @@
 // dialog tests.
 #include "FormFixture.h"
 #include "ScratchFolder.h"
+#include "platform/shell/Help.h"
 #include "platform/window/WaitCursor.h"
 #include "res/DialogTemplates.h"
 #include "res/resource.h"
@@ -380,6 +381,63 @@ TEST_F(Win32FormTest, TheFormAcceptsDropsForEveryOneOfItsControls) {
                 << "control " << GetDlgCtrlID(hChild);
         }
     });
+}
+
+// Help: the Help button, and F1 from any control of the form, open the form's topic in the
+// help file's window "cmd"; closing the form tells the help engine to quit.
+TEST_F(Win32FormTest, HelpButtonAndF1OpenTheFormsTopicAndClosingQuitsHelp) {
+    struct Call {
+        std::string file;
+        UINT command;
+        DWORD_PTR data;
+    };
+    std::vector<Call> calls;
+    tolvane::UseHelpViewer();
+    tolvane::SetHelpHandler([&calls](const CString& strFile, UINT command, DWORD_PTR data) {
+        calls.push_back({strFile.GetString(), command, data});
+    });
+    RunForm([&calls](HWND hDlg) {
+        Click(hDlg, IDC_HELP_BUTTON);
+        ASSERT_EQ(calls.size(), 1u);
+        for (int nID : {IDC_FOLDER, IDC_PREFIX, IDC_RENAME}) {
+            SCOPED_TRACE(nID);
+            calls.clear();
+            HWND hControl = GetDlgItem(hDlg, nID);
+            SetFocus(hControl);
+            // The key as the keyboard gives it (the system makes WM_HELP of a key it read, not
+            // of a message posted), through the form's own loop of messages. The suites that
+            // run beside this one share its screen and may take the foreground in between: the
+            // key is given again, up to three times, while it reaches no window of the form.
+            for (int nTry = 0; nTry < 3 && calls.empty(); ++nTry) {
+                SetForegroundWindow(hDlg);
+                SetFocus(hControl);
+                INPUT keys[2] = {};
+                keys[0].type = keys[1].type = INPUT_KEYBOARD;
+                keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+                keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+                Sleep(50);
+                MSG msg;
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (!IsDialogMessageW(hDlg, &msg)) {
+                        TranslateMessage(&msg);
+                        DispatchMessageW(&msg);
+                    }
+                }
+            }
+            ASSERT_EQ(calls.size(), 1u);
+        }
+        for (const Call& call : calls) {
+            EXPECT_EQ(call.file, "Glenwick.hlp>cmd");
+            EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXT));
+            EXPECT_EQ(call.data, 3080u);
+        }
+        calls.clear();
+    });
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().command, static_cast<UINT>(HELP_QUIT));
+    tolvane::SetHelpHandler({});
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace

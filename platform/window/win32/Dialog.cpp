@@ -10,6 +10,7 @@
 namespace {
 
 const tolvane::DialogTemplate* (*g_findDialogTemplate)(unsigned) = nullptr;
+int (*g_findHelpButton)(unsigned) = nullptr;
 
 } // namespace
 
@@ -17,6 +18,10 @@ namespace tolvane {
 
 void SetDialogTemplateLookup(const DialogTemplate* (*findDialogTemplate)(unsigned nID)) {
     g_findDialogTemplate = findDialogTemplate;
+}
+
+void SetHelpButtonLookup(int (*findHelpButton)(unsigned nTemplateID)) {
+    g_findHelpButton = findHelpButton;
 }
 
 } // namespace tolvane
@@ -93,6 +98,15 @@ BOOL CDialog::OnCommand(UINT nID, UINT nCode) {
     return FALSE;
 }
 
+BOOL CDialog::OnCommandHelp() {
+    const int nHelpButton = g_findHelpButton ? g_findHelpButton(m_nIDTemplate) : 0;
+    if (nHelpButton == 0 || !::GetDlgItem(m_hWnd, nHelpButton)) {
+        return FALSE;
+    }
+    OnCommand(static_cast<UINT>(nHelpButton), BN_CLICKED);
+    return TRUE;
+}
+
 CMenu* CDialog::GetSystemMenu(BOOL bRevert) {
     HMENU menu = ::GetSystemMenu(m_hWnd, bRevert);
     if (bRevert || !menu) {
@@ -165,6 +179,16 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         // as the menu entry's, whose code is 0.
         const UINT nCode = lParam == 0 && HIWORD(wParam) == 1 ? 0 : HIWORD(wParam);
         return dialog->OnCommand(LOWORD(wParam), nCode);
+    }
+    if (message == WM_HELP) {
+        // F1, which the system sends to the dialog from the control that has the focus: the
+        // application's help command, as the class library routes it (the main window's help,
+        // the Help button); a dialog run without the application presses its own.
+        if (!dialog->OnCommand(ID_HELP, 0)) {
+            dialog->OnCommandHelp();
+        }
+        ::SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     }
     if (message == WM_SETCURSOR && tolvane::IsWaitCursorShown()) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));

@@ -18,6 +18,8 @@ struct DialogTemplate;
 // The templates every dialog made from now on is built from, by number (the application's own,
 // as res/ gives them); null finds none.
 void SetDialogTemplateLookup(const DialogTemplate* (*findDialogTemplate)(unsigned nID));
+// The control of each template that opens the dialog's help (0: none), which F1 presses.
+void SetHelpButtonLookup(int (*findHelpButton)(unsigned nTemplateID));
 
 } // namespace tolvane
 
@@ -46,6 +48,8 @@ public:
     // The dialog's map, then OK and Cancel, then the application's map for the commands of
     // menus and keys that no control sends.
     BOOL OnCommand(UINT nID, UINT nCode) override;
+    // The dialog's help: its help button pressed, where its template has one.
+    BOOL OnCommandHelp() override;
 
     // The window menu (GetSystemMenu): null when the window has none, and after bRevert TRUE,
     // which gives the system's own entries back.
