@@ -19,6 +19,7 @@
 #include <cctype>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,37 @@ void ClickCloseBox(HWND hDlg) {
     const LPARAM point = MAKELPARAM(frame.right - 8, frame.top + 8);
     PostMessageW(hDlg, WM_NCLBUTTONDOWN, HTCLOSE, point);
     PostMessageW(hDlg, WM_NCLBUTTONUP, HTCLOSE, point);
+}
+
+// A point of the screen over the form's close box, as the form's own hit test finds it along
+// the middle of its caption from the right; nothing where it finds none.
+std::optional<POINT> CloseBoxPoint(HWND hDlg) {
+    RECT frame{};
+    GetWindowRect(hDlg, &frame);
+    const int y =
+        frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    for (int x = frame.right - 1; x > frame.right - 80; --x) {
+        if (SendMessageW(hDlg, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+            return POINT{x - 3, y};
+        }
+    }
+    return std::nullopt;
+}
+
+// The close box clicked with the mouse, as the user clicks it: pressed and let go over the box
+// through SendInput.
+void ClickCloseBoxWithTheMouse(HWND hDlg) {
+    const std::optional<POINT> point = CloseBoxPoint(hDlg);
+    if (!point) {
+        return;
+    }
+    SetForegroundWindow(hDlg);
+    SetCursorPos(point->x, point->y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
 }
 
 void SendClose(HWND hDlg) {
@@ -235,6 +267,7 @@ TEST_F(FormStopTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
         {"Esc as the confirmation is answered, Yes", PostEsc, 0, true},
         {"Esc typed, Yes", TypeEsc, 400, true},
         {"the close box clicked, Yes", ClickCloseBox, 600, true},
+        {"the close box clicked with the mouse, No", ClickCloseBoxWithTheMouse, 600, false},
         {"WM_CLOSE, Yes", SendClose, 700, true},
         {"SC_CLOSE from the window menu, No", SendSysClose, 700, false},
     };
@@ -268,6 +301,9 @@ TEST_F(FormStopTest, EscOrTheCloseBoxDuringARunAsksWhetherToStop) {
         RunForm([&](HWND hDlg) {
             hForm = hDlg;
             const std::wstring caption = RawText(hDlg);
+            if (c.press == ClickCloseBoxWithTheMouse) {
+                ASSERT_TRUE(CloseBoxPoint(hDlg)) << "the form's frame has no close box";
+            }
             StartRun(hDlg, work, L"S");
             const int nPressedAt = g_press.nPressedAt;
             Disarm();
