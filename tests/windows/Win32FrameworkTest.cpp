@@ -1,7 +1,8 @@
 // The framework's classes on Win32 through the system's own controls: the message maps
 // dispatched from the dialog procedure, the data exchange, the controls' classes, the window
-// menu and the wait cursor, on the form and the About box made from their templates. Needs an X
-// server, as the other dialog tests.
+// menu, the wait cursor and the run's guard, on the form and the About box made from their
+// templates. Needs an X server, as the other dialog tests.
+#include "platform/window/RunInputGuard.h"
 #include "platform/window/win32/Button.h"
 #include "platform/window/win32/ComboBox.h"
 #include "platform/window/win32/DataExchange.h"
@@ -743,6 +744,70 @@ TEST_F(Win32Framework, PaintContextDrawsTheIcon) {
     EXPECT_EQ(drawn.front().x, 3);
     EXPECT_EQ(drawn.front().y, 4);
     EXPECT_EQ(drawn.front().icon, dlg.m_hIcon);
+}
+
+// The form that counts its Cancels, whichever way they came.
+class CancelCountingForm : public StepsDialog {
+public:
+    CancelCountingForm() : StepsDialog(IDD_RENAME_DIALOG) {}
+
+    int m_nCancels = 0;
+
+    void OnCancel() override {
+        ++m_nCancels;
+        StepsDialog::OnCancel();
+    }
+};
+
+// A close asked by a message while a run's guard lives, sent past any loop or posted and taken
+// at the run's turn, asks to stop and never ends the form; while the stop is asked it asks
+// nothing more; once the guard is gone, a close is the dialog manager's Cancel again.
+TEST_F(Win32Framework, CloseMessagesDuringARunAskToStopAndCloseNothing) {
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool bPosted;
+    } closes[] = {
+        {"WM_CLOSE sent", WM_CLOSE, 0, false},
+        {"WM_CLOSE posted", WM_CLOSE, 0, true},
+        {"SC_CLOSE sent", WM_SYSCOMMAND, SC_CLOSE, false},
+        {"SC_CLOSE posted, with the low bits the system sets", WM_SYSCOMMAND, SC_CLOSE | 2, true},
+    };
+    CancelCountingForm form;
+    form.m_steps = [&] {
+        HWND hDlg = form.GetSafeHwnd();
+        // A posted close waits for the run's turn; a sent one is taken at once, and what the
+        // dialog manager would post for it (its Cancel) comes at that turn too.
+        const auto deliver = [hDlg](UINT message, WPARAM wParam, bool bPosted) {
+            if (bPosted) {
+                PostMessageW(hDlg, message, wParam, 0);
+            } else {
+                SendMessageW(hDlg, message, wParam, 0);
+            }
+            EXPECT_TRUE(tolvane::RunInputGuard::TakeTurn());
+        };
+        {
+            tolvane::RunInputGuard guard(form);
+            for (const auto& close : closes) {
+                SCOPED_TRACE(close.what);
+                deliver(close.message, close.wParam, close.bPosted);
+                EXPECT_TRUE(guard.TakeStopRequest());
+                EXPECT_FALSE(guard.TakeStopRequest()) << "taken once";
+                EXPECT_EQ(form.m_nCancels, 0);
+                EXPECT_TRUE(IsWindowVisible(hDlg));
+                const tolvane::RunInputGuard::Asking asking(guard);
+                deliver(close.message, close.wParam, close.bPosted);
+                EXPECT_FALSE(guard.TakeStopRequest()) << "asked again while asking";
+                EXPECT_EQ(form.m_nCancels, 0);
+            }
+        }
+        EXPECT_FALSE(tolvane::RunInputGuard::TakeTurn());
+        SendMessageW(hDlg, WM_CLOSE, 0, 0);
+        return StepsDialog::kKeepRunning;
+    };
+    EXPECT_EQ(form.DoModal(), IDCANCEL);
+    EXPECT_EQ(form.m_nCancels, 1);
 }
 
 } // namespace

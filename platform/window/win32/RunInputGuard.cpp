@@ -1,10 +1,16 @@
 // The run's guard on Win32: while a run goes on in the thread of the windows, each turn of the
 // bar takes the waiting messages. Painting and the system's own messages are dispatched; the
 // user's input to the windows open when the run began is taken out and dropped, but for Esc in
-// the form and a click on its close box, which ask to stop, as in the Qt build.
+// the form and a click on its close box, which ask to stop, as in the Qt build. A close that
+// comes as a message rather than a click (WM_CLOSE, the window menu's SC_CLOSE, Alt+F4 from
+// another program, the taskbar's Close) asks to stop too, and never ends the form in the middle
+// of the run: the dialog is subclassed while the guard lives, since such a message may be sent,
+// past any loop.
 #include "platform/window/RunInputGuard.h"
 
 #include "platform/window/win32/Wnd.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <vector>
@@ -30,6 +36,11 @@ BOOL CALLBACK AddWindow(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
+// The close of a window asked by a message: WM_CLOSE, or the window menu's Close.
+bool IsClose(UINT message, WPARAM wParam) {
+    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+}
+
 } // namespace
 
 class RunInputGuard::Filter {
@@ -37,7 +48,18 @@ public:
     explicit Filter(HWND hDialog) : m_hDialog(hDialog) {
         ::EnumThreadWindows(::GetCurrentThreadId(), AddWindow,
                             reinterpret_cast<LPARAM>(&m_windows));
+        if (m_hDialog) {
+            ::SetWindowSubclass(m_hDialog, CloseProc, SubclassId(),
+                                reinterpret_cast<DWORD_PTR>(this));
+        }
     }
+    ~Filter() {
+        if (m_hDialog) {
+            ::RemoveWindowSubclass(m_hDialog, CloseProc, SubclassId());
+        }
+    }
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
 
     bool bStopAsked = false;
     bool bAsking = false;
@@ -77,6 +99,19 @@ public:
     }
 
 private:
+    // A guard within another on the same dialog has a subclass of its own.
+    UINT_PTR SubclassId() const { return reinterpret_cast<UINT_PTR>(this); }
+
+    static LRESULT CALLBACK CloseProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR data) {
+        if (!IsClose(message, wParam)) {
+            return ::DefSubclassProc(hWnd, message, wParam, lParam);
+        }
+        auto* pFilter = reinterpret_cast<Filter*>(data);
+        pFilter->bStopAsked = pFilter->bStopAsked || !pFilter->bAsking;
+        return 0;
+    }
+
     bool IsGuarded(HWND hTop) const {
         return hTop && std::find(m_windows.begin(), m_windows.end(), hTop) != m_windows.end();
     }
