@@ -4,7 +4,8 @@
 // through SendInput), and the close asked by WM_CLOSE or the window menu's SC_CLOSE, each during
 // the run, ask whether to stop; Yes stops after the file in hand and says "Aborted!", No lets
 // the run go on to its end. Two runs in one folder are undone one by one, the later first, each
-// named by its time and one of its files; Undo stopped by Esc keeps the rest for the next Undo. Every entry of the folder is checked, name and content, after each step.
+// named by its time and one of its files; Undo stopped by Esc keeps the rest for the next Undo.
+// Every entry of the folder is checked, name and content, after each step.
 //
 // The press comes from a timer of the form's, which the run's turns dispatch as they dispatch
 // every message that is not input: once the bar, having been below a count, reaches it.

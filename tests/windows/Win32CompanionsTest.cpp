@@ -152,6 +152,34 @@ private:
     static void CALLBACK GiveUp(HWND hwnd, UINT, UINT_PTR, DWORD) { ::EndDialog(hwnd, -2); }
 };
 
+// A key pressed in a window with Ctrl held, as the keyboard's state tells it to the window.
+void PressWithCtrl(HWND hwnd, UINT nKey) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageW(hwnd, WM_KEYDOWN, nKey, 0);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+}
+
+// The clipboard's text, empty when it holds none.
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return text;
+    }
+    if (HANDLE hData = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* pText = static_cast<const wchar_t*>(GlobalLock(hData))) {
+            text = pText;
+            GlobalUnlock(hData);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 class Win32CompanionsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -335,6 +363,20 @@ TEST_F(Win32CompanionsTest, ThePreviewFromTheWindowMenuListsTheNewNamesAndFollow
         // Nothing was renamed by any of it, and no box was shown.
         EXPECT_EQ(work.Names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "notes.txt"}));
         EXPECT_TRUE(m_boxes.empty());
+
+        // Copying, in the order shown: Ctrl+C the selected rows, the list's Copy All every row;
+        // a line each, the names and the note apart by tabs.
+        ListView_SetItemState(ListOf(hPreview), 1, LVIS_SELECTED, LVIS_SELECTED);
+        PressWithCtrl(ListOf(hPreview), 'C');
+        EXPECT_EQ(ClipboardText(), L"b.jpg\thol2.jpg\t\r\n");
+        SendMessageW(hPreview, WM_COMMAND, tolvane::kCopyAllCommand, 0);
+        EXPECT_EQ(ClipboardText(),
+                  L"a.jpg\thol1.jpg\t\r\nb.jpg\thol2.jpg\t\r\nc.jpg\thol3.jpg\t\r\n");
+        tolvane::PlanListWindow& list = *pPreview;
+        list.SortBy(1, false);
+        EXPECT_EQ(list.CopyText(false),
+                  L"c.jpg\thol3.jpg\t\r\nb.jpg\thol2.jpg\t\r\na.jpg\thol1.jpg\t\r\n");
+        list.SortBy(-1, true);
 
         // Esc in the preview puts it away.
         SendMessageW(ListOf(hPreview), WM_KEYDOWN, VK_ESCAPE, 0);

@@ -9,6 +9,8 @@
 #include "res/resource.h"
 #include "ui/win32/BesidePlacement.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -212,6 +214,67 @@ void PlanListWindow::ShowSortMark() {
     }
 }
 
+std::wstring PlanListWindow::CopyText(bool bSelectedOnly) const {
+    std::vector<size_t> rows;
+    if (bSelectedOnly) {
+        for (int n = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED); n >= 0;
+             n = ListView_GetNextItem(m_hList, n, LVNI_SELECTED)) {
+            rows.push_back(static_cast<size_t>(n));
+        }
+    }
+    if (rows.empty()) {
+        rows.resize(m_cell ? m_nRows : 0);
+        std::iota(rows.begin(), rows.end(), size_t{0});
+    }
+    std::wstring text;
+    for (size_t nViewRow : rows) {
+        const size_t nRow = CellRow(nViewRow);
+        for (int nColumn = 0; nColumn < kColumnCount; ++nColumn) {
+            text += Wide(m_cell(nRow, nColumn));
+            text += nColumn + 1 < kColumnCount ? L"\t" : L"\r\n";
+        }
+    }
+    return text;
+}
+
+bool PlanListWindow::CopyToClipboard(bool bSelectedOnly) const {
+    const std::wstring text = CopyText(bSelectedOnly);
+    if (!::OpenClipboard(m_hWnd)) {
+        return false;
+    }
+    ::EmptyClipboard();
+    // The clipboard keeps the memory once it has taken it; else it is ours to give back.
+    const size_t nBytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL hMemory = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);
+    bool bCopied = false;
+    if (void* pMemory = hMemory ? ::GlobalLock(hMemory) : nullptr) {
+        std::memcpy(pMemory, text.c_str(), nBytes);
+        ::GlobalUnlock(hMemory);
+        bCopied = ::SetClipboardData(CF_UNICODETEXT, hMemory) != nullptr;
+    }
+    if (!bCopied && hMemory) {
+        ::GlobalFree(hMemory);
+    }
+    ::CloseClipboard();
+    return bCopied;
+}
+
+void PlanListWindow::ShowListMenu(POINT at) const {
+    if (at.x == -1 && at.y == -1) {
+        RECT list{};
+        ::GetWindowRect(m_hList, &list);
+        at = {list.left + 8, list.top + 8};
+    }
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuW(hMenu, MF_STRING, kCopyAllCommand, L"Copy &All");
+    const UINT nCommand = static_cast<UINT>(
+        ::TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(hMenu);
+    if (nCommand == kCopyAllCommand) {
+        CopyToClipboard(false);
+    }
+}
+
 LRESULT PlanListWindow::FindRow(const NMLVFINDITEMW& find) const {
     // Typing the start of a name finds it: the next row from the current one whose current name
     // begins with what was typed, ignoring case, round to the start again.
@@ -374,6 +437,18 @@ LRESULT PlanListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == m_hList) {
+            ShowListMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kCopyAllCommand) {
+            CopyToClipboard(false);
+            return 0;
+        }
+        break;
     case WM_NOTIFY: {
         const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
         if (pHeader->hwndFrom != m_hList) {
@@ -401,7 +476,12 @@ LRESULT PlanListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         if (pHeader->code == LVN_KEYDOWN) {
-            OnKey(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+            const WORD nKey = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+            if (nKey == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+                CopyToClipboard(true);
+                return 0;
+            }
+            OnKey(nKey);
             return 0;
         }
         break;

@@ -24,6 +24,8 @@ inline constexpr wchar_t kPreviewWindowClass[] = L"TolvanePreview";
 inline constexpr int kPlanIntroId = 100;
 inline constexpr int kPlanLineId = 101;
 inline constexpr int kPlanListId = 102;
+// The command of the list's own menu that copies every row.
+inline constexpr int kCopyAllCommand = 200;
 
 // The text of a cell: row from 0, column 0 (current name), 1 (new name) or 2 (note).
 using PlanCellText = std::function<CString(size_t nRow, int nColumn)>;
@@ -50,6 +52,14 @@ public:
     void ShowList(bool bShow);
     // The narrowest the window may be and still show its note column whole.
     int NarrowestWidth() const;
+    // The rows as the clipboard takes them, in the order shown: each row's current name, new
+    // name and note apart by tabs, a line each, the names as they show; the selected rows, or
+    // every row where none is selected or bSelectedOnly is false.
+    std::wstring CopyText(bool bSelectedOnly) const;
+    // Puts CopyText on the clipboard: Ctrl+C in the list copies the selected rows, "Copy All" of
+    // the list's own menu every row. False when the clipboard could not be had.
+    bool CopyToClipboard(bool bSelectedOnly) const;
+
     // Shows the window without taking the keys from the window that has them.
     void ShowBeside(HWND anchor, const std::vector<RECT>& inTheWay);
 
@@ -74,6 +84,8 @@ private:
     // The current name of the first selected row, if any, and the selection of a row by it.
     bool SelectedName(CString& name) const;
     void SelectName(const CString& name);
+    // The list's own menu at a point of the screen (-1, -1: from the keyboard, at the list).
+    void ShowListMenu(POINT at) const;
     // The row a search of the list asks for (typing in it), or -1.
     LRESULT FindRow(const NMLVFINDITEMW& find) const;
 
