@@ -132,7 +132,7 @@ qt_module() {
 win32_headers="windows.h,winbase.h,winnt.h,windef.h,winerror.h,winreg.h,winuser.h,fileapi.h"
 win32_headers+=",handleapi.h,processthreadsapi.h,synchapi.h,sysinfoapi.h,winioctl.h,shlobj.h"
 win32_headers+=",shellapi.h,shlwapi.h,commctrl.h,mmsystem.h,knownfolders.h,objbase.h,bcrypt.h"
-win32_headers+=",richedit.h"
+win32_headers+=",richedit.h,windowsx.h"
 
 # in_list ITEM LIST: whether the comma-separated LIST names ITEM.
 in_list() {
