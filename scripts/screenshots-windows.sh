@@ -2,7 +2,7 @@
 # Takes screenshots of the Windows build's form under Wine on a virtual display, at 96 and at
 # 192 dots per inch (Windows' 100 % and 200 %; the pictures of 192 are named ...@2x.png): the
 # start, the folder picker, the confirmation of a run with its plan beside it, the live preview
-# beside the form, the window menu and the About box. The
+# beside the form, the window menu, the About box and the help beside the form. The
 # driver (scripts/screenshots-windows/Driver.cpp) is the program's own form and application,
 # built by the Windows build when named; it works the controls itself and saves the screen around
 # the program's windows, and fails when a window does not lie wholly on the screen, or the plan or

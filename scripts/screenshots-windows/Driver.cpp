@@ -444,6 +444,24 @@ void BuildSteps() {
         Shot("about");
         Answer(hAbout, IDOK);
     });
+    // The help of the form, from its Help button, beside the form.
+    Add([] { Click(Dialog(), IDC_HELP_BUTTON); });
+    Add([] {
+        HWND hHelp = nullptr;
+        for (HWND hwnd : ShownWindows()) {
+            if (hwnd != Dialog() && TextOf(hwnd).find(L"Help") != std::wstring::npos) {
+                hHelp = hwnd;
+            }
+        }
+        if (!hHelp) {
+            Fail("no help window");
+            return;
+        }
+        CheckApart(hHelp, Dialog(), "the help", "the dialog");
+        CheckOnScreen("the help");
+        Shot("help-beside-the-dialog");
+        ::PostMessageW(hHelp, WM_CLOSE, 0, 0);
+    });
     Add([] { Answer(Dialog(), IDCANCEL); });
 }
 

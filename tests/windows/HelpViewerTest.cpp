@@ -250,6 +250,37 @@ TEST_F(HelpViewerTest, AContextOpensItsTopicBesideTheWindowThatAsked) {
     EXPECT_EQ(Shown(hViewer), text);
 }
 
+// Where the screen gives the window less room than its size (a wide dialog, large text), the
+// window is narrower beside the dialog, and its buttons share its width: Close stays in it.
+TEST_F(HelpViewerTest, ANarrowWindowKeepsEveryButtonInIt) {
+    ASSERT_EQ(WinHelpA(m_hAsker, kProgramHelp, HELP_CONTEXT, kDialogTopic), TRUE);
+    HWND hViewer = tolvane::GetHelpWindow("cmd");
+    ASSERT_NE(hViewer, nullptr);
+    for (const int nWidth : {560, 300, 200}) {
+        SCOPED_TRACE(nWidth);
+        RECT frame{0, 0, nWidth, 400};
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        SetWindowPos(hViewer, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+        RECT client{};
+        GetClientRect(hViewer, &client);
+        ASSERT_EQ(client.right, nWidth);
+        int nRightmost = 0;
+        for (const wchar_t* pszButton : {L"&Contents", L"&Back", L"&Forward", L"C&lose"}) {
+            HWND hButton = ButtonOf(hViewer, pszButton);
+            ASSERT_NE(hButton, nullptr);
+            RECT button{};
+            GetWindowRect(hButton, &button);
+            MapWindowPoints(nullptr, hViewer, reinterpret_cast<POINT*>(&button), 2);
+            EXPECT_GE(button.left, nRightmost) << "over the button before it";
+            EXPECT_LE(button.right, client.right) << "past the window's edge";
+            EXPECT_GT(button.right - button.left, 0);
+            nRightmost = button.right;
+        }
+    }
+}
+
 TEST_F(HelpViewerTest, ALinkFollowedShowsItsPage) {
     ASSERT_EQ(WinHelpA(m_hAsker, kProgramHelp, HELP_CONTEXT, kDialogTopic), TRUE);
     HWND hViewer = tolvane::GetHelpWindow("cmd");

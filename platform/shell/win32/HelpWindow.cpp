@@ -235,7 +235,11 @@ void HelpWindow::layOut() {
     ::GetClientRect(m_hWnd, &client);
     const int margin = Scaled(6);
     const int height = Scaled(25);
-    const int width = Scaled(80);
+    // The four buttons keep their width where the window has room, and share a narrow one, so
+    // that Close stays in it.
+    constexpr int kButtons = 4;
+    const int room = static_cast<int>(client.right) - (kButtons + 1) * margin;
+    const int width = std::max(1, std::min(Scaled(80), room / kButtons));
     int x = margin;
     for (HWND hButton : {m_hContents, m_hBack, m_hForward}) {
         ::MoveWindow(hButton, x, margin, width, height, TRUE);
