@@ -50,6 +50,12 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+namespace tolvane {
+// The first entry of the map, or of its base classes' maps, for a window message (not
+// WM_COMMAND, which goes by control and code through OnCmdMsg); null when there is none.
+const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
+} // namespace tolvane
+
 #define DECLARE_MESSAGE_MAP()                                                                      \
 public:                                                                                            \
     static const AFX_MSGMAP* GetThisMessageMap();                                                  \

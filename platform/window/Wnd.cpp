@@ -32,18 +32,6 @@ QLineEdit* EditOf(QWidget* w) {
     return qobject_cast<QLineEdit*>(w);
 }
 
-// The first entry that matches, in the class's own map and then in its base classes' maps.
-template <typename Match> const AFX_MSGMAP_ENTRY* FindMapEntry(const AFX_MSGMAP* map, Match match) {
-    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
-            if (match(*e)) {
-                return e;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // Calls the handler of an entry as its signature says, and gives back what the message answers.
 LRESULT CallMapEntry(CWnd* pWnd, const AFX_MSGMAP_ENTRY& e, WPARAM wParam, LPARAM lParam) {
     switch (e.nSig) {
@@ -180,37 +168,11 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 void CWnd::DoDataExchange(CDataExchange* /*pDX*/) {}
 
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, &entries[0]};
-    return &map;
-}
-
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
-    return GetThisMessageMap();
-}
-
-BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode) {
-    auto isHandler = [nID, nCode](const AFX_MSGMAP_ENTRY& entry) {
-        return entry.nMessage == WM_COMMAND && entry.nCode == nCode && entry.nID == nID &&
-               entry.nSig == AfxSig_vv;
-    };
-    const AFX_MSGMAP_ENTRY* e = FindMapEntry(GetMessageMap(), isHandler);
-    if (!e) {
-        return FALSE;
-    }
-    (this->*(e->pfnVV))();
-    return TRUE;
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     CurrentMessage saved = g_current;
     g_current = {message, wParam, lParam};
     // Commands go through OnCommand, by their notification and control.
-    const AFX_MSGMAP_ENTRY* e =
-        FindMapEntry(GetMessageMap(), [message](const AFX_MSGMAP_ENTRY& entry) {
-            return entry.nMessage == message && message != WM_COMMAND;
-        });
+    const AFX_MSGMAP_ENTRY* e = tolvane::FindMessageEntry(GetMessageMap(), message);
     LRESULT result =
         e ? CallMapEntry(this, *e, wParam, lParam) : DefWindowProc(message, wParam, lParam);
     g_current = saved;

@@ -2,7 +2,6 @@
 
 #include "engine/RenamePlan.h"
 #include "platform/MessageBox.h"
-#include "platform/files/windows/WideNames.h"
 #include "platform/text/NaturalOrder.h"
 #include "platform/window/WaitCursor.h"
 #include "platform/window/win32/ShownText.h"
@@ -26,11 +25,10 @@ constexpr int kNameChars = 10;
 // The longest words of a note the column holds whole; a longer note shows its start.
 constexpr int kWidestNoteChars = 26;
 
-// A name as the system shows it: WTF-8 is the program's form of the system's own UTF-16 names,
-// so that every name converts back exactly; any other text shows rather than showing nothing.
+// A name as the system shows it (ShownText: a name of WTF-8 converts back exactly; any other text
+// shows rather than showing nothing).
 std::wstring Wide(const CString& text) {
-    Expected<std::wstring> wide = Wtf8ToWide(text.GetString());
-    return wide ? *wide : ShownText(text.GetString());
+    return ShownText(text.GetString());
 }
 
 bool RegisterOnce(const wchar_t* pszClass, WNDPROC procedure) {

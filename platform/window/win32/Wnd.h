@@ -22,12 +22,6 @@ class CDataExchange;
 // The command that asks for help (F1), as the framework numbers it.
 constexpr UINT ID_HELP = 0xE146;
 
-namespace tolvane {
-// The first entry of the map, or of its base classes' maps, for a window message (not
-// WM_COMMAND, which goes by control and code through OnCmdMsg); null when there is none.
-const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
-} // namespace tolvane
-
 class CWnd : public CCmdTarget {
 public:
     CWnd() = default;
